@@ -1,0 +1,119 @@
+#include "res/Pictures.h"
+
+#include "res/resource.h"
+
+#include <QPainter>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+#include <array>
+#include <cmath>
+
+namespace res {
+namespace {
+
+struct PictureEntry {
+    int id;
+    const char* path;
+    QSize size;
+};
+
+// The buttons are 60x59 drawn in a 60x60 slot whose bottom row stays transparent, as the
+// toolbar's image list expects.
+constexpr QSize kButtonSlot(60, 60);
+
+const std::array<PictureEntry, 14>& pictureTable() {
+    static const std::array<PictureEntry, 14> table{{
+        {IDI_APP, ":/pictures/app.svg", QSize(128, 128)},
+        {IDB_LOST_CONNECTION, ":/pictures/lost_connection.svg", QSize(1280, 720)},
+        {IDB_ZOOM_4X, ":/pictures/zoom_4x.svg", kButtonSlot},
+        {IDB_ZOOM_5X, ":/pictures/zoom_5x.svg", kButtonSlot},
+        {IDB_ZOOM_6X, ":/pictures/zoom_6x.svg", kButtonSlot},
+        {IDB_ZOOM_8X, ":/pictures/zoom_8x.svg", kButtonSlot},
+        {IDB_ZOOM_10X, ":/pictures/zoom_10x.svg", kButtonSlot},
+        {IDB_ZOOM_12X, ":/pictures/zoom_12x.svg", kButtonSlot},
+        {IDB_ZOOM_15X, ":/pictures/zoom_15x.svg", kButtonSlot},
+        {IDB_COLOR_RED, ":/pictures/color_red.svg", kButtonSlot},
+        {IDB_COLOR_WHITE, ":/pictures/color_white.svg", kButtonSlot},
+        {IDB_HAND_L, ":/pictures/hand_l.svg", kButtonSlot},
+        {IDB_HAND_R, ":/pictures/hand_r.svg", kButtonSlot},
+        {IDB_HELP, ":/pictures/help.svg", kButtonSlot},
+    }};
+    return table;
+}
+
+const PictureEntry* findPicture(int id) {
+    for (const PictureEntry& entry : pictureTable()) {
+        if (entry.id == id) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+bool isUsableRatio(qreal ratio) {
+    return std::isfinite(ratio) && ratio > 0.0 && ratio <= kMaxDevicePixelRatio;
+}
+
+QImage renderSvg(const QString& path, QSize pixelSize) {
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid() || pixelSize.isEmpty()) {
+        return {};
+    }
+    QImage image(pixelSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixelSize)));
+    return image;
+}
+
+} // namespace
+
+QSize pictureSize(int id) {
+    const PictureEntry* entry = findPicture(id);
+    return entry ? entry->size : QSize();
+}
+
+QImage renderPicture(int id, qreal devicePixelRatio) {
+    const PictureEntry* entry = findPicture(id);
+    if (!entry || !isUsableRatio(devicePixelRatio)) {
+        return {};
+    }
+    const QSize pixelSize(qRound(entry->size.width() * devicePixelRatio),
+                          qRound(entry->size.height() * devicePixelRatio));
+    QImage image = renderSvg(QString::fromLatin1(entry->path), pixelSize);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
+}
+
+QPixmap picture(int id, qreal devicePixelRatio) {
+    const QString key =
+        QStringLiteral("tavelin-res-%1@%2").arg(id).arg(devicePixelRatio, 0, 'g', 6);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) {
+        return pixmap;
+    }
+    const QImage image = renderPicture(id, devicePixelRatio);
+    if (image.isNull()) {
+        return {};
+    }
+    pixmap = QPixmap::fromImage(image);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+QIcon applicationIcon() {
+    const QString path = QString::fromLatin1(findPicture(IDI_APP)->path);
+    QIcon icon;
+    for (int side : {16, 32, 48, 64, 128, 256}) {
+        const QImage image = renderSvg(path, QSize(side, side));
+        if (!image.isNull()) {
+            icon.addPixmap(QPixmap::fromImage(image));
+        }
+    }
+    return icon;
+}
+
+} // namespace res
