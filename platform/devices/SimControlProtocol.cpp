@@ -1,0 +1,196 @@
+#include "platform/devices/SimControlProtocol.h"
+
+#include "platform/devices/SimulatedDeviceBus.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+using Words = std::vector<std::string_view>;
+using sim::Fault;
+using sim::Property;
+
+constexpr const char* kDefaultDevice = "magnifier";
+
+Words split(std::string_view line) {
+    Words words;
+    size_t at = 0;
+    while (at < line.size()) {
+        const size_t start = line.find_first_not_of(" \t", at);
+        if (start == std::string_view::npos)
+            break;
+        const size_t end = std::min(line.find_first_of(" \t", start), line.size());
+        words.push_back(line.substr(start, end - start));
+        at = end;
+    }
+    return words;
+}
+
+std::optional<Property> propertyNamed(std::string_view name) {
+    constexpr std::pair<std::string_view, Property> kNames[] = {
+        {"zoom", Property::Zoom},
+        {"brightness", Property::Brightness},
+        {"backlight", Property::Backlight},
+        {"gamma", Property::Gamma},
+        {"hue", Property::Hue},
+        {"saturation", Property::Saturation}};
+    for (auto& [text, property] : kNames) {
+        if (text == name)
+            return property;
+    }
+    return std::nullopt;
+}
+
+std::optional<Fault> faultNamed(std::string_view name) {
+    constexpr std::pair<std::string_view, Fault> kNames[] = {{"refuse-720p", Fault::Refuse720p},
+                                                             {"busy", Fault::Busy},
+                                                             {"vanish", Fault::Vanish},
+                                                             {"read-error", Fault::ReadError}};
+    for (auto& [text, fault] : kNames) {
+        if (text == name)
+            return fault;
+    }
+    return std::nullopt;
+}
+
+// Decimal int32 (optionally negative) or 0x hex up to 0xffffffff taken as the bit pattern.
+std::optional<int32_t> parseValue(std::string_view text) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        uint32_t value = 0;
+        auto [end, ec] = std::from_chars(text.data() + 2, text.data() + text.size(), value, 16);
+        if (ec != std::errc() || end != text.data() + text.size())
+            return std::nullopt;
+        return static_cast<int32_t>(value);
+    }
+    if (text.empty() || text[0] == '+')
+        return std::nullopt;
+    int32_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+std::string error(const std::string& text) {
+    return "error " + text;
+}
+
+} // namespace
+
+std::string SimControlProtocol::answer(std::string_view line) {
+    Words words = split(line);
+    if (words.empty())
+        return error("empty request");
+    const std::string_view command = words.front();
+    const Words args(words.begin() + 1, words.end());
+    if (command == "plug" || command == "unplug")
+        return plug(args, command == "plug");
+    if (command == "set")
+        return set(args);
+    if (command == "get")
+        return get(args);
+    if (command == "writes")
+        return writes(args);
+    if (command == "fault")
+        return fault(args);
+    if (command == "frames")
+        return frames(args);
+    return error("unknown command");
+}
+
+namespace {
+
+// Splits off the optional leading device name: `fixed` words follow it.
+std::optional<std::string> deviceOf(const Words& args, size_t fixed) {
+    if (args.size() == fixed)
+        return std::string(kDefaultDevice);
+    if (args.size() == fixed + 1)
+        return std::string(args.front());
+    return std::nullopt;
+}
+
+} // namespace
+
+std::string SimControlProtocol::plug(const Words& args, bool on) {
+    auto name = deviceOf(args, 0);
+    if (!name)
+        return error("usage: plug|unplug [DEVICE]");
+    const bool known = on ? m_bus.plug(*name) : m_bus.unplug(*name);
+    return known ? "ok" : error("unknown device");
+}
+
+std::string SimControlProtocol::set(const Words& args) {
+    auto name = deviceOf(args, 2);
+    if (!name)
+        return error("usage: set [DEVICE] PROPERTY VALUE");
+    sim::SimDeviceState* state = m_bus.state(*name);
+    if (!state)
+        return error("unknown device");
+    auto property = propertyNamed(args[args.size() - 2]);
+    if (!property)
+        return error("unknown property");
+    auto value = parseValue(args.back());
+    if (!value)
+        return error("bad value");
+    state->setValue(*property, *value);
+    return "ok";
+}
+
+std::string SimControlProtocol::get(const Words& args) {
+    auto name = deviceOf(args, 1);
+    if (!name)
+        return error("usage: get [DEVICE] PROPERTY");
+    sim::SimDeviceState* state = m_bus.state(*name);
+    if (!state)
+        return error("unknown device");
+    auto property = propertyNamed(args.back());
+    if (!property)
+        return error("unknown property");
+    return "ok " + std::to_string(state->value(*property));
+}
+
+std::string SimControlProtocol::writes(const Words& args) {
+    auto name = deviceOf(args, 1);
+    if (!name)
+        return error("usage: writes [DEVICE] PROPERTY");
+    sim::SimDeviceState* state = m_bus.state(*name);
+    if (!state)
+        return error("unknown device");
+    auto property = propertyNamed(args.back());
+    if (!property)
+        return error("unknown property");
+    return "ok " + std::to_string(state->writes(*property));
+}
+
+std::string SimControlProtocol::fault(const Words& args) {
+    auto name = deviceOf(args, 2);
+    if (!name)
+        return error("usage: fault [DEVICE] NAME on|off");
+    sim::SimDeviceState* state = m_bus.state(*name);
+    if (!state)
+        return error("unknown device");
+    auto fault = faultNamed(args[args.size() - 2]);
+    if (!fault)
+        return error("unknown fault");
+    const std::string_view onOff = args.back();
+    if (onOff != "on" && onOff != "off")
+        return error("expected on or off");
+    state->setFault(*fault, onOff == "on");
+    return "ok";
+}
+
+std::string SimControlProtocol::frames(const Words& args) {
+    auto name = deviceOf(args, 0);
+    if (!name)
+        return error("usage: frames [DEVICE]");
+    sim::SimDeviceState* state = m_bus.state(*name);
+    if (!state)
+        return error("unknown device");
+    return "ok " + std::to_string(state->frames());
+}
+
+} // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// The simulator's control language: one request line in, one answer line out
+// ("ok", "ok VALUE" or "error TEXT"), applied to the simulated bus.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class SimulatedDeviceBus;
+
+class SimControlProtocol {
+public:
+    explicit SimControlProtocol(SimulatedDeviceBus& bus) : m_bus(bus) {}
+
+    // The line without its terminator; the answer without one.
+    std::string answer(std::string_view line);
+
+private:
+    using Words = std::vector<std::string_view>;
+
+    std::string plug(const Words& args, bool on);
+    std::string set(const Words& args);
+    std::string get(const Words& args);
+    std::string writes(const Words& args);
+    std::string fault(const Words& args);
+    std::string frames(const Words& args);
+
+    SimulatedDeviceBus& m_bus;
+};
+
+} // namespace platform

@@ -1,0 +1,158 @@
+#include "platform/devices/SimulatedDeviceBus.h"
+
+#include "platform/devices/CaptureIdentity.h"
+
+#include <algorithm>
+
+namespace platform {
+
+struct SimulatedDeviceBus::Device {
+    std::string name;
+    std::vector<CaptureDevice> interfaces; // video first
+    sim::SimDeviceState state;
+};
+
+struct SimulatedDeviceBus::Watches {
+    std::mutex mutex;
+    std::vector<DeviceWatch*> live;
+};
+
+namespace {
+
+struct Model {
+    const char* name;
+    const char* vendor;
+    const char* product;
+    const char* serial;
+    const char* label;
+    const char* microphone; // null when the device has no sound capture
+};
+
+constexpr Model kModels[] = {
+    {"magnifier", "2a3b", "407f", "SIM0001", "Video Magnifier", nullptr},
+    {"magnifier2", "2a3b", "407f", "SIM0002", "Video Magnifier", nullptr},
+    {"webcam", "046d", "0825", "SIM0003", "USB Webcam", "USB Webcam Microphone"},
+    {"maker-other", "2a3b", "4080", "SIM0004", "Document Camera", nullptr},
+};
+
+// Built by the same rules as a real device's identity, without a port path.
+CaptureDevice simInterface(const Model& model, CaptureDevice::Kind kind, const char* label) {
+    NodeFacts facts;
+    facts.kind = kind;
+    facts.usbVendor = model.vendor;
+    facts.usbProduct = model.product;
+    facts.properties["ID_SERIAL_SHORT"] = model.serial;
+    facts.index = "0";
+    CaptureDevice out;
+    out.kind = kind;
+    out.identity = captureIdentity(facts);
+    out.label = label;
+    return out;
+}
+
+} // namespace
+
+SimulatedDeviceBus::SimulatedDeviceBus(QObject* parent)
+    : DeviceBus(parent), m_watches(std::make_shared<Watches>()) {
+    for (const Model& model : kModels) {
+        auto device = std::make_unique<Device>();
+        device->name = model.name;
+        device->interfaces.push_back(simInterface(model, CaptureDevice::Kind::Video, model.label));
+        if (model.microphone)
+            device->interfaces.push_back(
+                simInterface(model, CaptureDevice::Kind::Audio, model.microphone));
+        for (auto& interface : device->interfaces)
+            interface.sim = &device->state;
+        m_devices.push_back(std::move(device));
+    }
+}
+
+SimulatedDeviceBus::~SimulatedDeviceBus() = default;
+
+std::vector<std::string> SimulatedDeviceBus::names() {
+    std::vector<std::string> out;
+    for (const Model& model : kModels)
+        out.emplace_back(model.name);
+    return out;
+}
+
+SimulatedDeviceBus::Device* SimulatedDeviceBus::device(const std::string& name) const {
+    for (auto& device : m_devices) {
+        if (device->name == name)
+            return device.get();
+    }
+    return nullptr;
+}
+
+sim::SimDeviceState* SimulatedDeviceBus::state(const std::string& name) const {
+    Device* found = device(name);
+    return found ? &found->state : nullptr;
+}
+
+bool SimulatedDeviceBus::plug(const std::string& name) {
+    Device* found = device(name);
+    if (!found)
+        return false;
+    std::lock_guard lock(m_mutex);
+    if (std::find(m_plugged.begin(), m_plugged.end(), found) != m_plugged.end())
+        return true;
+    m_plugged.push_back(found);
+    found->state.setPlugged(true);
+    tellWatches(*found, true);
+    return true;
+}
+
+bool SimulatedDeviceBus::unplug(const std::string& name) {
+    Device* found = device(name);
+    if (!found)
+        return false;
+    std::lock_guard lock(m_mutex);
+    auto it = std::find(m_plugged.begin(), m_plugged.end(), found);
+    if (it == m_plugged.end())
+        return true;
+    m_plugged.erase(it);
+    found->state.setPlugged(false);
+    tellWatches(*found, false);
+    return true;
+}
+
+std::vector<CaptureDevice> SimulatedDeviceBus::devices() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<CaptureDevice> out;
+    for (auto kind : {CaptureDevice::Kind::Video, CaptureDevice::Kind::Audio}) {
+        for (const Device* device : m_plugged) {
+            for (const auto& interface : device->interfaces) {
+                if (interface.kind == kind)
+                    out.push_back(interface);
+            }
+        }
+    }
+    return out;
+}
+
+std::unique_ptr<DeviceWatch> SimulatedDeviceBus::watch() {
+    auto watch = std::make_unique<DeviceWatch>();
+    DeviceWatch* raw = watch.get();
+    std::weak_ptr<Watches> registry = m_watches;
+    watch->setDetach([registry, raw] {
+        if (auto watches = registry.lock()) {
+            std::lock_guard lock(watches->mutex);
+            std::erase(watches->live, raw);
+        }
+    });
+    std::lock_guard lock(m_watches->mutex);
+    m_watches->live.push_back(raw);
+    return watch;
+}
+
+void SimulatedDeviceBus::tellWatches(const Device& device, bool arrived) {
+    std::lock_guard lock(m_watches->mutex);
+    for (DeviceWatch* watch : m_watches->live) {
+        for (const auto& interface : device.interfaces) {
+            const QString identity = QString::fromStdString(interface.identity);
+            arrived ? watch->postArrived(identity) : watch->postRemoved(identity);
+        }
+    }
+}
+
+} // namespace platform
