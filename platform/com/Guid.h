@@ -1,0 +1,32 @@
+#pragma once
+// Globally unique identifiers as the platform spells them: 16 bytes, compared by value.
+
+#include <cstdint>
+#include <string>
+
+struct GUID {
+    uint32_t Data1;
+    uint16_t Data2;
+    uint16_t Data3;
+    uint8_t Data4[8];
+
+    friend constexpr bool operator==(const GUID& a, const GUID& b) {
+        if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)
+            return false;
+        for (int i = 0; i < 8; ++i)
+            if (a.Data4[i] != b.Data4[i])
+                return false;
+        return true;
+    }
+};
+
+using IID = GUID;
+using CLSID = GUID;
+using REFIID = const GUID&;
+using REFCLSID = const GUID&;
+using REFGUID = const GUID&;
+
+inline constexpr GUID GUID_NULL{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
+
+// "{65E8773D-8F56-11D0-A3B9-00A0C9223196}" form, upper-case hex.
+std::string guidToString(const GUID& guid);

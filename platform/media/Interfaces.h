@@ -1,0 +1,311 @@
+#pragma once
+// The capture framework's interfaces, as the capture engine calls them: filter graph,
+// filters and pins, device enumeration, stream configuration, graph building, sample
+// grabbing, media control, video window, media events and the camera properties.
+
+#include "platform/com/TaskMemory.h"
+#include "platform/com/Unknown.h"
+#include "platform/media/MediaTypes.h"
+
+#include <cstdint>
+
+class QWidget;
+
+using LONG_PTR = intptr_t;
+using OAHWND = QWidget*; // windows are widgets here
+using DWORDLONG = uint64_t;
+using WORD = uint16_t;
+
+inline constexpr LONG OATRUE = -1;
+inline constexpr LONG OAFALSE = 0;
+inline constexpr LONG WS_CHILD = 0x40000000;
+inline constexpr LONG WS_CLIPCHILDREN = 0x02000000;
+
+struct IBaseFilter;
+struct IFilterGraph;
+struct IMediaSample;
+struct IFileSinkFilter;
+struct IAMCopyCaptureFileProgress;
+
+enum PIN_DIRECTION { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 };
+enum FILTER_STATE { State_Stopped = 0, State_Paused = 1, State_Running = 2 };
+
+struct PIN_INFO {
+    IBaseFilter* pFilter; // counted: the receiver releases it
+    PIN_DIRECTION dir;
+    OLECHAR achName[128];
+};
+
+struct FILTER_INFO {
+    OLECHAR achName[128];
+    IFilterGraph* pGraph; // counted when not null
+};
+
+struct IPin : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x56a86891, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
+    virtual HRESULT Connect(IPin* receivePin, const AM_MEDIA_TYPE* mt) = 0;
+    virtual HRESULT ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* mt) = 0;
+    virtual HRESULT Disconnect() = 0;
+    virtual HRESULT ConnectedTo(IPin** pin) = 0;
+    virtual HRESULT ConnectionMediaType(AM_MEDIA_TYPE* mt) = 0;
+    virtual HRESULT QueryPinInfo(PIN_INFO* info) = 0;
+    virtual HRESULT QueryDirection(PIN_DIRECTION* dir) = 0;
+    virtual HRESULT QueryAccept(const AM_MEDIA_TYPE* mt) = 0;
+};
+
+struct IEnumPins : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x56a86892, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
+    virtual HRESULT Next(ULONG count, IPin** pins, ULONG* fetched) = 0;
+    virtual HRESULT Skip(ULONG count) = 0;
+    virtual HRESULT Reset() = 0;
+};
+
+struct IBaseFilter : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x56a86895, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
+    virtual HRESULT EnumPins(IEnumPins** pins) = 0;
+    virtual HRESULT FindPin(LPCOLESTR id, IPin** pin) = 0;
+    virtual HRESULT QueryFilterInfo(FILTER_INFO* info) = 0;
+    virtual HRESULT JoinFilterGraph(IFilterGraph* graph, LPCOLESTR name) = 0;
+    virtual HRESULT GetState(DWORD timeoutMs, FILTER_STATE* state) = 0;
+};
+
+struct IFilterGraph : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x56a8689f, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
+    virtual HRESULT AddFilter(IBaseFilter* filter, LPCOLESTR name) = 0;
+    virtual HRESULT RemoveFilter(IBaseFilter* filter) = 0;
+    virtual HRESULT FindFilterByName(LPCOLESTR name, IBaseFilter** filter) = 0;
+    virtual HRESULT ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt) = 0;
+    virtual HRESULT Disconnect(IPin* pin) = 0;
+};
+
+struct IGraphBuilder : IFilterGraph {
+    using Parent = IFilterGraph;
+    static constexpr GUID kIid{
+        0x56a868a9, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
+    virtual HRESULT Connect(IPin* out, IPin* in) = 0;
+    virtual HRESULT Render(IPin* out) = 0;
+};
+
+struct IMediaControl : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x56a868b1, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
+    virtual HRESULT Run() = 0;
+    virtual HRESULT Pause() = 0;
+    virtual HRESULT Stop() = 0;
+    virtual HRESULT GetState(LONG timeoutMs, FILTER_STATE* state) = 0;
+};
+
+struct IVideoWindow : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x56a868b4, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
+    virtual HRESULT put_Owner(OAHWND owner) = 0;
+    virtual HRESULT get_Owner(OAHWND* owner) = 0;
+    virtual HRESULT put_WindowStyle(LONG style) = 0;
+    virtual HRESULT get_WindowStyle(LONG* style) = 0;
+    virtual HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) = 0;
+    virtual HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) = 0;
+    virtual HRESULT put_Visible(LONG visible) = 0;
+    virtual HRESULT get_Visible(LONG* visible) = 0;
+};
+
+// Graph event codes.
+inline constexpr LONG EC_COMPLETE = 0x01;
+inline constexpr LONG EC_USERABORT = 0x02;
+inline constexpr LONG EC_ERRORABORT = 0x03;
+inline constexpr LONG EC_DEVICE_LOST = 0x1F;
+
+struct IMediaEvent : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x56a868b6, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
+    virtual HRESULT GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG timeoutMs) = 0;
+    virtual HRESULT FreeEventParams(LONG code, LONG_PTR param1, LONG_PTR param2) = 0;
+};
+
+struct IMediaEventEx : IMediaEvent {
+    using Parent = IMediaEvent;
+    static constexpr GUID kIid{
+        0x56a868c0, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
+    virtual HRESULT SetNotifyWindow(OAHWND window, LONG message, LONG_PTR instanceData) = 0;
+};
+
+struct IAMStreamConfig : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0xc6e13340, 0x30ac, 0x11d0, {0xa1, 0x8c, 0x00, 0xa0, 0xc9, 0x11, 0x89, 0x56}};
+    virtual HRESULT SetFormat(AM_MEDIA_TYPE* mt) = 0;
+    // The record and its format block are task memory; the caller frees them.
+    virtual HRESULT GetFormat(AM_MEDIA_TYPE** mt) = 0;
+};
+
+// Camera property ids and flags.
+enum VideoProcAmpProperty {
+    VideoProcAmp_Brightness = 0,
+    VideoProcAmp_Contrast = 1,
+    VideoProcAmp_Hue = 2,
+    VideoProcAmp_Saturation = 3,
+    VideoProcAmp_Sharpness = 4,
+    VideoProcAmp_Gamma = 5,
+    VideoProcAmp_ColorEnable = 6,
+    VideoProcAmp_WhiteBalance = 7,
+    VideoProcAmp_BacklightCompensation = 8,
+    VideoProcAmp_Gain = 9,
+};
+enum CameraControlProperty {
+    CameraControl_Pan = 0,
+    CameraControl_Tilt = 1,
+    CameraControl_Roll = 2,
+    CameraControl_Zoom = 3,
+    CameraControl_Exposure = 4,
+    CameraControl_Iris = 5,
+    CameraControl_Focus = 6,
+};
+inline constexpr LONG VideoProcAmp_Flags_Auto = 1;
+inline constexpr LONG VideoProcAmp_Flags_Manual = 2;
+inline constexpr LONG CameraControl_Flags_Auto = 1;
+inline constexpr LONG CameraControl_Flags_Manual = 2;
+
+struct IAMVideoProcAmp : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0xc6e13360, 0x30ac, 0x11d0, {0xa1, 0x8c, 0x00, 0xa0, 0xc9, 0x11, 0x89, 0x56}};
+    virtual HRESULT GetRange(LONG property, LONG* min, LONG* max, LONG* step, LONG* deflt,
+                             LONG* capsFlags) = 0;
+    virtual HRESULT Set(LONG property, LONG value, LONG flags) = 0;
+    virtual HRESULT Get(LONG property, LONG* value, LONG* flags) = 0;
+};
+
+struct IAMCameraControl : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0xc6e13370, 0x30ac, 0x11d0, {0xa1, 0x8c, 0x00, 0xa0, 0xc9, 0x11, 0x89, 0x56}};
+    virtual HRESULT GetRange(LONG property, LONG* min, LONG* max, LONG* step, LONG* deflt,
+                             LONG* capsFlags) = 0;
+    virtual HRESULT Set(LONG property, LONG value, LONG flags) = 0;
+    virtual HRESULT Get(LONG property, LONG* value, LONG* flags) = 0;
+};
+
+struct IBindCtx : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{0x0000000e, 0x0000, 0x0000, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}};
+};
+
+struct IErrorLog : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x3127ca40, 0x446e, 0x11ce, {0x81, 0x35, 0x00, 0xaa, 0x00, 0x4b, 0xb8, 0x51}};
+};
+
+struct IPropertyBag : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x55272a00, 0x42cb, 0x11ce, {0x81, 0x35, 0x00, 0xaa, 0x00, 0x4b, 0xb8, 0x51}};
+    // "FriendlyName" reads as VT_BSTR; the caller clears the variant.
+    virtual HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog* log) = 0;
+    virtual HRESULT Write(LPCOLESTR name, VARIANT* value) = 0;
+};
+
+struct IMoniker : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{0x0000000f, 0x0000, 0x0000, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}};
+    virtual HRESULT BindToObject(IBindCtx* ctx, IMoniker* left, REFIID iid, void** out) = 0;
+    virtual HRESULT BindToStorage(IBindCtx* ctx, IMoniker* left, REFIID iid, void** out) = 0;
+    virtual HRESULT IsEqual(IMoniker* other) = 0; // S_OK or S_FALSE
+    // The identity of the device, in task memory; the caller frees it.
+    virtual HRESULT GetDisplayName(IBindCtx* ctx, IMoniker* left, LPOLESTR* name) = 0;
+};
+
+struct IEnumMoniker : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{0x00000102, 0x0000, 0x0000, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}};
+    virtual HRESULT Next(ULONG count, IMoniker** monikers, ULONG* fetched) = 0;
+    virtual HRESULT Skip(ULONG count) = 0;
+    virtual HRESULT Reset() = 0;
+};
+
+struct ICreateDevEnum : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x29840822, 0x5b84, 0x11d0, {0xbd, 0x3b, 0x00, 0xa0, 0xc9, 0x11, 0xce, 0x86}};
+    // S_OK with an enumerator when the category has devices, S_FALSE and none otherwise.
+    virtual HRESULT CreateClassEnumerator(REFCLSID category, IEnumMoniker** out, DWORD flags) = 0;
+};
+
+HRESULT CreateBindCtx(DWORD reserved, IBindCtx** ctx);
+// Parses a device identity into a moniker; never opens anything.
+HRESULT MkParseDisplayName(IBindCtx* ctx, LPCOLESTR name, ULONG* eaten, IMoniker** out);
+
+struct ISampleGrabberCB : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x0579154a, 0x2b53, 0x4994, {0xb0, 0xd0, 0xe7, 0x73, 0x14, 0x8e, 0xff, 0x85}};
+    virtual HRESULT SampleCB(double sampleTime, IMediaSample* sample) = 0;
+    virtual HRESULT BufferCB(double sampleTime, BYTE* buffer, long length) = 0;
+};
+
+struct ISampleGrabber : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x6b652fff, 0x11fe, 0x4fce, {0x92, 0xad, 0x02, 0x66, 0xb5, 0xd7, 0xc7, 0x8f}};
+    virtual HRESULT SetOneShot(BOOL oneShot) = 0;
+    virtual HRESULT SetMediaType(const AM_MEDIA_TYPE* mt) = 0;
+    virtual HRESULT GetConnectedMediaType(AM_MEDIA_TYPE* mt) = 0;
+    virtual HRESULT SetBufferSamples(BOOL buffer) = 0;
+    virtual HRESULT GetCurrentBuffer(long* size, long* buffer) = 0;
+    virtual HRESULT GetCurrentSample(IMediaSample** sample) = 0;
+    // which = 0: SampleCB, 1: BufferCB; called on the streaming thread for each frame.
+    virtual HRESULT SetCallback(ISampleGrabberCB* callback, long which) = 0;
+};
+
+struct ICaptureGraphBuilder2 : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x93e5a4e0, 0x2d50, 0x11d2, {0xab, 0xfa, 0x00, 0xa0, 0xc9, 0xc6, 0xe3, 0x8d}};
+    virtual HRESULT SetFiltergraph(IGraphBuilder* graph) = 0;
+    virtual HRESULT GetFiltergraph(IGraphBuilder** graph) = 0;
+    virtual HRESULT SetOutputFileName(const GUID* type, LPCOLESTR file, IBaseFilter** mux,
+                                      IFileSinkFilter** sink) = 0;
+    virtual HRESULT FindInterface(const GUID* category, const GUID* type, IBaseFilter* filter,
+                                  REFIID iid, void** out) = 0;
+    virtual HRESULT RenderStream(const GUID* category, const GUID* type, IUnknown* source,
+                                 IBaseFilter* intermediate, IBaseFilter* sink) = 0;
+    virtual HRESULT ControlStream(const GUID* category, const GUID* type, IBaseFilter* filter,
+                                  REFERENCE_TIME* start, REFERENCE_TIME* stop, WORD startCookie,
+                                  WORD stopCookie) = 0;
+    virtual HRESULT AllocCapFile(LPCOLESTR file, DWORDLONG size) = 0;
+    virtual HRESULT CopyCaptureFile(LPOLESTR oldFile, LPOLESTR newFile, int allowEscAbort,
+                                    IAMCopyCaptureFileProgress* callback) = 0;
+    virtual HRESULT FindPin(IUnknown* source, PIN_DIRECTION dir, const GUID* category,
+                            const GUID* type, BOOL unconnected, int index, IPin** pin) = 0;
+};
+
+// The platform's names for the interface ids.
+inline constexpr const GUID& IID_IUnknown = IUnknown::kIid;
+inline constexpr const GUID& IID_IPin = IPin::kIid;
+inline constexpr const GUID& IID_IEnumPins = IEnumPins::kIid;
+inline constexpr const GUID& IID_IBaseFilter = IBaseFilter::kIid;
+inline constexpr const GUID& IID_IFilterGraph = IFilterGraph::kIid;
+inline constexpr const GUID& IID_IGraphBuilder = IGraphBuilder::kIid;
+inline constexpr const GUID& IID_IMediaControl = IMediaControl::kIid;
+inline constexpr const GUID& IID_IVideoWindow = IVideoWindow::kIid;
+inline constexpr const GUID& IID_IMediaEvent = IMediaEvent::kIid;
+inline constexpr const GUID& IID_IMediaEventEx = IMediaEventEx::kIid;
+inline constexpr const GUID& IID_IAMStreamConfig = IAMStreamConfig::kIid;
+inline constexpr const GUID& IID_IAMVideoProcAmp = IAMVideoProcAmp::kIid;
+inline constexpr const GUID& IID_IAMCameraControl = IAMCameraControl::kIid;
+inline constexpr const GUID& IID_IPropertyBag = IPropertyBag::kIid;
+inline constexpr const GUID& IID_IMoniker = IMoniker::kIid;
+inline constexpr const GUID& IID_ICreateDevEnum = ICreateDevEnum::kIid;
+inline constexpr const GUID& IID_ISampleGrabber = ISampleGrabber::kIid;
+inline constexpr const GUID& IID_ISampleGrabberCB = ISampleGrabberCB::kIid;
+inline constexpr const GUID& IID_ICaptureGraphBuilder2 = ICaptureGraphBuilder2::kIid;
