@@ -1,0 +1,42 @@
+#pragma once
+// Renders the simulated magnifier's frames as packed YUY2: the magnified page in the colour
+// mode and orientation the device applies, then the unrotated frame stamp and counter.
+
+#include "platform/sim/SimPicture.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::sim {
+
+class SimFrameRenderer {
+public:
+    // Rows 0..kOverlayRows-1 hold the stamp and the readable counter; the picture below
+    // them is the only part that follows the hand.
+    static constexpr int kOverlayRows = 48;
+    static constexpr int kMaxSide = 8192;
+
+    // Writes one frame into dst (height rows of strideBytes). False, leaving dst untouched,
+    // for an odd or out-of-range size or a stride shorter than a row.
+    bool render(uint8_t* dst, int strideBytes, int width, int height, const SimPicture& picture,
+                uint32_t frameNumber);
+
+    // Screen pixels per page pixel: the view is 1/factor of the page width.
+    static double scale(int width, int step);
+
+private:
+    struct Key {
+        int width = 0;
+        int height = 0;
+        SimPicture picture;
+        bool operator==(const Key&) const = default;
+    };
+
+    void renderPicture(const Key& key);
+    static void drawCounter(uint8_t* dst, int strideBytes, int width, uint32_t frameNumber);
+
+    Key m_key;
+    std::vector<uint8_t> m_picture; // cached YUY2 of m_key without stamp and counter
+};
+
+} // namespace platform::sim

@@ -1,0 +1,205 @@
+#include "platform/sim/SimSourceCore.h"
+
+#include "platform/sim/SimGstPtr.h"
+#include "platform/sim/SimPicture.h"
+
+namespace platform::sim {
+
+namespace {
+
+constexpr const char* kCaps720 = "video/x-raw, format=YUY2, width=1280, height=720, "
+                                 "framerate={ 60/1, 30/1 }, pixel-aspect-ratio=1/1, "
+                                 "interlace-mode=progressive, colorimetry=bt601";
+constexpr const char* kCaps480 = "video/x-raw, format=YUY2, width=640, height=480, "
+                                 "framerate={ 60/1, 30/1 }, pixel-aspect-ratio=1/1, "
+                                 "interlace-mode=progressive, colorimetry=bt601";
+
+struct BufferMapping {
+    BufferMapping(GstBuffer* buffer) : m_buffer(buffer) {
+        m_ok = gst_buffer_map(buffer, &m_map, GST_MAP_WRITE);
+    }
+    ~BufferMapping() {
+        if (m_ok)
+            gst_buffer_unmap(m_buffer, &m_map);
+    }
+    BufferMapping(const BufferMapping&) = delete;
+    BufferMapping& operator=(const BufferMapping&) = delete;
+
+    GstBuffer* m_buffer;
+    GstMapInfo m_map{};
+    bool m_ok = false;
+};
+
+struct BufferUnref {
+    void operator()(GstBuffer* b) const { gst_buffer_unref(b); }
+};
+
+} // namespace
+
+SimSourceCore::SimSourceCore() {
+    m_own.setPlugged(true);
+    gst_video_info_init(&m_info);
+}
+
+SimDeviceState& SimSourceCore::state() const {
+    SimDeviceState* external = m_external.load();
+    return external != nullptr ? *external : const_cast<SimDeviceState&>(m_own);
+}
+
+GstCaps* SimSourceCore::caps(GstCaps* filter) const {
+    // A device that refuses 720p offers only the small mode, so the viewer must fall back.
+    GstCapsPtr offered(gst_caps_from_string(kCaps480));
+    if (!state().fault(Fault::Refuse720p))
+        offered.reset(gst_caps_merge(gst_caps_from_string(kCaps720), offered.release()));
+    if (filter == nullptr)
+        return offered.release();
+    return gst_caps_intersect_full(filter, offered.get(), GST_CAPS_INTERSECT_FIRST);
+}
+
+GstCaps* SimSourceCore::fixate(GstCaps* caps) {
+    caps = gst_caps_make_writable(caps);
+    guint preferred = 0;
+    bool found = false;
+    for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
+        GstStructure* s = gst_caps_get_structure(caps, i);
+        gst_structure_fixate_field_nearest_int(s, "width", 1280);
+        gst_structure_fixate_field_nearest_int(s, "height", 720);
+        gst_structure_fixate_field_nearest_fraction(s, "framerate", 60, 1);
+        int width = 0;
+        if (!found && gst_structure_get_int(s, "width", &width) && width == 1280) {
+            preferred = i;
+            found = true;
+        }
+    }
+    // Downstream that does not care gets the device's main mode, 1280x720 at 60.
+    GstCaps* chosen = gst_caps_copy_nth(caps, preferred);
+    gst_caps_unref(caps);
+    return gst_caps_fixate(chosen);
+}
+
+bool SimSourceCore::setCaps(GstCaps* caps) {
+    GstVideoInfo info;
+    if (!gst_video_info_from_caps(&info, caps) ||
+        GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_YUY2 || info.fps_n <= 0 || info.fps_d <= 0)
+        return false;
+    m_info = info;
+    m_frameDuration = gst_util_uint64_scale_int(GST_SECOND, info.fps_d, info.fps_n);
+    m_nextFrame = GST_CLOCK_TIME_NONE;
+    return true;
+}
+
+bool SimSourceCore::start(GstBaseSrc* src) {
+    const SimDeviceState& s = state();
+    if (s.fault(Fault::Busy)) {
+        GST_ELEMENT_ERROR(src, RESOURCE, BUSY, ("Device is busy."),
+                          ("The simulated magnifier is in use by another program."));
+        return false;
+    }
+    if (!s.plugged()) {
+        GST_ELEMENT_ERROR(src, RESOURCE, NOT_FOUND, ("Device not found."),
+                          ("The simulated magnifier is not plugged in."));
+        return false;
+    }
+    m_nextFrame = GST_CLOCK_TIME_NONE;
+    m_offset = 0;
+    return true;
+}
+
+bool SimSourceCore::latency(GstClockTime* min, GstClockTime* max) const {
+    if (!GST_CLOCK_TIME_IS_VALID(m_frameDuration))
+        return false;
+    *min = m_frameDuration;
+    *max = m_frameDuration;
+    return true;
+}
+
+bool SimSourceCore::gone(GstBaseSrc* src) const {
+    const SimDeviceState& s = state();
+    if (s.plugged() && !s.fault(Fault::Vanish))
+        return false;
+    // The words a real camera source uses when its device disappears.
+    GST_ELEMENT_ERROR(src, RESOURCE, READ, ("Could not read from resource."),
+                      ("The simulated magnifier was unplugged."));
+    return true;
+}
+
+GstFlowReturn SimSourceCore::create(GstBaseSrc* src, GstBuffer** out) {
+    if (!GST_CLOCK_TIME_IS_VALID(m_frameDuration))
+        return GST_FLOW_NOT_NEGOTIATED;
+    if (gone(src))
+        return GST_FLOW_ERROR;
+    GstClockTime pts = GST_CLOCK_TIME_NONE;
+    const GstFlowReturn waited = waitForFrame(GST_ELEMENT(src), &pts);
+    if (waited != GST_FLOW_OK)
+        return waited;
+    if (gone(src))
+        return GST_FLOW_ERROR;
+
+    std::unique_ptr<GstBuffer, BufferUnref> buffer(
+        gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&m_info), nullptr));
+    if (!buffer)
+        return GST_FLOW_ERROR;
+    SimDeviceState& s = state();
+    {
+        BufferMapping mapping(buffer.get());
+        if (!mapping.m_ok ||
+            !m_renderer.render(mapping.m_map.data, GST_VIDEO_INFO_PLANE_STRIDE(&m_info, 0),
+                               GST_VIDEO_INFO_WIDTH(&m_info), GST_VIDEO_INFO_HEIGHT(&m_info),
+                               SimPicture::fromState(s), static_cast<uint32_t>(s.countFrame())))
+            return GST_FLOW_ERROR;
+    }
+    GST_BUFFER_PTS(buffer.get()) = pts;
+    GST_BUFFER_DTS(buffer.get()) = GST_CLOCK_TIME_NONE;
+    GST_BUFFER_DURATION(buffer.get()) = m_frameDuration;
+    GST_BUFFER_OFFSET(buffer.get()) = m_offset;
+    GST_BUFFER_OFFSET_END(buffer.get()) = ++m_offset;
+    *out = buffer.release();
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn SimSourceCore::waitForFrame(GstElement* element, GstClockTime* pts) {
+    GstClockPtr clock(gst_element_get_clock(element));
+    if (!clock) {
+        // Without a clock nothing can be paced; frames simply follow each other.
+        *pts = m_offset * m_frameDuration;
+        return GST_FLOW_OK;
+    }
+    const GstClockTime base = gst_element_get_base_time(element);
+    const GstClockTime now = gst_clock_get_time(clock.get());
+    const GstClockTime running = now > base ? now - base : 0;
+    // Start on the first frame, and after a stall resume now instead of bursting.
+    if (!GST_CLOCK_TIME_IS_VALID(m_nextFrame) || running > m_nextFrame + m_frameDuration)
+        m_nextFrame = running;
+
+    GstClockIdPtr wait(gst_clock_new_single_shot_id(clock.get(), base + m_nextFrame));
+    {
+        std::lock_guard lock(m_waitMutex);
+        if (m_flushing)
+            return GST_FLOW_FLUSHING;
+        m_pendingWait = wait.get();
+    }
+    const GstClockReturn result = gst_clock_id_wait(wait.get(), nullptr);
+    {
+        std::lock_guard lock(m_waitMutex);
+        m_pendingWait = nullptr;
+        if (m_flushing || result == GST_CLOCK_UNSCHEDULED)
+            return GST_FLOW_FLUSHING;
+    }
+    *pts = m_nextFrame;
+    m_nextFrame += m_frameDuration;
+    return GST_FLOW_OK;
+}
+
+void SimSourceCore::unlock() {
+    std::lock_guard lock(m_waitMutex);
+    m_flushing = true;
+    if (m_pendingWait != nullptr)
+        gst_clock_id_unschedule(m_pendingWait);
+}
+
+void SimSourceCore::unlockStop() {
+    std::lock_guard lock(m_waitMutex);
+    m_flushing = false;
+}
+
+} // namespace platform::sim

@@ -1,0 +1,52 @@
+#pragma once
+// The C++ half of the tavelinsimsrc element: which device state it reads, the negotiated
+// format, frame pacing against the element's clock and rendering into buffers.
+
+#include "platform/sim/SimDeviceState.h"
+#include "platform/sim/SimFrameRenderer.h"
+
+#include <gst/base/gstpushsrc.h>
+#include <gst/video/video.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace platform::sim {
+
+class SimSourceCore {
+public:
+    SimSourceCore();
+
+    // The state to follow, not owned; nullptr selects the element's own state.
+    void setExternalState(SimDeviceState* state) { m_external.store(state); }
+    SimDeviceState* externalState() const { return m_external.load(); }
+    SimDeviceState& ownState() { return m_own; }
+
+    GstCaps* caps(GstCaps* filter) const;
+    static GstCaps* fixate(GstCaps* caps);
+    bool setCaps(GstCaps* caps);
+    bool start(GstBaseSrc* src);
+    bool latency(GstClockTime* min, GstClockTime* max) const;
+    GstFlowReturn create(GstBaseSrc* src, GstBuffer** out);
+    void unlock();
+    void unlockStop();
+
+private:
+    SimDeviceState& state() const;
+    bool gone(GstBaseSrc* src) const;
+    GstFlowReturn waitForFrame(GstElement* element, GstClockTime* pts);
+
+    SimDeviceState m_own;
+    std::atomic<SimDeviceState*> m_external{nullptr};
+    SimFrameRenderer m_renderer;
+    GstVideoInfo m_info{};
+    GstClockTime m_frameDuration = GST_CLOCK_TIME_NONE;
+    GstClockTime m_nextFrame = GST_CLOCK_TIME_NONE; // running time of the next frame
+    uint64_t m_offset = 0;
+
+    std::mutex m_waitMutex;
+    GstClockID m_pendingWait = nullptr; // observed only; owned by waitForFrame
+    bool m_flushing = false;
+};
+
+} // namespace platform::sim
