@@ -1,0 +1,72 @@
+// The property-to-control table, checked entry by entry against the kernel's ids.
+#include "platform/v4l2/ControlMap.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+#include <linux/videodev2.h>
+
+namespace platform::v4l2 {
+namespace {
+
+struct MapCase {
+    PropertySet set;
+    long property;
+    std::optional<uint32_t> control;
+};
+
+TEST(ControlMap, EveryPropertyOfBothSets) {
+    using namespace procamp;
+    using namespace cameracontrol;
+    const PropertySet P = PropertySet::ProcAmp;
+    const PropertySet C = PropertySet::CameraControl;
+    const MapCase cases[] = {
+        {P, kBrightness, V4L2_CID_BRIGHTNESS},
+        {P, kContrast, V4L2_CID_CONTRAST},
+        {P, kHue, V4L2_CID_HUE},
+        {P, kSaturation, V4L2_CID_SATURATION},
+        {P, kSharpness, V4L2_CID_SHARPNESS},
+        {P, kGamma, V4L2_CID_GAMMA},
+        {P, kColorEnable, std::nullopt},
+        {P, kWhiteBalance, V4L2_CID_WHITE_BALANCE_TEMPERATURE},
+        {P, kBacklightCompensation, V4L2_CID_BACKLIGHT_COMPENSATION},
+        {P, kGain, V4L2_CID_GAIN},
+        {C, kPan, V4L2_CID_PAN_ABSOLUTE},
+        {C, kTilt, V4L2_CID_TILT_ABSOLUTE},
+        {C, kRoll, std::nullopt},
+        {C, kZoom, V4L2_CID_ZOOM_ABSOLUTE},
+        {C, kExposure, V4L2_CID_EXPOSURE_ABSOLUTE},
+        {C, kIris, V4L2_CID_IRIS_ABSOLUTE},
+        {C, kFocus, V4L2_CID_FOCUS_ABSOLUTE},
+        // Ids outside either set, including the first one past each end.
+        {P, -1, std::nullopt},
+        {P, 10, std::nullopt},
+        {P, LONG_MAX, std::nullopt},
+        {P, LONG_MIN, std::nullopt},
+        {C, -1, std::nullopt},
+        {C, 7, std::nullopt},
+        {C, LONG_MAX, std::nullopt},
+    };
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "set " << int(c.set) << " property " << c.property);
+        EXPECT_EQ(ControlMap::controlId(c.set, c.property), c.control);
+    }
+}
+
+TEST(ControlMap, AutomaticModesExistOnlyWhereV4l2HasThem) {
+    EXPECT_EQ(ControlMap::autoControl(PropertySet::ProcAmp, procamp::kWhiteBalance)->id,
+              uint32_t{V4L2_CID_AUTO_WHITE_BALANCE});
+    const auto exposure =
+        ControlMap::autoControl(PropertySet::CameraControl, cameracontrol::kExposure);
+    ASSERT_TRUE(exposure);
+    EXPECT_EQ(exposure->id, uint32_t{V4L2_CID_EXPOSURE_AUTO});
+    EXPECT_EQ(exposure->manualValue, V4L2_EXPOSURE_MANUAL);
+    // Plain controls: a write of them never touches a second control.
+    for (long p : {procamp::kBrightness, procamp::kGamma, procamp::kSaturation,
+                   procamp::kBacklightCompensation})
+        EXPECT_FALSE(ControlMap::autoControl(PropertySet::ProcAmp, p)) << p;
+    EXPECT_FALSE(ControlMap::autoControl(PropertySet::CameraControl, cameracontrol::kZoom));
+    EXPECT_FALSE(ControlMap::autoControl(PropertySet::CameraControl, 99));
+}
+
+} // namespace
+} // namespace platform::v4l2
