@@ -1,0 +1,17 @@
+#pragma once
+// Where the main window's children go for a given client size.
+
+#include <QRect>
+#include <QSize>
+
+struct ClientLayout {
+    static constexpr int kStripHeight = 70;
+    static constexpr QSize kPictureSize{1280, 720};
+    static constexpr QSize kFitClientSize{1280, 720 + kStripHeight};
+
+    QRect strip;   // the toolbar strip across the top
+    QRect picture; // the picture area (control 1003) and the hidden video list 1000
+
+    // Sizes are clamped at zero: a client area of 70 pixels or less leaves an empty picture.
+    static ClientLayout forClientSize(QSize client);
+};

@@ -1,0 +1,3 @@
+#include "app/DeviceConnected.h"
+
+bool g_deviceConnected = false;

@@ -1,0 +1,19 @@
+#include "app/PictureArea.h"
+
+#include "res/Pictures.h"
+#include "res/resource.h"
+
+#include <QPainter>
+
+PictureArea::PictureArea(QWidget* parent) : QWidget(parent) {}
+
+void PictureArea::paintEvent(QPaintEvent*) {
+    // Never stretched: a smaller area clips the picture, a larger one leaves the rest empty.
+    const QPixmap pixmap = res::picture(res::IDB_LOST_CONNECTION, devicePixelRatioF());
+    if (pixmap.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setClipRect(rect());
+    painter.drawPixmap(QPoint(0, 0), pixmap);
+}

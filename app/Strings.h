@@ -1,0 +1,36 @@
+#pragma once
+// The application's fixed texts: window and dialog texts, string table entries, version block.
+
+namespace app::text {
+
+inline constexpr char kMainTitle[] = "Tavelin Application";
+
+// String table.
+inline constexpr char kAboutMenuItem[] = "About Tavelin(&A)..."; // 101
+// 103: kept as a resource only; Linux has no sockets initialisation that could fail.
+inline constexpr char kSocketsInitFailed[] = "Windows 套接字初始化失败。";
+
+// Version block.
+inline constexpr char kCompanyName[] = "Wendhaven";
+inline constexpr char kProductName[] = "Tavelin";
+inline constexpr char kFileDescription[] = "Tavelin";
+inline constexpr char kFileVersion[] = "0.2.0.0";
+inline constexpr char kProductVersion[] = "0.2.0.0";
+
+// About box (template 100).
+inline constexpr char kAboutTitle[] = "About Tavelin";
+inline constexpr char kAboutMaker[] = "Wendhaven Optik GmbH";
+inline constexpr char kAboutInternet[] = "Internet: www.wendhaven-optik.example";
+inline constexpr char kAboutVersion[] = "Software Version: v2.0.0";
+inline constexpr char kOk[] = "OK";
+
+// Close question.
+inline constexpr char kExitQuestion[] = "Are you sure you want to exit system?";
+inline constexpr char kExitCaption[] = "Exit";
+
+// Hidden labels of the main window (template 102).
+inline constexpr char kAudioDeviceLabel[] = "音频设备：";
+inline constexpr char kVideoDeviceLabel[] = "视频设备：";
+inline constexpr char kDeviceGroup[] = "设备管理区";
+
+} // namespace app::text
