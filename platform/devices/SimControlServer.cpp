@@ -73,6 +73,12 @@ bool SimControlServer::listen(const QString& path) {
         m_error = QStringLiteral("cannot listen on %1: %2").arg(path, m_server->errorString());
         return false;
     }
+    // Qt leaves the owner's execute bit on; a socket needs only read and write.
+    if (::chmod(path.toLocal8Bit().constData(), S_IRUSR | S_IWUSR) != 0) {
+        m_error = QStringLiteral("cannot restrict %1: %2").arg(path, strerror(errno));
+        m_server->close();
+        return false;
+    }
     return true;
 }
 

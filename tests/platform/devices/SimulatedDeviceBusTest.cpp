@@ -1,0 +1,207 @@
+// The simulated bus: order, plug and unplug, watches, find().
+#include "platform/devices/SimulatedDeviceBus.h"
+#include "tests/platform/devices/IdentityChecks.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using platform::CaptureDevice;
+using platform::SimulatedDeviceBus;
+
+namespace {
+
+std::vector<std::string> labels(const std::vector<CaptureDevice>& devices) {
+    std::vector<std::string> out;
+    for (auto& d : devices)
+        out.push_back(d.label);
+    return out;
+}
+
+// Collects a watch's signals with the thread each was delivered on.
+struct Recorder {
+    std::vector<std::string> events;
+    std::vector<QThread*> threads;
+
+    explicit Recorder(platform::DeviceWatch& watch) {
+        QObject::connect(&watch, &platform::DeviceWatch::deviceArrived, [this](QString id) {
+            events.push_back("+" + id.toStdString());
+            threads.push_back(QThread::currentThread());
+        });
+        QObject::connect(&watch, &platform::DeviceWatch::deviceRemoved, [this](QString id) {
+            events.push_back("-" + id.toStdString());
+            threads.push_back(QThread::currentThread());
+        });
+    }
+};
+
+void drainEvents() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(SimulatedDeviceBus, StartsEmptyAndKnowsItsDevices) {
+    SimulatedDeviceBus bus;
+    EXPECT_TRUE(bus.devices().empty());
+    for (const auto& name : SimulatedDeviceBus::names()) {
+        ASSERT_NE(bus.state(name), nullptr) << name;
+        EXPECT_FALSE(bus.state(name)->plugged());
+    }
+    EXPECT_EQ(bus.state("nonesuch"), nullptr);
+    EXPECT_FALSE(bus.plug("nonesuch"));
+    EXPECT_FALSE(bus.unplug("nonesuch"));
+}
+
+TEST(SimulatedDeviceBus, DevicesHaveTheirIdentitiesAndLabels) {
+    SimulatedDeviceBus bus;
+    for (const auto& name : SimulatedDeviceBus::names())
+        bus.plug(name);
+    const auto devices = bus.devices();
+    ASSERT_EQ(devices.size(), 5u);
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"usb#vid_2a3b&pid_407f#SIM0001#video-index0", "Video Magnifier"},
+        {"usb#vid_2a3b&pid_407f#SIM0002#video-index0", "Video Magnifier"},
+        {"usb#vid_046d&pid_0825#SIM0003#video-index0", "USB Webcam"},
+        {"usb#vid_2a3b&pid_4080#SIM0004#video-index0", "Document Camera"},
+        {"usb#vid_046d&pid_0825#SIM0003#audio-pcm0", "USB Webcam Microphone"}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(devices[i].identity, expected[i].first);
+        EXPECT_EQ(devices[i].label, expected[i].second);
+        EXPECT_TRUE(devices[i].node.empty());
+        EXPECT_TRUE(devices_test::wellFormed(devices[i].identity));
+    }
+    EXPECT_EQ(devices[4].kind, CaptureDevice::Kind::Audio);
+    EXPECT_EQ(devices[0].sim, bus.state("magnifier"));
+    EXPECT_EQ(devices[4].sim, bus.state("webcam"));
+    EXPECT_FALSE(devices_test::isMagnifier(devices[3].identity)); // same maker, other product
+}
+
+TEST(SimulatedDeviceBus, OrderIsPlugOrderVideoBeforeSound) {
+    SimulatedDeviceBus bus;
+    bus.plug("webcam");
+    bus.plug("magnifier2");
+    bus.plug("magnifier");
+    EXPECT_EQ(labels(bus.devices()),
+              (std::vector<std::string>{"USB Webcam", "Video Magnifier", "Video Magnifier",
+                                        "USB Webcam Microphone"}));
+    bus.unplug("webcam");
+    bus.plug("webcam"); // replugged: now the last
+    const auto devices = bus.devices();
+    ASSERT_EQ(devices.size(), 4u);
+    EXPECT_NE(devices[0].identity.find("SIM0002"), std::string::npos);
+    EXPECT_EQ(devices[2].label, "USB Webcam");
+    EXPECT_TRUE(bus.state("webcam")->plugged());
+}
+
+TEST(SimulatedDeviceBus, FindSeesOnlyPresentDevices) {
+    SimulatedDeviceBus bus;
+    const std::string id = "usb#vid_2a3b&pid_407f#SIM0001#video-index0";
+    EXPECT_FALSE(bus.find(id));
+    bus.plug("magnifier");
+    ASSERT_TRUE(bus.find(id));
+    EXPECT_EQ(bus.find(id)->sim, bus.state("magnifier"));
+    bus.unplug("magnifier");
+    EXPECT_FALSE(bus.find(id));
+    EXPECT_FALSE(bus.find(""));
+}
+
+TEST(SimulatedDeviceBus, WatchSignalsAreQueuedPerInterface) {
+    SimulatedDeviceBus bus;
+    auto watch = bus.watch();
+    ASSERT_TRUE(watch);
+    Recorder recorder(*watch);
+    bus.plug("webcam");
+    EXPECT_TRUE(recorder.events.empty()) << "delivered from inside plug()";
+    drainEvents();
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"+usb#vid_046d&pid_0825#SIM0003#video-index0",
+                                        "+usb#vid_046d&pid_0825#SIM0003#audio-pcm0"}));
+    recorder.events.clear();
+    bus.unplug("webcam");
+    EXPECT_TRUE(recorder.events.empty());
+    drainEvents();
+    EXPECT_EQ(recorder.events.size(), 2u);
+    EXPECT_EQ(recorder.events[0], "-usb#vid_046d&pid_0825#SIM0003#video-index0");
+}
+
+TEST(SimulatedDeviceBus, DoublePlugAndUnplugAreHarmlessAndSilent) {
+    SimulatedDeviceBus bus;
+    auto watch = bus.watch();
+    Recorder recorder(*watch);
+    EXPECT_TRUE(bus.unplug("magnifier"));
+    EXPECT_TRUE(bus.plug("magnifier"));
+    EXPECT_TRUE(bus.plug("magnifier"));
+    drainEvents();
+    EXPECT_EQ(recorder.events.size(), 1u);
+    EXPECT_EQ(bus.devices().size(), 1u);
+    EXPECT_TRUE(bus.unplug("magnifier"));
+    EXPECT_TRUE(bus.unplug("magnifier"));
+    drainEvents();
+    EXPECT_EQ(recorder.events.size(), 2u);
+    EXPECT_FALSE(bus.state("magnifier")->plugged());
+}
+
+TEST(SimulatedDeviceBus, EveryLiveWatchHearsAndDeadOnesAreForgotten) {
+    SimulatedDeviceBus bus;
+    auto first = bus.watch();
+    auto second = bus.watch();
+    Recorder a(*first), b(*second);
+    bus.plug("magnifier");
+    second.reset(); // its queued signal must die with it
+    drainEvents();
+    EXPECT_EQ(a.events.size(), 1u);
+    EXPECT_TRUE(b.events.empty());
+    bus.unplug("magnifier"); // must not touch the destroyed watch
+    drainEvents();
+    EXPECT_EQ(a.events.size(), 2u);
+}
+
+TEST(SimulatedDeviceBus, WatchOutlivingTheBusIsSafe) {
+    auto bus = std::make_unique<SimulatedDeviceBus>();
+    auto watch = bus->watch();
+    bus.reset();
+    watch.reset();
+}
+
+TEST(SimulatedDeviceBus, PlugFromAnotherThreadIsDeliveredOnTheWatchThread) {
+    SimulatedDeviceBus bus;
+    auto watch = bus.watch();
+    Recorder recorder(*watch);
+    std::thread worker([&] {
+        bus.plug("magnifier");
+        bus.unplug("magnifier");
+    });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.events.size() == 2; }, 10000));
+    for (QThread* thread : recorder.threads)
+        EXPECT_EQ(thread, QCoreApplication::instance()->thread());
+    EXPECT_EQ(recorder.events[0][0], '+');
+    EXPECT_EQ(recorder.events[1][0], '-');
+}
+
+TEST(SimulatedDeviceBus, StateOutlivesUnplugAndIsSharedByInterfaces) {
+    SimulatedDeviceBus bus;
+    bus.state("webcam")->setValue(platform::sim::Property::Zoom, 3);
+    bus.plug("webcam");
+    bus.unplug("webcam");
+    bus.plug("webcam");
+    EXPECT_EQ(bus.state("webcam")->value(platform::sim::Property::Zoom), 3);
+    for (auto& device : bus.devices())
+        EXPECT_EQ(device.sim, bus.state("webcam"));
+}
+
+TEST(DeviceBus, ProcessWideBusIsNeverNull) {
+    EXPECT_TRUE(platform::deviceBus().devices().empty());
+    EXPECT_FALSE(platform::deviceBus().watch());
+    SimulatedDeviceBus bus;
+    bus.plug("magnifier");
+    platform::setDeviceBus(&bus);
+    EXPECT_EQ(platform::deviceBus().devices().size(), 1u);
+    platform::setDeviceBus(nullptr);
+    EXPECT_TRUE(platform::deviceBus().devices().empty());
+}
