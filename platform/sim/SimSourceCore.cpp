@@ -171,7 +171,18 @@ GstFlowReturn SimSourceCore::waitForFrame(GstElement* element, GstClockTime* pts
     if (!GST_CLOCK_TIME_IS_VALID(m_nextFrame) || running > m_nextFrame + m_frameDuration)
         m_nextFrame = running;
 
-    GstClockIdPtr wait(gst_clock_new_single_shot_id(clock.get(), base + m_nextFrame));
+    if (m_nextFrame > running) {
+        const GstFlowReturn waited = waitUntil(clock.get(), base + m_nextFrame);
+        if (waited != GST_FLOW_OK)
+            return waited;
+    }
+    *pts = m_nextFrame;
+    m_nextFrame += m_frameDuration;
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn SimSourceCore::waitUntil(GstClock* clock, GstClockTime time) {
+    GstClockIdPtr wait(gst_clock_new_single_shot_id(clock, time));
     {
         std::lock_guard lock(m_waitMutex);
         if (m_flushing)
@@ -185,8 +196,6 @@ GstFlowReturn SimSourceCore::waitForFrame(GstElement* element, GstClockTime* pts
         if (m_flushing || result == GST_CLOCK_UNSCHEDULED)
             return GST_FLOW_FLUSHING;
     }
-    *pts = m_nextFrame;
-    m_nextFrame += m_frameDuration;
     return GST_FLOW_OK;
 }
 

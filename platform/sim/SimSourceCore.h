@@ -35,6 +35,7 @@ private:
     SimDeviceState& state() const;
     bool gone(GstBaseSrc* src) const;
     GstFlowReturn waitForFrame(GstElement* element, GstClockTime* pts);
+    GstFlowReturn waitUntil(GstClock* clock, GstClockTime time);
 
     SimDeviceState m_own;
     std::atomic<SimDeviceState*> m_external{nullptr};
