@@ -18,6 +18,7 @@ struct GstClockIdUnref {
 };
 
 using GstClockPtr = std::unique_ptr<GstClock, GstObjectUnref>;
+using GstBufferPoolPtr = std::unique_ptr<GstBufferPool, GstObjectUnref>;
 using GstCapsPtr = std::unique_ptr<GstCaps, GstCapsUnref>;
 using GstClockIdPtr = std::unique_ptr<std::remove_pointer_t<GstClockID>, GstClockIdUnref>;
 

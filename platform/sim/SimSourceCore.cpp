@@ -30,10 +30,6 @@ struct BufferMapping {
     bool m_ok = false;
 };
 
-struct BufferUnref {
-    void operator()(GstBuffer* b) const { gst_buffer_unref(b); }
-};
-
 } // namespace
 
 SimSourceCore::SimSourceCore() {
@@ -88,6 +84,25 @@ bool SimSourceCore::setCaps(GstCaps* caps) {
     return true;
 }
 
+bool SimSourceCore::decideAllocation(GstQuery* query) {
+    // Our own pool, so the frame layout is always the negotiated one and a frame costs no
+    // fresh allocation.
+    GstCaps* caps = nullptr;
+    gst_query_parse_allocation(query, &caps, nullptr);
+    const guint size = static_cast<guint>(GST_VIDEO_INFO_SIZE(&m_info));
+    constexpr guint kMinBuffers = 2;
+    const GstBufferPoolPtr pool(gst_video_buffer_pool_new());
+    GstStructure* config = gst_buffer_pool_get_config(pool.get());
+    gst_buffer_pool_config_set_params(config, caps, size, kMinBuffers, 0);
+    if (!gst_buffer_pool_set_config(pool.get(), config))
+        return false;
+    if (gst_query_get_n_allocation_pools(query) > 0)
+        gst_query_set_nth_allocation_pool(query, 0, pool.get(), size, kMinBuffers, 0);
+    else
+        gst_query_add_allocation_pool(query, pool.get(), size, kMinBuffers, 0);
+    return true;
+}
+
 bool SimSourceCore::start(GstBaseSrc* src) {
     const SimDeviceState& s = state();
     if (s.fault(Fault::Busy)) {
@@ -135,10 +150,10 @@ GstFlowReturn SimSourceCore::create(GstBaseSrc* src, GstBuffer** out) {
     if (gone(src))
         return GST_FLOW_ERROR;
 
-    std::unique_ptr<GstBuffer, BufferUnref> buffer(
-        gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&m_info), nullptr));
-    if (!buffer)
-        return GST_FLOW_ERROR;
+    std::unique_ptr<GstBuffer, BufferUnref> buffer;
+    const GstFlowReturn allocated = allocate(src, buffer);
+    if (allocated != GST_FLOW_OK)
+        return allocated;
     SimDeviceState& s = state();
     {
         BufferMapping mapping(buffer.get());
@@ -154,6 +169,23 @@ GstFlowReturn SimSourceCore::create(GstBaseSrc* src, GstBuffer** out) {
     GST_BUFFER_OFFSET(buffer.get()) = m_offset;
     GST_BUFFER_OFFSET_END(buffer.get()) = ++m_offset;
     *out = buffer.release();
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn SimSourceCore::allocate(GstBaseSrc* src,
+                                      std::unique_ptr<GstBuffer, BufferUnref>& out) {
+    const GstBufferPoolPtr pool(gst_base_src_get_buffer_pool(src));
+    GstBuffer* buffer = nullptr;
+    if (pool) {
+        const GstFlowReturn r = gst_buffer_pool_acquire_buffer(pool.get(), &buffer, nullptr);
+        if (r != GST_FLOW_OK)
+            return r;
+    } else {
+        buffer = gst_buffer_new_allocate(nullptr, GST_VIDEO_INFO_SIZE(&m_info), nullptr);
+    }
+    out.reset(buffer);
+    if (!out || gst_buffer_get_size(buffer) < GST_VIDEO_INFO_SIZE(&m_info))
+        return GST_FLOW_ERROR;
     return GST_FLOW_OK;
 }
 

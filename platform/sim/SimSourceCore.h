@@ -9,6 +9,7 @@
 #include <gst/video/video.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace platform::sim {
@@ -25,6 +26,7 @@ public:
     GstCaps* caps(GstCaps* filter) const;
     static GstCaps* fixate(GstCaps* caps);
     bool setCaps(GstCaps* caps);
+    bool decideAllocation(GstQuery* query);
     bool start(GstBaseSrc* src);
     bool latency(GstClockTime* min, GstClockTime* max) const;
     GstFlowReturn create(GstBaseSrc* src, GstBuffer** out);
@@ -34,6 +36,10 @@ public:
 private:
     SimDeviceState& state() const;
     bool gone(GstBaseSrc* src) const;
+    struct BufferUnref {
+        void operator()(GstBuffer* b) const { gst_buffer_unref(b); }
+    };
+    GstFlowReturn allocate(GstBaseSrc* src, std::unique_ptr<GstBuffer, BufferUnref>& out);
     GstFlowReturn waitForFrame(GstElement* element, GstClockTime* pts);
     GstFlowReturn waitUntil(GstClock* clock, GstClockTime time);
 

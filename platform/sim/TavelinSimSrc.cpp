@@ -86,6 +86,10 @@ gboolean setCaps(GstBaseSrc* src, GstCaps* caps) {
     return core(src).setCaps(caps);
 }
 
+gboolean decideAllocation(GstBaseSrc* src, GstQuery* query) {
+    return core(src).decideAllocation(query);
+}
+
 gboolean start(GstBaseSrc* src) {
     return core(src).start(src);
 }
@@ -160,6 +164,7 @@ void tavelin_sim_src_class_init(TavelinSimSrcClass* klass) {
     base->get_caps = getCaps;
     base->fixate = fixate;
     base->set_caps = setCaps;
+    base->decide_allocation = decideAllocation;
     base->start = start;
     base->stop = stop;
     base->query = query;
