@@ -42,9 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LayoutCase{{640, 480}, {0, 0, 640, 70}, {0, 70, 640, 410}},
                     LayoutCase{{300, 71}, {0, 0, 300, 70}, {0, 70, 300, 1}},
                     LayoutCase{{300, 70}, {0, 0, 300, 70}, {0, 70, 300, 0}},
-                    LayoutCase{{300, 50}, {0, 0, 300, 70}, {0, 70, 300, 0}}));
+                    LayoutCase{{300, 50}, {0, 0, 300, 70}, {0, 70, 300, 0}},
+                    LayoutCase{{300, 0}, {0, 0, 300, 70}, {0, 70, 300, 0}}));
 
-// A window cannot be made 0 pixels high, but a minimised one reports such a client area.
+// A minimised window reports an empty client area; negative sizes must never reach Qt.
 TEST(ClientLayoutArithmetic, EmptyAndNegativeClientSizesGiveEmptyRectangles) {
     for (const QSize client : {QSize(0, 0), QSize(-5, -100), QSize(800, 0)}) {
         const ClientLayout layout = ClientLayout::forClientSize(client);
