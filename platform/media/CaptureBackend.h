@@ -1,0 +1,38 @@
+#pragma once
+// The device-specific part of a video capture filter: formats, properties and the GStreamer
+// source; one implementation per kind of device, so nothing else knows which runs.
+
+#include "platform/media/GstHandles.h"
+#include "platform/media/VideoFormat.h"
+#include "platform/v4l2/PropertySet.h"
+
+#include <vector>
+
+namespace platform::media {
+
+struct PropertyRange {
+    LONG min = 0;
+    LONG max = 0;
+    LONG step = 0;
+    LONG defaultValue = 0;
+    LONG flags = 0;
+};
+
+class CaptureBackend {
+public:
+    virtual ~CaptureBackend() = default;
+
+    virtual std::vector<VideoFormat> formats() = 0;
+    virtual VideoFormat current() = 0;
+    // Chooses an offered format (the caller checked it) for the next stream.
+    virtual void choose(const VideoFormat& format) = 0;
+
+    virtual HRESULT get(v4l2::PropertySet set, long property, LONG& value, LONG& flags) = 0;
+    virtual HRESULT set(v4l2::PropertySet set, long property, LONG value, LONG flags) = 0;
+    virtual HRESULT range(v4l2::PropertySet set, long property, PropertyRange& range) = 0;
+
+    // A bin with one "src" pad delivering the format's subtype (image/jpeg or YUY2).
+    virtual GstElementPtr createSource(const VideoFormat& format) = 0;
+};
+
+} // namespace platform::media

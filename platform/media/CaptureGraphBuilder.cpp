@@ -1,0 +1,152 @@
+#include "platform/media/CaptureGraphBuilder.h"
+
+#include "platform/media/BaseFilter.h"
+#include "platform/media/MediaGuids.h"
+#include "platform/media/NullRenderer.h"
+#include "platform/media/VideoRenderer.h"
+
+namespace platform::media {
+
+namespace {
+
+bool matches(const Pin& pin, PIN_DIRECTION dir, const GUID* category, const GUID* type) {
+    return pin.direction() == dir && (!category || pin.category() == *category) &&
+           (!type || pin.majortype() == GUID_NULL || pin.majortype() == *type);
+}
+
+BaseFilter* filterOf(IUnknown* unknown) {
+    ComPtr<IUnknown> holder(unknown);
+    ComPtr<IBaseFilter> filter;
+    if (!unknown || FAILED(holder.as(filter)))
+        return nullptr;
+    return dynamic_cast<BaseFilter*>(filter.get()); // the graph holds it
+}
+
+Pin* findPin(BaseFilter& filter, PIN_DIRECTION dir, const GUID* category, const GUID* type,
+             bool unconnected, int index) {
+    for (const auto& pin : filter.pins()) {
+        if (!matches(*pin, dir, category, type) || (unconnected && pin->connected()))
+            continue;
+        if (index-- == 0)
+            return pin.get();
+    }
+    return nullptr;
+}
+
+// The pin a stream of this category starts from, and whether a preview fell back.
+Pin* sourcePin(BaseFilter& source, const GUID* category, const GUID* type, bool& fellBack) {
+    fellBack = false;
+    Pin* pin = findPin(source, PINDIR_OUTPUT, category, type, false, 0);
+    if (!pin && category && *category == PIN_CATEGORY_PREVIEW) {
+        pin = findPin(source, PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE, type, false, 0);
+        fellBack = pin != nullptr;
+    }
+    return pin;
+}
+
+} // namespace
+
+HRESULT CaptureGraphBuilder::SetFiltergraph(IGraphBuilder* graph) {
+    if (!graph)
+        return E_POINTER;
+    if (m_graph)
+        return E_UNEXPECTED;
+    m_graph = ComPtr<IGraphBuilder>(graph);
+    return S_OK;
+}
+
+HRESULT CaptureGraphBuilder::FindInterface(const GUID* category, const GUID* type,
+                                           IBaseFilter* filter, REFIID iid, void** out) {
+    if (!filter || !out)
+        return E_POINTER;
+    *out = nullptr;
+    BaseFilter* ours = dynamic_cast<BaseFilter*>(filter);
+    if (!category && SUCCEEDED(filter->QueryInterface(iid, out)))
+        return S_OK;
+    if (!ours)
+        return E_NOINTERFACE;
+    for (const auto& pin : ours->pins()) {
+        if (matches(*pin, PINDIR_OUTPUT, category, type) &&
+            SUCCEEDED(pin->QueryInterface(iid, out)))
+            return S_OK;
+    }
+    return E_NOINTERFACE;
+}
+
+HRESULT CaptureGraphBuilder::FindPin(IUnknown* source, PIN_DIRECTION dir, const GUID* category,
+                                     const GUID* type, BOOL unconnected, int index, IPin** pin) {
+    if (!pin)
+        return E_POINTER;
+    *pin = nullptr;
+    BaseFilter* filter = filterOf(source);
+    if (!filter)
+        return E_INVALIDARG;
+    Pin* found = findPin(*filter, dir, category, type, unconnected, index);
+    if (!found)
+        return E_FAIL;
+    found->AddRef();
+    *pin = found;
+    return S_OK;
+}
+
+HRESULT CaptureGraphBuilder::connectToInput(Pin& out, IBaseFilter* target, Pin** next) {
+    BaseFilter* filter = dynamic_cast<BaseFilter*>(target);
+    if (!filter)
+        return E_INVALIDARG;
+    Pin* in = findPin(*filter, PINDIR_INPUT, nullptr, nullptr, true, 0);
+    if (!in)
+        return VFW_E_CANNOT_CONNECT;
+    if (const HRESULT hr = m_graph->ConnectDirect(&out, in, nullptr); FAILED(hr))
+        return hr;
+    if (next)
+        *next = findPin(*filter, PINDIR_OUTPUT, nullptr, nullptr, true, 0);
+    return S_OK;
+}
+
+HRESULT CaptureGraphBuilder::addRenderer(const GUID& majortype, ComPtr<IBaseFilter>& renderer) {
+    if (majortype == MEDIATYPE_Audio) {
+        renderer = makeCom<IBaseFilter, NullRenderer>(L"Audio Renderer");
+        return m_graph->AddFilter(renderer.get(), L"Audio Renderer");
+    }
+    renderer = makeCom<IBaseFilter, VideoRenderer>();
+    return m_graph->AddFilter(renderer.get(), L"Video Renderer");
+}
+
+HRESULT CaptureGraphBuilder::RenderStream(const GUID* category, const GUID* type, IUnknown* source,
+                                          IBaseFilter* intermediate, IBaseFilter* sink) {
+    if (!m_graph)
+        return E_UNEXPECTED;
+    BaseFilter* from = filterOf(source);
+    if (!from)
+        return E_INVALIDARG;
+    bool fellBack = false;
+    Pin* out = sourcePin(*from, category, type, fellBack);
+    if (!out)
+        return E_FAIL; // no pin of that category and type
+    if (out->connected())
+        return VFW_E_ALREADY_CONNECTED;
+    Pin* tail = out;
+    if (intermediate) {
+        if (const HRESULT hr = connectToInput(*out, intermediate, &tail); FAILED(hr))
+            return hr;
+        if (!tail) // nothing more to connect after it
+            return fellBack ? VFW_S_NOPREVIEWPIN : S_OK;
+    }
+    ComPtr<IBaseFilter> added;
+    HRESULT hr = sink ? S_OK : addRenderer(out->majortype(), added);
+    if (SUCCEEDED(hr))
+        hr = connectToInput(*tail, sink ? sink : added.get(), nullptr);
+    if (FAILED(hr)) {
+        if (added)
+            m_graph->RemoveFilter(added.get());
+        if (intermediate) { // leave the graph as it was
+            if (Pin* peer = out->peer())
+                peer->Disconnect();
+            out->Disconnect();
+        }
+        return hr;
+    }
+    return fellBack ? VFW_S_NOPREVIEWPIN : S_OK;
+}
+
+} // namespace platform::media

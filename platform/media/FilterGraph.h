@@ -1,0 +1,62 @@
+#pragma once
+// The filter graph: holds the filters, connects pins, runs one stream per connected video
+// capture filter, queues and forwards its events, and hands out its renderer's window.
+
+#include "platform/com/ComPtr.h"
+#include "platform/media/BaseFilter.h"
+#include "platform/media/GraphEvents.h"
+#include "platform/media/StreamPipeline.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::media {
+
+class FilterGraph : public com::ComObject<IGraphBuilder, IMediaControl, IMediaEventEx> {
+public:
+    FilterGraph();
+
+    // IVideoWindow is the video renderer's, when one is in the graph (E_NOINTERFACE else).
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+
+    HRESULT AddFilter(IBaseFilter* filter, LPCOLESTR name) override;
+    HRESULT RemoveFilter(IBaseFilter* filter) override;
+    HRESULT FindFilterByName(LPCOLESTR name, IBaseFilter** filter) override;
+    HRESULT ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt) override;
+    // Disconnects that one side, as the framework does.
+    HRESULT Disconnect(IPin* pin) override;
+    HRESULT Connect(IPin* out, IPin* in) override { return ConnectDirect(out, in, nullptr); }
+    HRESULT Render(IPin*) override { return E_NOTIMPL; }
+
+    HRESULT Run() override;
+    // A live preview does not pause: E_NOTIMPL.
+    HRESULT Pause() override { return E_NOTIMPL; }
+    HRESULT Stop() override;
+    HRESULT GetState(LONG timeoutMs, FILTER_STATE* state) override;
+
+    HRESULT GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG timeoutMs) override;
+    HRESULT FreeEventParams(LONG, LONG_PTR, LONG_PTR) override { return S_OK; }
+    HRESULT SetNotifyWindow(OAHWND window, LONG message, LONG_PTR instanceData) override;
+
+protected:
+    ~FilterGraph() override;
+
+private:
+    struct Member {
+        ComPtr<IBaseFilter> filter;
+        std::wstring name;
+    };
+
+    Member* member(IBaseFilter* filter);
+    std::wstring uniqueName(LPCOLESTR name) const;
+    HRESULT startChain(BaseFilter& source);
+    void setFilterStates(FILTER_STATE state);
+
+    std::vector<Member> m_filters;
+    std::vector<std::unique_ptr<StreamPipeline>> m_streams;
+    std::unique_ptr<GraphEvents> m_events = std::make_unique<GraphEvents>();
+    FILTER_STATE m_state = State_Stopped;
+};
+
+} // namespace platform::media

@@ -1,0 +1,35 @@
+#include "platform/media/FrameMailbox.h"
+
+#include <QCoreApplication>
+
+namespace platform::media {
+
+void FrameMailbox::store(GstSamplePtr sample) {
+    GstSamplePtr old;
+    const std::lock_guard lock(m_mutex);
+    old = std::exchange(m_newest, std::move(sample));
+    if (m_window && !m_repaintPending) {
+        m_repaintPending = true;
+        QCoreApplication::postEvent(m_window, new QEvent(kFrameEvent));
+    }
+}
+
+GstSamplePtr FrameMailbox::newest() {
+    const std::lock_guard lock(m_mutex);
+    m_repaintPending = false;
+    return GstSamplePtr(m_newest ? gst_sample_ref(m_newest.get()) : nullptr);
+}
+
+void FrameMailbox::attach(QObject* window) {
+    const std::lock_guard lock(m_mutex);
+    m_window = window;
+    m_repaintPending = false;
+}
+
+void FrameMailbox::detach(QObject* window) {
+    const std::lock_guard lock(m_mutex);
+    if (m_window == window)
+        m_window = nullptr;
+}
+
+} // namespace platform::media

@@ -1,0 +1,35 @@
+#pragma once
+// The newest frame between the streaming thread and the video window: storing replaces the
+// frame not yet painted and asks for at most one repaint at a time.
+
+#include "platform/media/GstHandles.h"
+
+#include <QEvent>
+#include <mutex>
+
+class QObject;
+
+namespace platform::media {
+
+class FrameMailbox {
+public:
+    static constexpr QEvent::Type kFrameEvent = QEvent::Type(QEvent::User + 0x71);
+
+    // Streaming thread: takes the sample; posts kFrameEvent to the window unless one waits.
+    void store(GstSamplePtr sample);
+    // User-interface thread: a new reference to the newest sample (null when none); the next
+    // store posts again.
+    GstSamplePtr newest();
+    // The window to tell, or null; under the same lock as store, so nothing is posted to a
+    // window that detached.
+    void attach(QObject* window);
+    void detach(QObject* window);
+
+private:
+    std::mutex m_mutex;
+    GstSamplePtr m_newest;
+    QObject* m_window = nullptr;
+    bool m_repaintPending = false;
+};
+
+} // namespace platform::media

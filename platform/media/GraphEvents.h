@@ -1,0 +1,42 @@
+#pragma once
+// A graph's event queue: events come from any thread, are queued for GetEvent and are
+// forwarded to the notify window on the user-interface thread, where this object lives.
+
+#include "platform/media/Interfaces.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
+namespace platform::media {
+
+class GraphEvents : public QObject {
+public:
+    // Any thread.
+    void post(LONG code, LONG_PTR param1, LONG_PTR param2);
+    // timeoutMs 0: E_ABORT at once when empty; negative: waits until an event comes.
+    HRESULT pop(LONG& code, LONG_PTR& param1, LONG_PTR& param2, LONG timeoutMs);
+    // User-interface thread. The message number is fixed (QEvent::User + 1) and ignored.
+    void setNotifyWindow(QWidget* window, LONG_PTR instance);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    struct Entry {
+        LONG code;
+        LONG_PTR param1;
+        LONG_PTR param2;
+    };
+
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::deque<Entry> m_queue;
+    QPointer<QWidget> m_window; // user-interface thread only
+    LONG_PTR m_instance = 0;
+};
+
+} // namespace platform::media

@@ -1,0 +1,48 @@
+#include "platform/media/GstErrorStatus.h"
+
+#include "platform/media/GstHandles.h"
+
+namespace platform::media {
+
+namespace {
+
+bool notNegotiated(GstMessage* msg) {
+    const GstStructure* details = nullptr;
+    gst_message_parse_error_details(msg, &details);
+    int flow = 0;
+    return details && gst_structure_get_int(details, "flow-return", &flow) &&
+           flow == GST_FLOW_NOT_NEGOTIATED;
+}
+
+StreamError resourceError(int code) {
+    switch (code) {
+    case GST_RESOURCE_ERROR_BUSY:
+        return {HRESULT_FROM_WIN32(ERROR_BUSY), false};
+    case GST_RESOURCE_ERROR_NOT_FOUND:
+    case GST_RESOURCE_ERROR_OPEN_READ:
+    case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
+    case GST_RESOURCE_ERROR_READ:
+        return {HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED), true};
+    default:
+        return {E_FAIL, false};
+    }
+}
+
+} // namespace
+
+StreamError streamErrorOf(GstMessage* msg) {
+    GError* raw = nullptr;
+    gst_message_parse_error(msg, &raw, nullptr);
+    const GErrorPtr error(raw);
+    if (!error)
+        return {};
+    if (error->domain == GST_RESOURCE_ERROR)
+        return resourceError(error->code);
+    const bool negotiation =
+        (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_NEGOTIATION) ||
+        (error->domain == GST_STREAM_ERROR && error->code == GST_STREAM_ERROR_FORMAT) ||
+        notNegotiated(msg);
+    return {negotiation ? VFW_E_TYPE_NOT_ACCEPTED : E_FAIL, false};
+}
+
+} // namespace platform::media

@@ -1,0 +1,107 @@
+#include "platform/media/MediaTypeRecords.h"
+
+#include "platform/com/TaskMemory.h"
+#include "platform/media/MediaGuids.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace platform::media {
+
+namespace {
+
+template <class Block> Block* allocBlock(AM_MEDIA_TYPE& mt, const GUID& formattype) {
+    auto* block = static_cast<Block*>(CoTaskMemAlloc(sizeof(Block)));
+    if (!block)
+        return nullptr;
+    std::memset(block, 0, sizeof(Block));
+    mt.formattype = formattype;
+    mt.cbFormat = sizeof(Block);
+    mt.pbFormat = reinterpret_cast<BYTE*>(block);
+    return block;
+}
+
+DWORD fourccOf(const GUID& subtype) {
+    return subtype == MEDIASUBTYPE_RGB24 ? BI_RGB : subtype.Data1; // MJPG, YUY2 carry theirs
+}
+
+uint16_t bitsOf(const GUID& subtype) {
+    if (subtype == MEDIASUBTYPE_YUY2)
+        return 16;
+    return 24; // RGB24, and what MJPG decodes to
+}
+
+HRESULT fillVideo(AM_MEDIA_TYPE& mt, const GUID& subtype, LONG width, LONG height,
+                  REFERENCE_TIME interval) {
+    std::memset(&mt, 0, sizeof(mt));
+    mt.majortype = MEDIATYPE_Video;
+    mt.subtype = subtype;
+    auto* vih = allocBlock<VIDEOINFOHEADER>(mt, FORMAT_VideoInfo);
+    if (!vih)
+        return E_OUTOFMEMORY;
+    const LONG rows = std::abs(height);
+    const DWORD imageSize = DWORD(width) * DWORD(rows) * bitsOf(subtype) / 8;
+    mt.bFixedSizeSamples = subtype == MEDIASUBTYPE_MJPG ? 0 : 1;
+    mt.bTemporalCompression = 0;
+    mt.lSampleSize = imageSize;
+    vih->rcSource = {0, 0, width, rows};
+    vih->rcTarget = vih->rcSource;
+    vih->AvgTimePerFrame = interval;
+    if (interval > 0)
+        vih->dwBitRate = DWORD(double(imageSize) * 8 * 1e7 / double(interval));
+    auto& bmi = vih->bmiHeader;
+    bmi.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.biWidth = width;
+    bmi.biHeight = height;
+    bmi.biPlanes = 1;
+    bmi.biBitCount = bitsOf(subtype);
+    bmi.biCompression = fourccOf(subtype);
+    bmi.biSizeImage = imageSize;
+    return S_OK;
+}
+
+} // namespace
+
+HRESULT fillVideoType(AM_MEDIA_TYPE& mt, const VideoFormat& format) {
+    return fillVideo(mt, format.subtype, format.width, format.height, format.interval);
+}
+
+HRESULT fillRgb24Type(AM_MEDIA_TYPE& mt, LONG width, LONG height) {
+    return fillVideo(mt, MEDIASUBTYPE_RGB24, width, -height, 0);
+}
+
+HRESULT fillPcmType(AM_MEDIA_TYPE& mt) {
+    std::memset(&mt, 0, sizeof(mt));
+    mt.majortype = MEDIATYPE_Audio;
+    mt.subtype = MEDIASUBTYPE_PCM;
+    mt.bFixedSizeSamples = 1;
+    auto* wave = allocBlock<WAVEFORMATEX>(mt, FORMAT_WaveFormatEx);
+    if (!wave)
+        return E_OUTOFMEMORY;
+    *wave = {1, 2, 48000, 48000 * 4, 4, 16, 0}; // PCM, stereo, 16 bit
+    mt.lSampleSize = wave->nBlockAlign;
+    return S_OK;
+}
+
+void freeMediaTypeBlock(AM_MEDIA_TYPE& mt) {
+    CoTaskMemFree(mt.pbFormat);
+    mt.pbFormat = nullptr;
+    mt.cbFormat = 0;
+}
+
+bool videoFormatOf(const AM_MEDIA_TYPE& mt, VideoFormat& format) {
+    if (!(mt.majortype == MEDIATYPE_Video) || !(mt.formattype == FORMAT_VideoInfo) ||
+        !mt.pbFormat || mt.cbFormat < sizeof(VIDEOINFOHEADER))
+        return false;
+    VIDEOINFOHEADER vih;
+    std::memcpy(&vih, mt.pbFormat, sizeof(vih)); // the block may be unaligned
+    if (vih.bmiHeader.biWidth <= 0 || vih.bmiHeader.biHeight == 0 ||
+        vih.bmiHeader.biHeight == std::numeric_limits<LONG>::min() || vih.AvgTimePerFrame < 0)
+        return false;
+    format = {mt.subtype, vih.bmiHeader.biWidth, std::abs(vih.bmiHeader.biHeight),
+              vih.AvgTimePerFrame};
+    return true;
+}
+
+} // namespace platform::media

@@ -1,0 +1,41 @@
+#include "platform/media/RgbStage.h"
+
+namespace platform::media {
+
+namespace {
+
+void ghost(GstElement* bin, GstElement* element, const char* name) {
+    GstPadPtr pad(gst_element_get_static_pad(element, name));
+    gst_element_add_pad(bin, gst_ghost_pad_new(name, pad.get()));
+}
+
+} // namespace
+
+GstElementPtr makeRgbStage(GstElementPtr tail, GstPadPtr* rgbPad) {
+    GstElementPtr bin = ownElement(gst_bin_new(nullptr));
+    GstElementPtr convert = ownElement(gst_element_factory_make("videoconvert", nullptr));
+    GstElementPtr filter = ownElement(gst_element_factory_make("capsfilter", nullptr));
+    if (!convert || !filter)
+        return nullptr;
+    GstCapsPtr caps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGB", nullptr));
+    g_object_set(filter.get(), "caps", caps.get(), nullptr);
+    GstElement* c = convert.release();
+    GstElement* f = filter.release();
+    gst_bin_add_many(GST_BIN(bin.get()), c, f, nullptr);
+    if (!gst_element_link(c, f))
+        return nullptr;
+    if (rgbPad)
+        rgbPad->reset(gst_element_get_static_pad(f, "src"));
+    ghost(bin.get(), c, "sink");
+    if (!tail) {
+        ghost(bin.get(), f, "src");
+        return bin;
+    }
+    GstElement* t = tail.release();
+    gst_bin_add(GST_BIN(bin.get()), t);
+    if (!gst_element_link(f, t))
+        return nullptr;
+    return bin;
+}
+
+} // namespace platform::media

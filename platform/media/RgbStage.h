@@ -1,0 +1,13 @@
+#pragma once
+// Builds the conversion to packed RGB that the grabber and the video renderer share, with an
+// optional element after it, behind ghost pads.
+
+#include "platform/media/GstHandles.h"
+
+namespace platform::media {
+
+// A bin "videoconvert ! video/x-raw,format=RGB [! tail]" with a "sink" pad, and a "src" pad
+// when there is no tail. rgbPad (optional) receives the converted frames' pad for a probe.
+GstElementPtr makeRgbStage(GstElementPtr tail, GstPadPtr* rgbPad = nullptr);
+
+} // namespace platform::media

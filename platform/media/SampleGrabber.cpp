@@ -1,0 +1,79 @@
+#include "platform/media/SampleGrabber.h"
+
+#include "platform/media/MediaGuids.h"
+#include "platform/media/MediaTypeRecords.h"
+#include "platform/media/RgbStage.h"
+
+namespace platform::media {
+
+namespace {
+
+GstPadProbeReturn onFrame(GstPad*, GstPadProbeInfo* info, gpointer slot) {
+    if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info))
+        static_cast<std::shared_ptr<GrabberCallbackSlot>*>(slot)->get()->deliver(buffer);
+    return GST_PAD_PROBE_OK;
+}
+
+void dropSlot(gpointer slot) {
+    delete static_cast<std::shared_ptr<GrabberCallbackSlot>*>(slot);
+}
+
+} // namespace
+
+SampleGrabber::SampleGrabber() : BaseFilter(L"SampleGrabber") {
+    addPin(std::make_unique<Pin>(*this, PINDIR_INPUT, L"Input", GUID_NULL, MEDIATYPE_Video));
+    addPin(std::make_unique<Pin>(*this, PINDIR_OUTPUT, L"Output", GUID_NULL, MEDIATYPE_Video));
+}
+
+HRESULT SampleGrabber::SetOneShot(BOOL oneShot) {
+    return oneShot ? E_NOTIMPL : S_OK;
+}
+
+HRESULT SampleGrabber::SetMediaType(const AM_MEDIA_TYPE* mt) {
+    if (!mt)
+        return E_POINTER;
+    const bool video = mt->majortype == MEDIATYPE_Video || mt->majortype == GUID_NULL;
+    const bool rgb = mt->subtype == MEDIASUBTYPE_RGB24 || mt->subtype == GUID_NULL;
+    return video && rgb ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+}
+
+HRESULT SampleGrabber::GetConnectedMediaType(AM_MEDIA_TYPE* mt) {
+    if (!mt)
+        return E_POINTER;
+    AM_MEDIA_TYPE upstream;
+    const HRESULT hr = pins().front()->ConnectionMediaType(&upstream);
+    if (FAILED(hr))
+        return hr;
+    VideoFormat format;
+    const bool ok = videoFormatOf(upstream, format);
+    freeMediaTypeBlock(upstream);
+    if (!ok)
+        return VFW_E_INVALIDMEDIATYPE;
+    return fillRgb24Type(*mt, format.width, format.height);
+}
+
+HRESULT SampleGrabber::SetCallback(ISampleGrabberCB* callback, long which) {
+    if (which != 0 && which != 1)
+        return E_INVALIDARG;
+    m_slot->set(callback, which);
+    return S_OK;
+}
+
+GstElementPtr SampleGrabber::makeStage() {
+    GstPadPtr rgbPad;
+    GstElementPtr stage = makeRgbStage(nullptr, &rgbPad);
+    if (!stage)
+        return nullptr;
+    gst_pad_add_probe(rgbPad.get(), GST_PAD_PROBE_TYPE_BUFFER, onFrame,
+                      new std::shared_ptr<GrabberCallbackSlot>(m_slot), dropSlot);
+    return stage;
+}
+
+HRESULT SampleGrabber::queryExtra(REFIID iid, void** out) {
+    if (iid != ISampleGrabber::kIid)
+        return E_NOINTERFACE;
+    *out = static_cast<ISampleGrabber*>(this);
+    return S_OK;
+}
+
+} // namespace platform::media

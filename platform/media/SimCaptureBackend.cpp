@@ -1,0 +1,98 @@
+#include "platform/media/SimCaptureBackend.h"
+
+#include "platform/media/SourceBin.h"
+#include "platform/sim/SimDeviceState.h"
+#include "platform/sim/TavelinSimSrc.h"
+
+#include <optional>
+
+namespace platform::media {
+
+namespace {
+
+using sim::Property;
+using v4l2::PropertySet;
+
+std::optional<Property> simProperty(PropertySet set, long property) {
+    if (set == PropertySet::CameraControl)
+        return property == v4l2::cameracontrol::kZoom ? std::optional(Property::Zoom)
+                                                      : std::nullopt;
+    switch (property) {
+    case v4l2::procamp::kBrightness:
+        return Property::Brightness;
+    case v4l2::procamp::kBacklightCompensation:
+        return Property::Backlight;
+    case v4l2::procamp::kGamma:
+        return Property::Gamma;
+    case v4l2::procamp::kHue:
+        return Property::Hue;
+    case v4l2::procamp::kSaturation:
+        return Property::Saturation;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::vector<VideoFormat> SimCaptureBackend::formats() {
+    std::vector<VideoFormat> out;
+    const bool with720 = !m_state.fault(sim::Fault::Refuse720p);
+    for (const GUID& subtype : {MEDIASUBTYPE_MJPG, MEDIASUBTYPE_YUY2}) {
+        for (const REFERENCE_TIME interval : {REFERENCE_TIME{166666}, REFERENCE_TIME{333333}}) {
+            if (with720)
+                out.push_back({subtype, 1280, 720, interval});
+            out.push_back({subtype, 640, 480, interval});
+        }
+    }
+    return out;
+}
+
+HRESULT SimCaptureBackend::readable() const {
+    if (!m_state.plugged())
+        return HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
+    if (m_state.fault(sim::Fault::ReadError))
+        return HRESULT_FROM_WIN32(ERROR_GEN_FAILURE);
+    return S_OK;
+}
+
+HRESULT SimCaptureBackend::get(PropertySet set, long property, LONG& value, LONG& flags) {
+    const auto p = simProperty(set, property);
+    if (!p)
+        return E_PROP_ID_UNSUPPORTED;
+    if (const HRESULT hr = readable(); FAILED(hr))
+        return hr;
+    value = m_state.value(*p);
+    flags = v4l2::kFlagManual;
+    return S_OK;
+}
+
+HRESULT SimCaptureBackend::set(PropertySet set, long property, LONG value, LONG) {
+    const auto p = simProperty(set, property);
+    if (!p)
+        return E_PROP_ID_UNSUPPORTED;
+    if (!m_state.plugged())
+        return HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
+    m_state.hostWrite(*p, value);
+    return S_OK;
+}
+
+HRESULT SimCaptureBackend::range(PropertySet set, long property, PropertyRange& range) {
+    if (!simProperty(set, property))
+        return E_PROP_ID_UNSUPPORTED;
+    // The device stores any 16-bit value; its firmware gives meaning to them.
+    range = {0, 0xFFFF, 1, 0, v4l2::kFlagManual};
+    return S_OK;
+}
+
+GstElementPtr SimCaptureBackend::createSource(const VideoFormat& format) {
+    GstElementPtr source =
+        ownElement(gst_element_factory_make(sim::kSimSourceFactoryName, nullptr));
+    if (!source)
+        return nullptr;
+    g_object_set(source.get(), "state", static_cast<gpointer>(&m_state), nullptr);
+    const bool encode = format.subtype == MEDIASUBTYPE_MJPG;
+    return makeSourceBin(std::move(source), rawCapsOf(format), encode);
+}
+
+} // namespace platform::media

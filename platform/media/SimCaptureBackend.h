@@ -1,0 +1,36 @@
+#pragma once
+// The simulated magnifier behind a video capture filter: its formats, its property store and
+// the "tavelinsimsrc" element.
+
+#include "platform/media/CaptureBackend.h"
+
+namespace platform::sim {
+class SimDeviceState;
+}
+
+namespace platform::media {
+
+class SimCaptureBackend : public CaptureBackend {
+public:
+    // Not owning: the state lives as long as the simulated device (the program).
+    explicit SimCaptureBackend(sim::SimDeviceState& state) : m_state(state) {}
+
+    std::vector<VideoFormat> formats() override;
+    VideoFormat current() override { return m_current; }
+    void choose(const VideoFormat& format) override { m_current = format; }
+
+    HRESULT get(v4l2::PropertySet set, long property, LONG& value, LONG& flags) override;
+    HRESULT set(v4l2::PropertySet set, long property, LONG value, LONG flags) override;
+    HRESULT range(v4l2::PropertySet set, long property, PropertyRange& range) override;
+
+    GstElementPtr createSource(const VideoFormat& format) override;
+
+private:
+    HRESULT readable() const;
+
+    sim::SimDeviceState& m_state;
+    // Like a UVC camera's first format.
+    VideoFormat m_current{MEDIASUBTYPE_MJPG, 1280, 720, 333333};
+};
+
+} // namespace platform::media

@@ -1,0 +1,60 @@
+#include "platform/media/SourceBin.h"
+
+namespace platform::media {
+
+namespace {
+
+GstCapsPtr capsWith(const char* media, const char* format, const VideoFormat& f) {
+    GstCapsPtr caps(gst_caps_new_simple(media, "width", G_TYPE_INT, int(f.width), "height",
+                                        G_TYPE_INT, int(f.height), nullptr));
+    if (format)
+        gst_caps_set_simple(caps.get(), "format", G_TYPE_STRING, format, nullptr);
+    const FrameRate rate = frameRateOf(f.interval);
+    if (rate.numerator > 0)
+        gst_caps_set_simple(caps.get(), "framerate", GST_TYPE_FRACTION, rate.numerator,
+                            rate.denominator, nullptr);
+    return caps;
+}
+
+// Adds to the bin and links after `previous`; the bin takes the element's reference.
+bool append(GstBin* bin, GstElement*& previous, GstElementPtr element) {
+    if (!element)
+        return false;
+    GstElement* raw = element.release();
+    gst_bin_add(bin, raw); // takes our (sunk) reference
+    const bool linked = !previous || gst_element_link(previous, raw);
+    previous = raw;
+    return linked;
+}
+
+} // namespace
+
+GstCapsPtr capsOf(const VideoFormat& format) {
+    if (format.subtype == MEDIASUBTYPE_MJPG)
+        return capsWith("image/jpeg", nullptr, format);
+    return rawCapsOf(format);
+}
+
+GstCapsPtr rawCapsOf(const VideoFormat& format) {
+    return capsWith("video/x-raw", "YUY2", format);
+}
+
+GstElementPtr makeSourceBin(GstElementPtr source, GstCapsPtr caps, bool encodeJpeg) {
+    GstElementPtr bin = ownElement(gst_bin_new(nullptr));
+    GstElementPtr filter = ownElement(gst_element_factory_make("capsfilter", nullptr));
+    if (!source || !filter)
+        return nullptr;
+    g_object_set(filter.get(), "caps", caps.get(), nullptr);
+    GstElement* last = nullptr;
+    GstBin* asBin = GST_BIN(bin.get());
+    if (!append(asBin, last, std::move(source)) || !append(asBin, last, std::move(filter)))
+        return nullptr;
+    if (encodeJpeg &&
+        !append(asBin, last, ownElement(gst_element_factory_make("jpegenc", nullptr))))
+        return nullptr;
+    GstPadPtr pad(gst_element_get_static_pad(last, "src"));
+    gst_element_add_pad(bin.get(), gst_ghost_pad_new("src", pad.get()));
+    return bin;
+}
+
+} // namespace platform::media

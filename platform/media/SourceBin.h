@@ -1,0 +1,18 @@
+#pragma once
+// Builds the bin that wraps a device's source element, its format caps and (for a source that
+// only makes raw frames but is asked for MJPG) an encoder, behind one "src" ghost pad.
+
+#include "platform/media/GstHandles.h"
+#include "platform/media/VideoFormat.h"
+
+namespace platform::media {
+
+// Caps of `format` as the source should deliver them: image/jpeg or video/x-raw YUY2.
+GstCapsPtr capsOf(const VideoFormat& format);
+// Caps of the raw frames `format` describes, whatever its subtype.
+GstCapsPtr rawCapsOf(const VideoFormat& format);
+
+// Takes the source; null when an element is missing.
+GstElementPtr makeSourceBin(GstElementPtr source, GstCapsPtr caps, bool encodeJpeg);
+
+} // namespace platform::media

@@ -1,0 +1,127 @@
+#include "platform/media/StreamPipeline.h"
+
+#include "platform/media/GstErrorStatus.h"
+
+namespace platform::media {
+
+bool StreamPipeline::addStage(GstElementPtr stage, GstElement*& previous) {
+    if (!stage)
+        return false;
+    GstElement* raw = stage.release();
+    gst_bin_add(GST_BIN(m_pipeline.get()), raw);
+    const bool linked = !previous || gst_element_link(previous, raw);
+    previous = raw;
+    return linked;
+}
+
+HRESULT StreamPipeline::build(const std::vector<BaseFilter*>& chain, bool openEnd) {
+    stop();
+    m_pipeline = ownElement(gst_pipeline_new(nullptr));
+    GstElement* last = nullptr;
+    for (BaseFilter* filter : chain) {
+        if (!addStage(filter->makeStage(), last)) {
+            m_pipeline.reset();
+            return E_FAIL;
+        }
+    }
+    GstElementPtr end;
+    if (openEnd) {
+        end = ownElement(gst_element_factory_make("fakesink", nullptr));
+        if (end)
+            g_object_set(end.get(), "sync", FALSE, nullptr);
+        if (!addStage(std::move(end), last)) {
+            m_pipeline.reset();
+            return E_FAIL;
+        }
+    }
+    // The first frame into the last stage means the chain negotiated and flows.
+    GstPadPtr pad(last ? gst_element_get_static_pad(last, "sink") : nullptr);
+    if (!pad) {
+        m_pipeline.reset();
+        return E_FAIL;
+    }
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, onBuffer, this, nullptr);
+    m_bus.reset(gst_element_get_bus(m_pipeline.get()));
+    gst_bus_set_sync_handler(m_bus.get(), onMessage, this, nullptr);
+    return S_OK;
+}
+
+HRESULT StreamPipeline::start(std::chrono::milliseconds deadline) {
+    if (!m_pipeline)
+        return E_UNEXPECTED;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_frameSeen = m_started = m_errorSeen = false;
+        m_error = S_OK;
+    }
+    const GstStateChangeReturn change = gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
+    std::unique_lock lock(m_mutex);
+    if (change != GST_STATE_CHANGE_FAILURE)
+        m_changed.wait_for(lock, deadline, [this] { return m_frameSeen || m_errorSeen; });
+    HRESULT hr = m_errorSeen ? m_error : S_OK;
+    if (change == GST_STATE_CHANGE_FAILURE && SUCCEEDED(hr))
+        hr = E_FAIL;
+    m_started = SUCCEEDED(hr);
+    lock.unlock();
+    if (FAILED(hr))
+        stop();
+    return hr;
+}
+
+void StreamPipeline::stop() {
+    if (!m_pipeline)
+        return;
+    gst_element_set_state(m_pipeline.get(), GST_STATE_NULL);
+    if (m_bus)
+        gst_bus_set_sync_handler(m_bus.get(), nullptr, nullptr, nullptr);
+    m_bus.reset();
+    m_pipeline.reset();
+    const std::lock_guard lock(m_mutex);
+    m_started = false;
+}
+
+GstBusSyncReply StreamPipeline::onMessage(GstBus*, GstMessage* msg, gpointer self) {
+    static_cast<StreamPipeline*>(self)->handle(msg);
+    return GST_BUS_DROP; // nobody pops this bus
+}
+
+GstPadProbeReturn StreamPipeline::onBuffer(GstPad*, GstPadProbeInfo*, gpointer self) {
+    auto* pipeline = static_cast<StreamPipeline*>(self);
+    {
+        const std::lock_guard lock(pipeline->m_mutex);
+        pipeline->m_frameSeen = true;
+    }
+    pipeline->m_changed.notify_all();
+    return GST_PAD_PROBE_REMOVE; // only the first frame matters
+}
+
+void StreamPipeline::handle(GstMessage* msg) {
+    const GstMessageType type = GST_MESSAGE_TYPE(msg);
+    if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_EOS)
+        return;
+    const StreamError error = type == GST_MESSAGE_ERROR ? streamErrorOf(msg) : StreamError{};
+    bool report = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (type == GST_MESSAGE_EOS) {
+            report = m_started;
+        } else if (!m_errorSeen) {
+            // Later errors of a run are consequences of the first.
+            m_errorSeen = true;
+            m_error = error.status;
+            report = m_started;
+        }
+    }
+    m_changed.notify_all();
+    if (!report || !m_sink)
+        return;
+    if (type == GST_MESSAGE_EOS) {
+        m_sink(EC_COMPLETE, 0, 0);
+        return;
+    }
+    if (error.deviceLost)
+        m_sink(EC_DEVICE_LOST, 0, 0);
+    m_sink(EC_ERRORABORT, error.status, 0);
+}
+
+} // namespace platform::media

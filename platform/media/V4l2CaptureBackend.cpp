@@ -1,0 +1,110 @@
+#include "platform/media/V4l2CaptureBackend.h"
+
+#include "platform/media/SourceBin.h"
+
+#include <cerrno>
+#include <linux/videodev2.h>
+
+namespace platform::media {
+
+namespace {
+
+std::optional<GUID> subtypeOf(uint32_t fourcc) {
+    if (fourcc == V4L2_PIX_FMT_MJPEG)
+        return MEDIASUBTYPE_MJPG;
+    if (fourcc == V4L2_PIX_FMT_YUYV)
+        return MEDIASUBTYPE_YUY2;
+    return std::nullopt;
+}
+
+REFERENCE_TIME intervalOf(const v4l2::Fraction& f) {
+    if (!f.valid())
+        return 0;
+    return static_cast<REFERENCE_TIME>(10000000ull * f.numerator / f.denominator);
+}
+
+HRESULT statusOf(const v4l2::Result& r) {
+    switch (r.error) {
+    case 0:
+        return S_OK;
+    case ENOTSUP:
+    case EINVAL:
+        return E_PROP_ID_UNSUPPORTED;
+    case ENODEV:
+    case ENXIO:
+    case ENOENT:
+        return HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
+    case EBUSY:
+        return HRESULT_FROM_WIN32(ERROR_BUSY);
+    default:
+        return E_FAIL;
+    }
+}
+
+} // namespace
+
+V4l2CaptureBackend::V4l2CaptureBackend(std::string nodePath) : m_node(std::move(nodePath)) {}
+
+std::vector<VideoFormat> V4l2CaptureBackend::formats() {
+    std::vector<VideoFormat> out;
+    if (!m_formats.enumerate().ok())
+        return out;
+    for (const auto& f : m_formats.formats()) {
+        const auto subtype = subtypeOf(f.fourcc);
+        if (!subtype)
+            continue;
+        const LONG w = static_cast<LONG>(f.width), h = static_cast<LONG>(f.height);
+        if (f.intervals.empty())
+            out.push_back({*subtype, w, h, 0});
+        for (const auto& interval : f.intervals)
+            out.push_back({*subtype, w, h, intervalOf(interval)});
+    }
+    return out;
+}
+
+VideoFormat V4l2CaptureBackend::current() {
+    if (m_chosen)
+        return *m_chosen;
+    v4l2::CurrentFormat now;
+    if (m_formats.current(now).ok()) {
+        if (const auto subtype = subtypeOf(now.fourcc))
+            return {*subtype, static_cast<LONG>(now.width), static_cast<LONG>(now.height),
+                    intervalOf(now.interval)};
+    }
+    const auto offered = formats(); // the node is set to a format we do not stream
+    return offered.empty() ? VideoFormat{} : offered.front();
+}
+
+HRESULT V4l2CaptureBackend::get(v4l2::PropertySet set, long property, LONG& value, LONG& flags) {
+    int32_t v = 0;
+    long f = 0;
+    const HRESULT hr = statusOf(m_controls.get(set, property, v, f));
+    if (SUCCEEDED(hr)) {
+        value = v;
+        flags = static_cast<LONG>(f);
+    }
+    return hr;
+}
+
+HRESULT V4l2CaptureBackend::set(v4l2::PropertySet set, long property, LONG value, LONG flags) {
+    return statusOf(m_controls.set(set, property, value, flags));
+}
+
+HRESULT V4l2CaptureBackend::range(v4l2::PropertySet set, long property, PropertyRange& range) {
+    v4l2::Range r;
+    const HRESULT hr = statusOf(m_controls.range(set, property, r));
+    if (SUCCEEDED(hr))
+        range = {r.min, r.max, r.step, r.defaultValue, static_cast<LONG>(r.flags)};
+    return hr;
+}
+
+GstElementPtr V4l2CaptureBackend::createSource(const VideoFormat& format) {
+    GstElementPtr source = ownElement(gst_element_factory_make("v4l2src", nullptr));
+    if (!source)
+        return nullptr;
+    // v4l2src opens the node itself; our descriptor stays for the properties.
+    g_object_set(source.get(), "device", m_node.path().c_str(), nullptr);
+    return makeSourceBin(std::move(source), capsOf(format), false);
+}
+
+} // namespace platform::media

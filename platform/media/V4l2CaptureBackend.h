@@ -1,0 +1,36 @@
+#pragma once
+// A real camera behind a video capture filter: formats and properties through its V4L2 node,
+// pictures through "v4l2src".
+
+#include "platform/media/CaptureBackend.h"
+#include "platform/v4l2/CameraControls.h"
+#include "platform/v4l2/FormatList.h"
+#include "platform/v4l2/VideoNode.h"
+
+#include <optional>
+#include <string>
+
+namespace platform::media {
+
+class V4l2CaptureBackend : public CaptureBackend {
+public:
+    explicit V4l2CaptureBackend(std::string nodePath);
+
+    std::vector<VideoFormat> formats() override;
+    VideoFormat current() override;
+    void choose(const VideoFormat& format) override { m_chosen = format; }
+
+    HRESULT get(v4l2::PropertySet set, long property, LONG& value, LONG& flags) override;
+    HRESULT set(v4l2::PropertySet set, long property, LONG value, LONG flags) override;
+    HRESULT range(v4l2::PropertySet set, long property, PropertyRange& range) override;
+
+    GstElementPtr createSource(const VideoFormat& format) override;
+
+private:
+    v4l2::VideoNode m_node;
+    v4l2::CameraControls m_controls{m_node};
+    v4l2::FormatList m_formats{m_node};
+    std::optional<VideoFormat> m_chosen; // until chosen, what the node is set to
+};
+
+} // namespace platform::media

@@ -1,0 +1,30 @@
+#pragma once
+// The filter a video capture device binds to: one capture pin, the camera properties, and the
+// source stage of the stream; the device-specific part is its backend.
+
+#include "platform/media/BaseFilter.h"
+#include "platform/media/CaptureBackend.h"
+#include "platform/media/PropertyControl.h"
+
+#include <memory>
+
+namespace platform::media {
+
+class VideoCaptureFilter : public BaseFilter {
+public:
+    explicit VideoCaptureFilter(std::unique_ptr<CaptureBackend> backend);
+
+    // The source with the chosen format, decoded to raw frames.
+    GstElementPtr makeStage() override;
+    bool isVideoSource() const override { return true; }
+
+protected:
+    HRESULT queryExtra(REFIID iid, void** out) override;
+
+private:
+    std::unique_ptr<CaptureBackend> m_backend;
+    PropertyControl<IAMVideoProcAmp, v4l2::PropertySet::ProcAmp> m_procAmp;
+    PropertyControl<IAMCameraControl, v4l2::PropertySet::CameraControl> m_cameraControl;
+};
+
+} // namespace platform::media

@@ -1,0 +1,46 @@
+#include "platform/media/VideoCapturePin.h"
+
+#include "platform/media/BaseFilter.h"
+#include "platform/media/MediaTypeRecords.h"
+
+namespace platform::media {
+
+VideoCapturePin::VideoCapturePin(BaseFilter& filter, CaptureBackend& backend)
+    : Pin(filter, PINDIR_OUTPUT, L"Capture", PIN_CATEGORY_CAPTURE, MEDIATYPE_Video),
+      m_backend(backend) {}
+
+HRESULT VideoCapturePin::SetFormat(AM_MEDIA_TYPE* mt) {
+    if (!mt)
+        return E_POINTER;
+    if (filter().state() != State_Stopped)
+        return VFW_E_NOT_STOPPED;
+    VideoFormat asked;
+    if (!videoFormatOf(*mt, asked))
+        return VFW_E_INVALIDMEDIATYPE;
+    const auto offered = m_backend.formats();
+    const VideoFormat* match = findOffered(offered, asked);
+    if (!match)
+        return VFW_E_INVALIDMEDIATYPE;
+    m_backend.choose(*match);
+    return S_OK;
+}
+
+HRESULT VideoCapturePin::GetFormat(AM_MEDIA_TYPE** mt) {
+    return newTaskMediaType(mt, [this](AM_MEDIA_TYPE& r) { return offeredType(r); });
+}
+
+HRESULT VideoCapturePin::offeredType(AM_MEDIA_TYPE& mt) {
+    const VideoFormat now = m_backend.current();
+    if (now.width <= 0 || now.height <= 0)
+        return VFW_E_NO_CAPTURE_HARDWARE; // a device that offers nothing we stream
+    return fillVideoType(mt, now);
+}
+
+HRESULT VideoCapturePin::queryExtra(REFIID iid, void** out) {
+    if (iid != IAMStreamConfig::kIid)
+        return E_NOINTERFACE;
+    *out = static_cast<IAMStreamConfig*>(this);
+    return S_OK;
+}
+
+} // namespace platform::media

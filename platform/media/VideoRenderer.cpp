@@ -1,0 +1,121 @@
+#include "platform/media/VideoRenderer.h"
+
+#include "platform/media/MediaGuids.h"
+#include "platform/media/RgbStage.h"
+
+#include <QApplication>
+#include <gst/app/gstappsink.h>
+
+namespace platform::media {
+
+namespace {
+
+GstFlowReturn onSample(GstAppSink* sink, gpointer mailbox) {
+    GstSamplePtr sample(gst_app_sink_pull_sample(sink));
+    if (sample)
+        static_cast<std::shared_ptr<FrameMailbox>*>(mailbox)->get()->store(std::move(sample));
+    return GST_FLOW_OK;
+}
+
+void dropMailbox(gpointer mailbox) {
+    delete static_cast<std::shared_ptr<FrameMailbox>*>(mailbox);
+}
+
+} // namespace
+
+VideoRenderer::VideoRenderer() : BaseFilter(L"Video Renderer") {
+    addPin(std::make_unique<Pin>(*this, PINDIR_INPUT, L"Input", GUID_NULL, MEDIATYPE_Video));
+    // Widgets need a QApplication; without one the renderer still streams, unseen.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        m_window = new VideoWindowWidget(m_mailbox);
+        m_window->hide();
+    }
+}
+
+VideoRenderer::~VideoRenderer() {
+    delete m_window.data();
+}
+
+HRESULT VideoRenderer::put_Owner(OAHWND owner) {
+    if (!m_window)
+        return E_UNEXPECTED;
+    if (!owner)
+        m_window->hide();
+    m_window->setParent(owner);
+    return S_OK;
+}
+
+HRESULT VideoRenderer::get_Owner(OAHWND* owner) {
+    if (!owner)
+        return E_POINTER;
+    *owner = m_window ? m_window->parentWidget() : nullptr;
+    return S_OK;
+}
+
+HRESULT VideoRenderer::put_WindowStyle(LONG style) {
+    m_style = style;
+    return S_OK;
+}
+
+HRESULT VideoRenderer::get_WindowStyle(LONG* style) {
+    if (!style)
+        return E_POINTER;
+    *style = m_style;
+    return S_OK;
+}
+
+HRESULT VideoRenderer::SetWindowPosition(LONG left, LONG top, LONG width, LONG height) {
+    if (!m_window)
+        return E_UNEXPECTED;
+    m_window->setGeometry(left, top, std::max<LONG>(width, 0), std::max<LONG>(height, 0));
+    return S_OK;
+}
+
+HRESULT VideoRenderer::GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) {
+    if (!left || !top || !width || !height)
+        return E_POINTER;
+    if (!m_window)
+        return E_UNEXPECTED;
+    const QRect r = m_window->geometry();
+    *left = r.x();
+    *top = r.y();
+    *width = r.width();
+    *height = r.height();
+    return S_OK;
+}
+
+HRESULT VideoRenderer::put_Visible(LONG visible) {
+    if (!m_window)
+        return E_UNEXPECTED;
+    m_window->setVisible(visible != OAFALSE);
+    return S_OK;
+}
+
+HRESULT VideoRenderer::get_Visible(LONG* visible) {
+    if (!visible)
+        return E_POINTER;
+    *visible = m_window && m_window->isVisible() ? OATRUE : OAFALSE;
+    return S_OK;
+}
+
+GstElementPtr VideoRenderer::makeStage() {
+    GstElementPtr sink = ownElement(gst_element_factory_make("appsink", nullptr));
+    if (!sink)
+        return nullptr;
+    // Latency over smoothness: never wait for the clock, keep only the newest frame.
+    g_object_set(sink.get(), "sync", FALSE, "max-buffers", 1u, "drop", TRUE, nullptr);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = onSample;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks,
+                               new std::shared_ptr<FrameMailbox>(m_mailbox), dropMailbox);
+    return makeRgbStage(std::move(sink));
+}
+
+HRESULT VideoRenderer::queryExtra(REFIID iid, void** out) {
+    if (iid != IVideoWindow::kIid)
+        return E_NOINTERFACE;
+    *out = static_cast<IVideoWindow*>(this);
+    return S_OK;
+}
+
+} // namespace platform::media

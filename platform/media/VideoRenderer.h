@@ -1,0 +1,47 @@
+#pragma once
+// The video renderer the graph builder adds: frames go to a widget that the engine places in
+// its window through IVideoWindow.
+
+#include "platform/media/BaseFilter.h"
+#include "platform/media/FrameMailbox.h"
+#include "platform/media/VideoWindowWidget.h"
+
+#include <QPointer>
+#include <memory>
+
+namespace platform::media {
+
+class VideoRenderer : public BaseFilter, public IVideoWindow {
+public:
+    VideoRenderer();
+
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        return BaseFilter::QueryInterface(iid, out);
+    }
+    ULONG AddRef() override { return BaseFilter::AddRef(); }
+    ULONG Release() override { return BaseFilter::Release(); }
+
+    // Null detaches and hides the window.
+    HRESULT put_Owner(OAHWND owner) override;
+    HRESULT get_Owner(OAHWND* owner) override;
+    HRESULT put_WindowStyle(LONG style) override;
+    HRESULT get_WindowStyle(LONG* style) override;
+    // A width or height below one makes the window zero-sized.
+    HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;
+    HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
+    HRESULT put_Visible(LONG visible) override;
+    HRESULT get_Visible(LONG* visible) override;
+
+    GstElementPtr makeStage() override;
+
+protected:
+    ~VideoRenderer() override;
+    HRESULT queryExtra(REFIID iid, void** out) override;
+
+private:
+    std::shared_ptr<FrameMailbox> m_mailbox = std::make_shared<FrameMailbox>();
+    QPointer<VideoWindowWidget> m_window; // an owner widget may delete it first
+    LONG m_style = 0;
+};
+
+} // namespace platform::media
