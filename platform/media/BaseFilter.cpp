@@ -7,6 +7,18 @@
 
 namespace platform::media {
 
+HRESULT BaseFilter::QueryInterface(REFIID iid, void** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    if (iid == IUnknown::kIid || iid == IBaseFilter::kIid)
+        *out = static_cast<IBaseFilter*>(this);
+    else if (const HRESULT hr = queryExtra(iid, out); FAILED(hr))
+        return hr;
+    AddRef();
+    return S_OK;
+}
+
 HRESULT BaseFilter::EnumPins(IEnumPins** pins) {
     if (!pins)
         return E_POINTER;

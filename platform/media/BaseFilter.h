@@ -18,6 +18,9 @@ class BaseFilter : public com::ComObject<IBaseFilter> {
 public:
     explicit BaseFilter(std::wstring name) : m_name(std::move(name)) {}
 
+    // Counts every interface it hands out, including those of queryExtra.
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+
     HRESULT EnumPins(IEnumPins** pins) override;
     HRESULT FindPin(LPCOLESTR id, IPin** pin) override;
     HRESULT QueryFilterInfo(FILTER_INFO* info) override;

@@ -1,0 +1,292 @@
+// The capture engine's preview graph on the simulated magnifier, streaming for real.
+#include "platform/com/ClassRegistry.h"
+#include "platform/media/MediaEvent.h"
+#include "platform/media/MediaGuids.h"
+#include "platform/sim/SimDeviceState.h"
+#include "tests/platform/media/MediaTestSupport.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QThread>
+#include <QWidget>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace mediatest;
+using platform::sim::Fault;
+
+namespace {
+
+class EventWindow : public QWidget {
+public:
+    std::vector<LONG> codes;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::Type(QEvent::User + 1)) {
+            codes.push_back(static_cast<platform::media::MediaEvent*>(e)->code());
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+bool hasColour(const QImage& image) {
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            if (qGray(image.pixel(x, y)) > 40)
+                return true;
+    return false;
+}
+
+class PreviewGraphTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        callback = ComPtr<FrameCounter>::adopt(new FrameCounter);
+        preview.create(bindMagnifier());
+        preview.addGrabber(callback.get());
+    }
+    void TearDown() override {
+        for (auto f : {Fault::Busy, Fault::Vanish})
+            magnifier().setFault(f, false);
+        bus().plug("magnifier");
+    }
+    void set60fps() {
+        ComPtr<IAMStreamConfig> config;
+        ASSERT_EQ(preview.builder->FindInterface(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video,
+                                                 preview.capture.get(), IID_IAMStreamConfig,
+                                                 config.putVoid()),
+                  S_OK);
+        AM_MEDIA_TYPE* mt = nullptr;
+        ASSERT_EQ(config->GetFormat(&mt), S_OK);
+        reinterpret_cast<VIDEOINFOHEADER*>(mt->pbFormat)->AvgTimePerFrame = 166666;
+        EXPECT_EQ(config->SetFormat(mt), S_OK);
+        CoTaskMemFree(mt->pbFormat);
+        CoTaskMemFree(mt);
+    }
+    HRESULT renderPreview() {
+        const HRESULT interleaved = preview.builder->RenderStream(
+            &PIN_CATEGORY_PREVIEW, &MEDIATYPE_Interleaved, preview.capture.get(),
+            preview.grabberFilter.get(), nullptr);
+        EXPECT_TRUE(FAILED(interleaved));
+        return preview.builder->RenderStream(&PIN_CATEGORY_PREVIEW, &MEDIATYPE_Video,
+                                             preview.capture.get(), preview.grabberFilter.get(),
+                                             nullptr);
+    }
+    // Everything released must be gone: the last Release of each answers 0.
+    void expectNothingLeaks() {
+        preview.grabber = nullptr;
+        preview.control = nullptr;
+        preview.builder = nullptr;
+        EXPECT_EQ(preview.graph.detach()->Release(), 0u);
+        EXPECT_EQ(preview.capture.detach()->Release(), 0u);
+        EXPECT_EQ(preview.grabberFilter.detach()->Release(), 0u);
+        EXPECT_EQ(preview.nullRenderer.detach()->Release(), 0u);
+    }
+
+    ComPtr<FrameCounter> callback;
+    PreviewGraph preview;
+};
+
+} // namespace
+
+TEST_F(PreviewGraphTest, EnginePreviewStreamsAt60AndShowsFrames) {
+    set60fps();
+    AM_MEDIA_TYPE mt;
+    EXPECT_EQ(preview.grabber->GetConnectedMediaType(&mt), VFW_E_NOT_CONNECTED);
+    ComPtr<IVideoWindow> none;
+    EXPECT_EQ(preview.graph->QueryInterface(IID_IVideoWindow, none.putVoid()), E_NOINTERFACE);
+
+    EXPECT_EQ(renderPreview(), VFW_S_NOPREVIEWPIN);
+    ASSERT_EQ(preview.grabber->GetConnectedMediaType(&mt), S_OK);
+    const auto* vih = reinterpret_cast<VIDEOINFOHEADER*>(mt.pbFormat);
+    EXPECT_TRUE(mt.subtype == MEDIASUBTYPE_RGB24);
+    EXPECT_EQ(vih->bmiHeader.biWidth, 1280);
+    EXPECT_EQ(vih->bmiHeader.biHeight, -720);
+    EXPECT_EQ(vih->bmiHeader.biBitCount, 24);
+    CoTaskMemFree(mt.pbFormat);
+    // The capture pin is taken now.
+    EXPECT_TRUE(FAILED(preview.builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video,
+                                                     preview.capture.get(), nullptr,
+                                                     preview.nullRenderer.get())));
+
+    ComPtr<IVideoWindow> window;
+    ASSERT_EQ(preview.graph->QueryInterface(IID_IVideoWindow, window.putVoid()), S_OK);
+    QWidget owner;
+    owner.resize(400, 300);
+    ASSERT_EQ(window->put_Owner(&owner), S_OK);
+    EXPECT_EQ(window->put_WindowStyle(WS_CHILD | WS_CLIPCHILDREN), S_OK);
+    EXPECT_EQ(window->SetWindowPosition(0, 0, -5, 0), S_OK); // zero-sized, no warning
+    EXPECT_EQ(window->SetWindowPosition(10, 10, 320, 180), S_OK);
+    EXPECT_EQ(window->put_Visible(OATRUE), S_OK);
+    owner.show();
+
+    ASSERT_EQ(preview.control->Run(), S_OK);
+    ASSERT_TRUE(waitFor([&] { return callback->frames > 5; }));
+    const int before = callback->frames;
+    QThread::msleep(1000);
+    EXPECT_GT(callback->frames - before, 30);
+    EXPECT_EQ(callback->lastLength, 1280 * 720 * 3);
+    EXPECT_GE(callback->firstStamp, 0);
+    EXPECT_GT(callback->lastStamp, callback->firstStamp);
+
+    auto* video = owner.findChild<QWidget*>();
+    ASSERT_TRUE(video);
+    EXPECT_TRUE(waitFor([&] { return hasColour(video->grab().toImage()); }));
+
+    ComPtr<IAMStreamConfig> config;
+    ASSERT_EQ(preview.builder->FindInterface(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video,
+                                             preview.capture.get(), IID_IAMStreamConfig,
+                                             config.putVoid()),
+              S_OK);
+    AM_MEDIA_TYPE* now = nullptr;
+    ASSERT_EQ(config->GetFormat(&now), S_OK);
+    EXPECT_EQ(config->SetFormat(now), VFW_E_NOT_STOPPED);
+    CoTaskMemFree(now->pbFormat);
+    CoTaskMemFree(now);
+
+    EXPECT_EQ(preview.control->Stop(), S_OK);
+    EXPECT_EQ(preview.control->Stop(), S_OK);
+    FILTER_STATE state;
+    EXPECT_EQ(preview.control->GetState(0, &state), S_OK);
+    EXPECT_EQ(state, State_Stopped);
+    window = nullptr;
+    config = nullptr;
+    preview.tearDown();
+    ComPtr<IVideoWindow> gone;
+    EXPECT_EQ(preview.graph->QueryInterface(IID_IVideoWindow, gone.putVoid()), E_NOINTERFACE);
+    EXPECT_FALSE(owner.findChild<QWidget*>()); // the removed renderer took its window
+    expectNothingLeaks();
+}
+
+TEST_F(PreviewGraphTest, NullRendererPathStreams) {
+    ASSERT_EQ(preview.builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video,
+                                            preview.capture.get(), preview.grabberFilter.get(),
+                                            preview.nullRenderer.get()),
+              S_OK);
+    ComPtr<IVideoWindow> window;
+    EXPECT_EQ(preview.graph->QueryInterface(IID_IVideoWindow, window.putVoid()), E_NOINTERFACE);
+    ASSERT_EQ(preview.control->Run(), S_OK);
+    EXPECT_TRUE(waitFor([&] { return callback->frames > 3; }));
+    EXPECT_EQ(preview.control->Stop(), S_OK);
+    preview.tearDown();
+    expectNothingLeaks();
+}
+
+TEST_F(PreviewGraphTest, GrabberWithUnconnectedOutputStreams) {
+    ComPtr<IPin> out, in;
+    ASSERT_EQ(preview.builder->FindPin(preview.capture.get(), PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE,
+                                       nullptr, 1, 0, out.put()),
+              S_OK);
+    ASSERT_EQ(preview.builder->FindPin(preview.grabberFilter.get(), PINDIR_INPUT, nullptr, nullptr,
+                                       1, 0, in.put()),
+              S_OK);
+    ASSERT_EQ(preview.graph->ConnectDirect(out.get(), in.get(), nullptr), S_OK);
+    ComPtr<IPin> peer;
+    EXPECT_EQ(out->ConnectedTo(peer.put()), S_OK);
+    EXPECT_EQ(peer.get(), in.get());
+    ASSERT_EQ(preview.control->Run(), S_OK);
+    EXPECT_TRUE(waitFor([&] { return callback->frames > 3; }));
+    EXPECT_EQ(preview.control->Stop(), S_OK);
+    out = nullptr;
+    in = nullptr;
+    peer = nullptr;
+    preview.tearDown();
+    expectNothingLeaks();
+}
+
+TEST_F(PreviewGraphTest, RunOnABusyOrVanishedDeviceFailsAndLeavesItStopped) {
+    ASSERT_EQ(renderPreview(), VFW_S_NOPREVIEWPIN);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"busy", [] { magnifier().setFault(Fault::Busy, true); }, HRESULT(0x800700aa)},
+        {"unplugged", [] { bus().unplug("magnifier"); }, HRESULT(0x8007048f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(preview.control->Run(), c.expected);
+        FILTER_STATE state;
+        EXPECT_EQ(preview.control->GetState(0, &state), S_OK);
+        EXPECT_EQ(state, State_Stopped);
+        EXPECT_EQ(preview.control->Stop(), S_OK);
+        TearDown(); // the device is well again
+        EXPECT_EQ(preview.control->Run(), S_OK);
+        EXPECT_EQ(preview.control->Stop(), S_OK);
+    }
+}
+
+TEST_F(PreviewGraphTest, VanishingWhileStreamingPostsEventsAndStopStillWorks) {
+    ASSERT_EQ(renderPreview(), VFW_S_NOPREVIEWPIN);
+    EventWindow notify;
+    ComPtr<IMediaEventEx> events;
+    ASSERT_EQ(preview.graph.as(events), S_OK);
+    ASSERT_EQ(events->SetNotifyWindow(&notify, 0x401, 0), S_OK);
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    EXPECT_EQ(events->GetEvent(&code, &p1, &p2, 0), E_ABORT);
+    ASSERT_EQ(preview.control->Run(), S_OK);
+    ASSERT_TRUE(waitFor([&] { return callback->frames > 2; }));
+    bus().unplug("magnifier");
+    ASSERT_TRUE(waitFor([&] { return notify.codes.size() >= 2; }));
+    EXPECT_EQ(notify.codes[0], EC_DEVICE_LOST);
+    EXPECT_EQ(notify.codes[1], EC_ERRORABORT);
+    ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 0), S_OK);
+    EXPECT_EQ(code, EC_DEVICE_LOST);
+    ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 0), S_OK);
+    EXPECT_EQ(code, EC_ERRORABORT);
+    EXPECT_EQ(HRESULT(p1), HRESULT(0x8007048f));
+    EXPECT_EQ(events->FreeEventParams(code, p1, p2), S_OK);
+    EXPECT_EQ(preview.control->Stop(), S_OK);
+    events = nullptr;
+    preview.tearDown();
+    expectNothingLeaks();
+}
+
+TEST_F(PreviewGraphTest, GraphReleasedWhileRunningStopsAndFreesEverything) {
+    ASSERT_EQ(renderPreview(), VFW_S_NOPREVIEWPIN);
+    ASSERT_EQ(preview.control->Run(), S_OK);
+    ASSERT_TRUE(waitFor([&] { return callback->frames > 2; }));
+    expectNothingLeaks(); // the graph goes first, while running
+    const int frames = callback->frames;
+    QThread::msleep(100);
+    EXPECT_EQ(callback->frames, frames);
+}
+
+TEST(FilterGraph, MembershipAndConnectionErrors) {
+    ComPtr<IGraphBuilder> graph;
+    ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
+                               graph.putVoid()),
+              S_OK);
+    ComPtr<IBaseFilter> renderer;
+    ASSERT_EQ(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                               renderer.putVoid()),
+              S_OK);
+    EXPECT_EQ(graph->AddFilter(nullptr, L"x"), E_POINTER);
+    EXPECT_EQ(graph->RemoveFilter(renderer.get()), VFW_E_NOT_IN_GRAPH);
+    ASSERT_EQ(graph->AddFilter(renderer.get(), L"r"), S_OK);
+    EXPECT_TRUE(FAILED(graph->AddFilter(renderer.get(), L"r")));
+    ComPtr<IEnumPins> pins;
+    ASSERT_EQ(renderer->EnumPins(pins.put()), S_OK);
+    ComPtr<IPin> pin;
+    ASSERT_EQ(pins->Next(1, pin.put(), nullptr), S_OK);
+    ComPtr<IPin> peer;
+    EXPECT_EQ(pin->ConnectedTo(peer.put()), VFW_E_NOT_CONNECTED);
+    PIN_INFO info;
+    ASSERT_EQ(pin->QueryPinInfo(&info), S_OK);
+    EXPECT_EQ(info.pFilter, renderer.get());
+    EXPECT_EQ(info.dir, PINDIR_INPUT);
+    info.pFilter->Release();
+    EXPECT_EQ(pins->Next(1, pin.put(), nullptr), S_FALSE);
+    ComPtr<IMediaControl> control;
+    ASSERT_EQ(graph.as(control), S_OK);
+    EXPECT_EQ(control->Stop(), S_OK); // never run
+    EXPECT_EQ(control->Run(), S_OK);  // nothing to stream
+    EXPECT_EQ(control->Stop(), S_OK);
+    EXPECT_EQ(graph->RemoveFilter(renderer.get()), S_OK);
+}
