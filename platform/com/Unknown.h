@@ -46,8 +46,16 @@ public:
             *out = static_cast<IUnknown*>(static_cast<First*>(this));
         } else {
             (tryInterface<Interfaces>(iid, out) || ...);
-            if (!*out)
-                return queryExtra(iid, out);
+            if (!*out) {
+                const HRESULT hr = queryExtra(iid, out);
+                if (FAILED(hr) || !*out) {
+                    *out = nullptr;
+                    return FAILED(hr) ? hr : E_NOINTERFACE;
+                }
+                // The extra interface may live in another object: count that one.
+                static_cast<IUnknown*>(*out)->AddRef();
+                return S_OK;
+            }
         }
         AddRef();
         return S_OK;
