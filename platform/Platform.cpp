@@ -1,11 +1,41 @@
 #include "platform/Platform.h"
 
+#include "platform/devices/DeviceBus.h"
+#include "platform/devices/SimControlServer.h"
+#include "platform/devices/SimulatedDeviceBus.h"
+#include "platform/devices/UdevDeviceBus.h"
+#include "platform/media/MediaClasses.h"
+
 namespace platform {
 
-struct Platform::Impl {};
+struct Platform::Impl {
+    std::unique_ptr<DeviceBus> bus;
+    std::unique_ptr<SimControlServer> control;
+};
 
-Platform::Platform(const Options&) : m_impl(std::make_unique<Impl>()) {}
+Platform::Platform(const Options& options) : m_impl(std::make_unique<Impl>()) {
+    media::registerMediaClasses();
+    if (!options.simulate) {
+        m_impl->bus = std::make_unique<UdevDeviceBus>();
+        setDeviceBus(m_impl->bus.get());
+        return;
+    }
+    auto simulated = std::make_unique<SimulatedDeviceBus>();
+    if (!options.simUnplugged)
+        simulated->plug("magnifier");
+    if (!options.simControlPath.isEmpty()) {
+        m_impl->control = std::make_unique<SimControlServer>(*simulated);
+        if (!m_impl->control->listen(options.simControlPath))
+            m_error = QStringLiteral("cannot open the control channel: %1")
+                          .arg(m_impl->control->errorString());
+    }
+    m_impl->bus = std::move(simulated);
+    setDeviceBus(m_impl->bus.get());
+}
 
-Platform::~Platform() = default;
+Platform::~Platform() {
+    m_impl->control.reset();
+    setDeviceBus(nullptr);
+}
 
 } // namespace platform

@@ -1,5 +1,7 @@
 // Runs the widget tests inside one QApplication, as the viewer runs its windows.
 
+#include "platform/Platform.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -10,5 +12,10 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // The simulated bus with nothing attached: the window runs as without a magnifier.
+    platform::Options options;
+    options.simulate = true;
+    options.simUnplugged = true;
+    platform::Platform platform(options);
     return RUN_ALL_TESTS();
 }
