@@ -4,6 +4,7 @@
 #include "platform/sim/SimDeviceState.h"
 #include "platform/sim/TavelinSimSrc.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace platform::media {
@@ -46,6 +47,16 @@ std::vector<VideoFormat> SimCaptureBackend::formats() {
         }
     }
     return out;
+}
+
+VideoFormat SimCaptureBackend::current() {
+    const std::vector<VideoFormat> offered = formats();
+    if (std::find(offered.begin(), offered.end(), m_current) != offered.end())
+        return m_current;
+    for (const VideoFormat& f : offered)
+        if (f.interval == 333333)
+            return f;
+    return offered.empty() ? VideoFormat{} : offered.front();
 }
 
 HRESULT SimCaptureBackend::readable() const {

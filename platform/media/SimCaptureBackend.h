@@ -16,7 +16,9 @@ public:
     explicit SimCaptureBackend(sim::SimDeviceState& state) : m_state(state) {}
 
     std::vector<VideoFormat> formats() override;
-    VideoFormat current() override { return m_current; }
+    // The chosen format, or the first one offered at 30 fps when the device no longer
+    // offers it (a device refusing 720p never streams 720p).
+    VideoFormat current() override;
     void choose(const VideoFormat& format) override { m_current = format; }
 
     HRESULT get(v4l2::PropertySet set, long property, LONG& value, LONG& flags) override;

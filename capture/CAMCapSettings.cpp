@@ -1,0 +1,73 @@
+// The capture engine's initialisation and its settings in the profile.
+
+#include "capture/CAMCap.h"
+
+#include "capture/CaptureProfile.h"
+#include "capture/MonikerText.h"
+#include "platform/com/ClassRegistry.h"
+
+#include <QComboBox>
+
+namespace {
+
+constexpr int kNameKeyChars = 1023;
+constexpr int kSavedNameChars = 511;
+constexpr double kFrameRate = 60.0;
+constexpr int kDefaultFramePeriod = 666667;
+
+std::wstring savedName(IMoniker* moniker) {
+    return displayNameOf(moniker).value_or(L"").substr(0, kSavedNameChars);
+}
+
+} // namespace
+
+bool CAMCap::Initialize(QWidget* appWnd, QWidget* videoHost, QComboBox* videoList,
+                        QComboBox* audioList) {
+    m_hAppWnd = appWnd;
+    m_hVideoHost = videoHost;
+    m_hVideoList = videoList;
+    m_hAudioList = audioList;
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    for (auto& slot : m_state.m_pVideoTable)
+        slot.reset();
+    for (auto& slot : m_state.m_pAudioTable)
+        slot.reset();
+    m_state.m_pCurVideo.reset();
+    m_state.m_pCurAudio.reset();
+
+    {
+        const CaptureProfile profile(m_profilePath.isEmpty() ? CaptureProfile::defaultPath()
+                                                             : m_profilePath);
+        m_wantedVideo = profile.readString("VideoDevice2", L"", kNameKeyChars);
+        m_wantedAudio = profile.readString("AudioDevice2", L"", kNameKeyChars);
+        m_state.m_bDevicesListed = false;
+        ListDevices();
+        m_state.m_bCaptureAudio = profile.readInt("CaptureAudio", 1);
+        m_state.m_bCaptureCC = profile.readInt("CaptureCC", 0);
+        m_state.m_bWantPreview = profile.readInt("WantPreview", 0);
+        m_state.m_bUseFrameRate = profile.readInt("UseFrameRate", 1);
+        profile.readInt("FrameRate", kDefaultFramePeriod); // read, but the rate is fixed
+        m_state.m_dFrameRate = kFrameRate;
+    }
+    SelectDevicesByName(m_wantedVideo, m_wantedAudio);
+    return true;
+}
+
+bool CAMCap::SaveSettings() {
+    HaltPreview();
+    DismantleGraph();
+    ReleaseCaptureFilters();
+
+    CaptureProfile profile(m_profilePath.isEmpty() ? CaptureProfile::defaultPath() : m_profilePath);
+    const double rate = m_state.m_dFrameRate;
+    profile.writeString("VideoDevice2", savedName(m_state.m_pCurVideo.get()));
+    profile.writeString("AudioDevice2", savedName(m_state.m_pCurAudio.get()));
+    // An engine that never initialised has no rate; its period stays the key's default.
+    profile.writeInt("FrameRate",
+                     rate > 0 ? static_cast<int>(10000000 / rate) : kDefaultFramePeriod);
+    profile.writeInt("UseFrameRate", m_state.m_bUseFrameRate);
+    profile.writeInt("CaptureAudio", m_state.m_bCaptureAudio);
+    profile.writeInt("CaptureCC", m_state.m_bCaptureCC);
+    profile.writeInt("WantPreview", m_state.m_bWantPreview);
+    return profile.commit();
+}

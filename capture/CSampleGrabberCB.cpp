@@ -1,0 +1,21 @@
+#include "capture/CSampleGrabberCB.h"
+
+CSampleGrabberCB g_grabberCB;
+
+HRESULT CSampleGrabberCB::QueryInterface(REFIID iid, void** out) {
+    if (!out)
+        return E_POINTER;
+    if (iid == IID_ISampleGrabberCB || iid == IID_IUnknown) {
+        *out = static_cast<ISampleGrabberCB*>(this);
+        return S_OK;
+    }
+    return E_NOINTERFACE;
+}
+
+HRESULT CSampleGrabberCB::SampleCB(double, IMediaSample*) {
+    return S_OK;
+}
+
+HRESULT CSampleGrabberCB::BufferCB(double, BYTE*, long) {
+    return S_OK;
+}

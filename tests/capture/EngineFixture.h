@@ -1,0 +1,85 @@
+#pragma once
+// A capture engine on real widgets, the real media layer and the simulated devices, with its
+// own profile file and the error texts collected instead of shown.
+
+#include "capture/CAMCap.h"
+#include "platform/devices/DeviceBus.h"
+#include "platform/devices/SimulatedDeviceBus.h"
+#include "platform/media/MediaClasses.h"
+
+#include <QComboBox>
+#include <QSettings>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() {
+        platform::media::registerMediaClasses();
+        platform::setDeviceBus(&bus);
+        window.resize(1280, 790);
+        picture = new QWidget(&window);
+        picture->setGeometry(0, 70, 1280, 720);
+        videoList = new QComboBox(&window);
+        audioList = new QComboBox(&window);
+        engine = makeEngine();
+    }
+    ~EngineTest() override {
+        engine.reset();
+        platform::setDeviceBus(nullptr);
+    }
+
+    std::unique_ptr<CAMCap> makeEngine() {
+        auto e = std::make_unique<CAMCap>();
+        e->setProfilePath(profilePath());
+        e->setErrorSink([this](QWidget*, const QString& text) { errors << text; });
+        return e;
+    }
+
+    void initialize() { engine->Initialize(&window, picture, videoList, audioList); }
+
+    QString profilePath() const { return dir.filePath(QStringLiteral("tavelin/tavelin.ini")); }
+
+    // Writes keys of section "velka" before the engine reads them.
+    void presetProfile(std::initializer_list<std::pair<const char*, QString>> keys) {
+        QSettings settings(profilePath(), QSettings::IniFormat);
+        for (const auto& [key, value] : keys)
+            settings.setValue(QStringLiteral("velka/") + QLatin1String(key), value);
+    }
+
+    QString savedValue(const char* key) const {
+        QSettings settings(profilePath(), QSettings::IniFormat);
+        return settings.value(QStringLiteral("velka/") + QLatin1String(key)).toString();
+    }
+
+    std::string identityOf(const std::string& name) const {
+        for (const auto& d : bus.devices())
+            if (d.sim == bus.state(name) && d.kind == platform::CaptureDevice::Kind::Video)
+                return d.identity;
+        return {};
+    }
+
+    static std::string displayName(IMoniker* moniker);
+
+    QStringList listItems(QComboBox* list) const {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        return items;
+    }
+
+    QTemporaryDir dir;
+    platform::SimulatedDeviceBus bus;
+    QWidget window;
+    QWidget* picture = nullptr;
+    QComboBox* videoList = nullptr;
+    QComboBox* audioList = nullptr;
+    QStringList errors;
+    std::unique_ptr<CAMCap> engine;
+};
