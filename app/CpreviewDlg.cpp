@@ -3,10 +3,12 @@
 #include "app/CAboutDlg.h"
 #include "app/ClientLayout.h"
 #include "app/DeviceConnected.h"
+#include "app/DevicePresence.h"
 #include "app/DialogUnits.h"
 #include "app/PictureArea.h"
 #include "app/Strings.h"
 #include "app/ToolbarStrip.h"
+#include "platform/devices/DeviceBus.h"
 #include "res/Pictures.h"
 
 #include <QCloseEvent>
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QWindow>
 
@@ -274,27 +277,70 @@ void CpreviewDlg::timerEvent(QTimerEvent* event) {
     QDialog::timerEvent(event);
 }
 
-// Seams that later work fills in; until then they do nothing.
-
-void CpreviewDlg::RegisterDeviceChange() {}
-
-void CpreviewDlg::UnregisterDeviceChange() {}
-
-bool CpreviewDlg::IsDevicePresent(const char*, const char*) {
-    return false;
+bool CpreviewDlg::RegisterDeviceChange() {
+    // The new registration comes before the old one goes, so no event falls between them.
+    std::unique_ptr<platform::DeviceWatch> registration = platform::deviceBus().watch();
+    UnregisterDeviceChange();
+    if (registration) {
+        // Queued to this window, so a change already reported survives a re-registration.
+        connect(
+            registration.get(), &platform::DeviceWatch::deviceArrived, this,
+            [this] { OnDeviceChange(DeviceChange::Arrival); }, Qt::QueuedConnection);
+        connect(
+            registration.get(), &platform::DeviceWatch::deviceRemoved, this,
+            [this] { OnDeviceChange(DeviceChange::RemoveComplete); }, Qt::QueuedConnection);
+    }
+    m_hDevNotify = std::move(registration);
+    return m_hDevNotify != nullptr;
 }
 
-// When filled: select the engine's indexes in the lists under a QSignalBlocker, since a
-// programmatic selection must not run the list handlers.
-void CpreviewDlg::InitializeEngine() {}
+void CpreviewDlg::UnregisterDeviceChange() { m_hDevNotify.reset(); }
 
-void CpreviewDlg::PreviewIfWanted() {}
+bool CpreviewDlg::IsDevicePresent(const char* vendor, const char* product) {
+    return ::IsDevicePresent(vendor, product);
+}
 
-void CpreviewDlg::FitVideoWindow() {}
+void CpreviewDlg::OnDeviceChange(DeviceChange change) {
+    if (change == DeviceChange::Arrival) {
+        if (!IsDevicePresent("vid_2a3b", "pid_407f"))
+            return; // another capture device arrived while the magnifier is absent
+        RegisterDeviceChange();
+        m_cap.Initialize(m_hMainWnd, m_hPictureWnd, m_videoList, m_audioList);
+        FitLayout();
+        PreviewIfWanted();
+        ReadDeviceStatus();
+        UpdateToolbarImages();
+        g_deviceConnected = true;
+        return;
+    }
+    if (IsDevicePresent("vid_2a3b", "pid_407f"))
+        return; // another capture device went away; the magnifier is still there
+    HideReadingOverlay();
+    g_deviceConnected = false;
+    m_cap.SaveSettings();
+    update(); // the picture area shows the lost-connection picture again
+}
 
-void CpreviewDlg::SelectListedVideo(int) {}
+void CpreviewDlg::InitializeEngine() {
+    m_cap.Initialize(m_hMainWnd, m_hPictureWnd, m_videoList, m_audioList);
+    // Selecting a position is not a user's choice: the list handlers must not run.
+    const QSignalBlocker quietVideo(m_videoList);
+    const QSignalBlocker quietAudio(m_audioList);
+    m_videoList->setCurrentIndex(std::max(0, m_cap.GetVideoListIndex()));
+    m_audioList->setCurrentIndex(std::max(0, m_cap.GetAudioListIndex()));
+}
 
-void CpreviewDlg::SelectListedAudio(int) {}
+void CpreviewDlg::PreviewIfWanted() { m_cap.PreviewIfWanted(); }
+
+void CpreviewDlg::FitVideoWindow() { m_cap.FitVideoWindow(); }
+
+void CpreviewDlg::SelectListedVideo(int index) { m_cap.SelectListedDevice(index, 0, true); }
+
+void CpreviewDlg::SelectListedAudio(int index) { m_cap.SelectListedDevice(0, index, false); }
+
+// Seams that later work fills in; until then they do nothing.
+
+void CpreviewDlg::HideReadingOverlay() {}
 
 void CpreviewDlg::CreateReadingOverlay() {}
 

@@ -1,9 +1,13 @@
 #pragma once
 // The viewer's main window: toolbar strip, picture area, window states and close question.
 
+#include "capture/CAMCap.h"
+#include "platform/devices/DeviceWatch.h"
+
 #include <QDialog>
 #include <QSize>
 #include <cstdio>
+#include <memory>
 
 class QComboBox;
 class QGroupBox;
@@ -48,13 +52,17 @@ private:
     bool ConfirmExit();
     void Trace(const char* format, int value);
 
-    // Device presence: watch for arrival and removal of capture devices.
-    void RegisterDeviceChange();
-    // Device presence: stop watching.
+    enum class DeviceChange { Arrival, RemoveComplete };
+
+    // Watch for arrival and removal of capture interfaces; true when the platform gave a
+    // registration. A new registration replaces the old one.
+    bool RegisterDeviceChange();
     void UnregisterDeviceChange();
-    // Device presence: whether a capture device with both ids in its identity is attached.
+    // Whether a present capture interface's identity holds both ids.
     bool IsDevicePresent(const char* vendor, const char* product);
-    // Capture engine: Initialize with the windows and lists, then select the listed devices.
+    // The magnifier came or went: rebuild the live picture, or show the lost-connection one.
+    void OnDeviceChange(DeviceChange change);
+    // Initialize the engine with the windows and lists, then select the listed devices.
     void InitializeEngine();
     // Capture engine: build and run the preview graph when preview is wanted.
     void PreviewIfWanted();
@@ -66,6 +74,8 @@ private:
     void SelectListedAudio(int index);
     // Overlay: create the reading-aid overlay over the picture area.
     void CreateReadingOverlay();
+    // Overlay: hide it (the device went away).
+    void HideReadingOverlay();
     // Overlay: keep the overlay over the picture area.
     void PlaceReadingOverlay();
     // Toolbar: create the toolbar in the strip.
@@ -94,6 +104,8 @@ private:
     int m_nMask = 0;
     int m_nLine = 0;
     int m_timerId = 0;
+    CAMCap m_cap;
+    std::unique_ptr<platform::DeviceWatch> m_hDevNotify; // the one current registration
     bool m_centreWhenFramed = false; // centre again once the window manager adds its frame
     bool m_exiting = false;
     bool m_asking = false;

@@ -13,6 +13,20 @@
 
 namespace platform {
 
+// How a listing ended, from best to worst: after the last interface, or early with what
+// was collected so far.
+enum class ListingEnd {
+    Complete,          // every present interface was visited
+    UnreadableDevice,  // an interface vanished while it was read; later ones were visited
+    EnumerationFailed, // the set could not be walked to its end
+    NoInterfaceSet,    // the platform gave no set of interfaces at all
+};
+
+struct Listing {
+    std::vector<CaptureDevice> devices;
+    ListingEnd end = ListingEnd::Complete;
+};
+
 class DeviceBus : public QObject {
     Q_OBJECT
 public:
@@ -21,6 +35,8 @@ public:
 
     // Present capture interfaces: video interfaces first, then sound, each in bus order.
     virtual std::vector<CaptureDevice> devices() const = 0;
+    // The same, saying how the listing ended.
+    virtual Listing list() const { return {devices(), ListingEnd::Complete}; }
     // Only a device present now; nothing is opened.
     std::optional<CaptureDevice> find(const std::string& identity) const;
     // Null when the platform gives no arrival/removal events.

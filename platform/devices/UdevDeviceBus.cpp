@@ -10,33 +10,50 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, CaptureDevice>>;
 
-void collect(udev* context, const char* subsystem, Entries& into) {
+// The worse of two endings, so one failed subsystem is not hidden by the other.
+ListingEnd worse(ListingEnd a, ListingEnd b) { return a > b ? a : b; }
+
+ListingEnd collect(udev* context, const char* subsystem, Entries& into) {
     UdevEnumeratePtr enumerate(udev_enumerate_new(context));
     if (!enumerate || udev_enumerate_add_match_subsystem(enumerate.get(), subsystem) < 0 ||
         udev_enumerate_scan_devices(enumerate.get()) < 0)
-        return;
+        return ListingEnd::EnumerationFailed;
+    ListingEnd end = ListingEnd::Complete;
     udev_list_entry* entry = nullptr;
     udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
         const char* syspath = udev_list_entry_get_name(entry);
         UdevDevicePtr device(udev_device_new_from_syspath(context, syspath));
-        if (!device)
-            continue; // gone between the scan and now
+        if (!device) {
+            end = ListingEnd::UnreadableDevice; // gone between the scan and now
+            continue;
+        }
         if (auto capture = captureDeviceFromUdev(device.get()))
             into.emplace_back(syspath, std::move(*capture));
     }
+    return end;
 }
 
 } // namespace
 
-Entries UdevDeviceBus::enumerate() {
+Entries UdevDeviceBus::enumerate(ListingEnd* end) {
     // A fresh context per call: libudev contexts must not be shared between threads.
     UdevPtr context(udev_new());
     Entries entries;
-    if (!context)
-        return entries;
-    collect(context.get(), "video4linux", entries);
-    collect(context.get(), "sound", entries);
+    ListingEnd how = ListingEnd::NoInterfaceSet;
+    if (context) {
+        how = collect(context.get(), "video4linux", entries);
+        how = worse(how, collect(context.get(), "sound", entries));
+    }
+    if (end)
+        *end = how;
     return entries;
+}
+
+Listing UdevDeviceBus::list() const {
+    Listing listing;
+    for (auto& entry : enumerate(&listing.end))
+        listing.devices.push_back(std::move(entry.second));
+    return listing;
 }
 
 std::vector<CaptureDevice> UdevDeviceBus::devices() const {

@@ -15,11 +15,12 @@ public:
     using DeviceBus::DeviceBus;
 
     std::vector<CaptureDevice> devices() const override;
+    Listing list() const override;
     std::unique_ptr<DeviceWatch> watch() override;
 
     // Present capture interfaces with their udev syspaths, in bus order; empty when udev
     // cannot be read.
-    static std::vector<std::pair<std::string, CaptureDevice>> enumerate();
+    static std::vector<std::pair<std::string, CaptureDevice>> enumerate(ListingEnd* end = nullptr);
 };
 
 } // namespace platform
