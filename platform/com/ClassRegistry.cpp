@@ -51,6 +51,8 @@ void unregisterClass(REFCLSID clsid) {
     std::erase_if(registry(), [&](const Entry& e) { return e.clsid == clsid; });
 }
 
+ClassFactory registeredFactory(REFCLSID clsid) { return factoryFor(clsid); }
+
 ScopedClassOverride::ScopedClassOverride(REFCLSID clsid, ClassFactory factory)
     : m_clsid(clsid), m_previous(factoryFor(clsid)) {
     registerClass(clsid, std::move(factory));

@@ -17,6 +17,8 @@ using ClassFactory = std::function<HRESULT(IUnknown** out)>;
 
 void registerClass(REFCLSID clsid, ClassFactory factory);
 void unregisterClass(REFCLSID clsid);
+// The factory registered now; empty when none (so a test can wrap what it makes).
+ClassFactory registeredFactory(REFCLSID clsid);
 
 // Puts a factory in place for one scope and the previous one back afterwards (tests).
 class ScopedClassOverride {

@@ -59,13 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {0, 1},
                       1,
                       "magnifier2"},
-        SelectionCase{"SavedNameOfAnAbsentDevice",
-                      {"magnifier"},
-                      "magnifier2",
-                      1,
-                      {0},
-                      0,
-                      "magnifier"},
+        SelectionCase{
+            "SavedNameOfAnAbsentDevice", {"magnifier"}, "magnifier2", 1, {0}, 0, "magnifier"},
         SelectionCase{"OnlyTheOtherProduct", {"maker-other"}, "", 1, {}, 0, ""},
         SelectionCase{"NoMakerDevice", {"webcam"}, "", 0, {}, -1, ""},
         SelectionCase{"NothingAttached", {}, "", 0, {}, -1, ""}),
@@ -137,8 +132,8 @@ TEST_F(EngineTest, FillingTheListsDoesNotLookLikeAUserChoice) {
 TEST_F(EngineTest, ASavedNameIsOnlyComparedNeverOpened) {
     bus.plug("magnifier");
     for (const QString& hostile :
-         {QStringLiteral("/etc/passwd"), QStringLiteral("../../../dev/video0"),
-          QString(5000, u'x'), QStringLiteral("usb#vid_2a3b&pid_407f#SIM0001#video-index0 extra")}) {
+         {QStringLiteral("/etc/passwd"), QStringLiteral("../../../dev/video0"), QString(5000, u'x'),
+          QStringLiteral("usb#vid_2a3b&pid_407f#SIM0001#video-index0 extra")}) {
         presetProfile({{"VideoDevice2", hostile}});
         initialize();
         EXPECT_EQ(displayName(engine->GetCaptureState().m_pCurVideo.get()), identityOf("magnifier"))

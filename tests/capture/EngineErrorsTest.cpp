@@ -1,11 +1,14 @@
 // Each failure of the engine reaches the user with its text; the status in lower-case hex.
 
 #include "EngineFixture.h"
+#include "FaultyGraphParts.h"
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/media/MediaGuids.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 
@@ -82,6 +85,121 @@ TEST_F(EngineTest, LongErrorTextsAreCut) {
     initialize();
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_LE(errors[0].size(), 2046);
+}
+
+constexpr const char* kWebcamMicrophone = "usb#vid_046d&pid_0825#SIM0003#audio-pcm0";
+
+class EngineFaults : public EngineTest {
+protected:
+    // The next builders the engine makes fail as `setUp` says.
+    void useBuilder(std::function<void(FaultyBuilder&)> setUp) {
+        engine->setBuilderFactory([setUp] {
+            auto builder = std::make_shared<FaultyBuilder>();
+            setUp(*builder);
+            return builder;
+        });
+    }
+    bool framesFlow() {
+        const uint64_t start = bus.state("magnifier")->frames();
+        QElapsedTimer timer;
+        timer.start();
+        while (bus.state("magnifier")->frames() < start + 3 && timer.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+        }
+        return bus.state("magnifier")->frames() >= start + 3;
+    }
+};
+
+TEST_F(EngineFaults, AVideoFilterTheGraphRefusesIsReportedAndEverythingReleased) {
+    FaultyGraphScope faulty({.failAddFilterCall = 0});
+    bus.plug("magnifier");
+    initialize();
+    EXPECT_EQ(errors, QStringList{"Error 8007000e: Cannot add vidcap to filtergraph"});
+    const CaptureState s = engine->GetCaptureState();
+    EXPECT_FALSE(s.m_pVideoCap || s.m_pGraph || s.m_pBuilder);
+}
+
+TEST_F(EngineFaults, AnAudioDeviceSitsInTheGraphWithoutStreaming) {
+    bus.plug("magnifier");
+    bus.plug("webcam");
+    presetProfile({{"AudioDevice2", kWebcamMicrophone}});
+    initialize();
+    EXPECT_TRUE(engine->GetCaptureState().m_pAudioCap);
+    EXPECT_EQ(engine->GetCaptureState().m_bCaptureAudio, 1);
+    engine->PreviewIfWanted();
+    EXPECT_TRUE(engine->GetCaptureState().m_bPreviewing);
+    EXPECT_TRUE(framesFlow());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+TEST_F(EngineFaults, AnAudioFilterTheGraphRefusesIsReported) {
+    FaultyGraphScope faulty({.failAddFilterCall = 1});
+    bus.plug("magnifier");
+    bus.plug("webcam");
+    presetProfile({{"AudioDevice2", kWebcamMicrophone}});
+    initialize();
+    EXPECT_EQ(errors,
+              QStringList{"Error 8007000e: Cannot add audio capture filter to filtergraph"});
+    EXPECT_FALSE(engine->GetCaptureState().m_pVideoCap);
+}
+
+TEST_F(EngineFaults, MissingStreamConfigurationsAreReportedAndThePreviewStillRuns) {
+    useBuilder([](FaultyBuilder& b) {
+        b.failVideoConfig = true;
+        b.failAudioConfig = true;
+    });
+    bus.plug("magnifier");
+    bus.plug("webcam");
+    presetProfile({{"AudioDevice2", kWebcamMicrophone}});
+    initialize();
+    EXPECT_EQ(errors, (QStringList{"Error 80004002: Cannot find VCapture:IAMStreamConfig",
+                                   "Cannot find ACapture:IAMStreamConfig"}));
+    engine->PreviewIfWanted();
+    EXPECT_TRUE(engine->GetCaptureState().m_bPreviewing);
+    EXPECT_TRUE(framesFlow());
+}
+
+TEST_F(EngineFaults, ClosedCaptionsThatCannotBeRenderedAreReported) {
+    useBuilder([](FaultyBuilder& b) { b.offerClosedCaptionPin = true; });
+    presetProfile({{"CaptureCC", "1"}});
+    bus.plug("magnifier");
+    initialize();
+    EXPECT_EQ(engine->GetCaptureState().m_bCaptureCC, 1);
+    EXPECT_TRUE(engine->BuildPreview());
+    EXPECT_EQ(errors, QStringList{"Cannot render closed captioning"});
+}
+
+TEST_F(EngineFaults, WithoutAPreviewPathTheNullRendererTakesTheFramesAndNoWindowShows) {
+    useBuilder([](FaultyBuilder& b) { b.failPreviewRender = true; });
+    bus.plug("magnifier");
+    initialize();
+    engine->PreviewIfWanted();
+    EXPECT_EQ(errors, QStringList{"This graph cannot preview properly"});
+    const CaptureState s = engine->GetCaptureState();
+    EXPECT_TRUE(s.m_bPreviewBuilt && s.m_bPreviewing);
+    EXPECT_FALSE(s.m_pVideoWindow);
+    EXPECT_TRUE(framesFlow()) << "the grabber still sees every frame";
+}
+
+TEST_F(EngineFaults, ARefusedFrameRateIsReportedAndThePreviewGoesOn) {
+    useBuilder([](FaultyBuilder& b) { b.refuseFrameRate = true; });
+    bus.plug("magnifier");
+    initialize();
+    engine->PreviewIfWanted();
+    EXPECT_EQ(errors, QStringList{"80040200: Cannot set frame rate for preview"});
+    EXPECT_TRUE(engine->GetCaptureState().m_bPreviewing);
+}
+
+TEST_F(EngineFaults, AGraphThatWillNotStopIsReportedAndStillCountsAsPreviewing) {
+    FaultyGraphScope faulty({.failStop = true});
+    bus.plug("magnifier");
+    initialize();
+    engine->PreviewIfWanted();
+    ASSERT_TRUE(engine->GetCaptureState().m_bPreviewing);
+    EXPECT_FALSE(engine->HaltPreview());
+    EXPECT_EQ(errors, QStringList{"Error 8000ffff: Cannot stop preview graph"});
+    EXPECT_TRUE(engine->GetCaptureState().m_bPreviewing);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 namespace {
 
@@ -34,6 +35,7 @@ bool framesAdvance(platform::sim::SimDeviceState* state) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         if (state->frames() > start + 5)
             return true;
+        QThread::msleep(5);
     }
     return false;
 }

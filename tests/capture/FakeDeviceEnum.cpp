@@ -105,4 +105,6 @@ FakeDeviceEnumScope::FakeDeviceEnumScope(std::vector<FakeDevice> video,
               return S_OK;
           })}) {}
 
-FakeDeviceEnumScope::~FakeDeviceEnumScope() { delete m_impl; }
+FakeDeviceEnumScope::~FakeDeviceEnumScope() {
+    delete m_impl;
+}
