@@ -94,7 +94,8 @@ TEST_F(EngineTest, AnUnreadableProfileIsKeptAsideAndReplaced) {
     QDir().mkpath(QFileInfo(profilePath()).absolutePath());
     QFile file(profilePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray junk("\x00\xff[velka\nCaptureAudio=\x01\x02\n\x00\x00garbage=[[", 40);
+    static const char kJunk[] = "\x00\xff[velka\nCaptureAudio=\x01\x02\n\x00\x00garbage=[[";
+    const QByteArray junk(kJunk, sizeof kJunk - 1);
     file.write(junk);
     file.close();
     initialize();
