@@ -10,7 +10,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QString::fromUtf8(app::text::kAboutTitle));
     QFont dialogFont = font();
-    dialogFont.setFamilies({QStringLiteral("Microsoft YaHei"), dialogFont.family()});
+    dialogFont.setFamilies({QString::fromUtf8("微软雅黑"), dialogFont.family()});
     dialogFont.setPointSize(9);
     setFont(dialogFont);
 

@@ -47,7 +47,7 @@ CpreviewDlg::~CpreviewDlg() {
 void CpreviewDlg::CreateControls() {
     // Template 102's controls, in its order; only the picture area is visible.
     QFont templateFont = font();
-    templateFont.setFamilies({QStringLiteral("SimSun"), templateFont.family()});
+    templateFont.setFamilies({QString::fromUtf8("宋体"), templateFont.family()});
     templateFont.setPointSize(9);
     const DialogUnits units(templateFont);
 

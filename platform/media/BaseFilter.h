@@ -3,7 +3,7 @@
 // GStreamer stage it adds to a running stream.
 
 #include "platform/com/Unknown.h"
-#include "platform/media/GstHandles.h"
+#include "platform/GstHandles.h"
 #include "platform/media/Interfaces.h"
 #include "platform/media/Pin.h"
 

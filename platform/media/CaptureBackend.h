@@ -2,7 +2,7 @@
 // The device-specific part of a video capture filter: formats, properties and the GStreamer
 // source; one implementation per kind of device, so nothing else knows which runs.
 
-#include "platform/media/GstHandles.h"
+#include "platform/GstHandles.h"
 #include "platform/media/VideoFormat.h"
 #include "platform/v4l2/PropertySet.h"
 

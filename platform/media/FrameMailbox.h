@@ -2,7 +2,7 @@
 // The newest frame between the streaming thread and the video window: storing replaces the
 // frame not yet painted and asks for at most one repaint at a time.
 
-#include "platform/media/GstHandles.h"
+#include "platform/GstHandles.h"
 
 #include <QEvent>
 #include <mutex>

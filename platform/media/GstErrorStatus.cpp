@@ -1,6 +1,6 @@
 #include "platform/media/GstErrorStatus.h"
 
-#include "platform/media/GstHandles.h"
+#include "platform/GstHandles.h"
 
 namespace platform::media {
 

@@ -2,7 +2,7 @@
 // Builds the conversion to packed RGB that the grabber and the video renderer share, with an
 // optional element after it, behind ghost pads.
 
-#include "platform/media/GstHandles.h"
+#include "platform/GstHandles.h"
 
 namespace platform::media {
 

@@ -2,7 +2,7 @@
 // Builds the bin that wraps a device's source element, its format caps and (for a source that
 // only makes raw frames but is asked for MJPG) an encoder, behind one "src" ghost pad.
 
-#include "platform/media/GstHandles.h"
+#include "platform/GstHandles.h"
 #include "platform/media/VideoFormat.h"
 
 namespace platform::media {

@@ -3,7 +3,7 @@
 // it from the filters' stages, starts it and waits for the first frame, reports its errors.
 
 #include "platform/media/BaseFilter.h"
-#include "platform/media/GstHandles.h"
+#include "platform/GstHandles.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "platform/sim/SimSourceCore.h"
 
-#include "platform/sim/SimGstPtr.h"
+#include "platform/GstHandles.h"
 #include "platform/sim/SimPicture.h"
 
 namespace platform::sim {

@@ -1,6 +1,6 @@
 #include "platform/sim/SimSourceRegistration.h"
 
-#include "platform/sim/SimGstPtr.h"
+#include "platform/GstHandles.h"
 #include "platform/sim/TavelinSimSrc.h"
 
 #include <mutex>

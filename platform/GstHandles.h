@@ -1,11 +1,12 @@
 #pragma once
-// Single-owner holders for the GStreamer references the media layer takes.
+// Single-owner holders for the GStreamer references the platform layer takes.
 
 #include <gst/gst.h>
 
 #include <memory>
+#include <type_traits>
 
-namespace platform::media {
+namespace platform {
 
 struct GstObjectUnref {
     void operator()(gpointer p) const { gst_object_unref(p); }
@@ -16,6 +17,9 @@ struct GstCapsUnref {
 struct GstSampleUnref {
     void operator()(GstSample* p) const { gst_sample_unref(p); }
 };
+struct GstClockIdUnref {
+    void operator()(GstClockID p) const { gst_clock_id_unref(p); }
+};
 struct GErrorFree {
     void operator()(GError* p) const { g_error_free(p); }
 };
@@ -23,8 +27,11 @@ struct GErrorFree {
 using GstElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
 using GstPadPtr = std::unique_ptr<GstPad, GstObjectUnref>;
 using GstBusPtr = std::unique_ptr<GstBus, GstObjectUnref>;
+using GstClockPtr = std::unique_ptr<GstClock, GstObjectUnref>;
+using GstBufferPoolPtr = std::unique_ptr<GstBufferPool, GstObjectUnref>;
 using GstCapsPtr = std::unique_ptr<GstCaps, GstCapsUnref>;
 using GstSamplePtr = std::unique_ptr<GstSample, GstSampleUnref>;
+using GstClockIdPtr = std::unique_ptr<std::remove_pointer_t<GstClockID>, GstClockIdUnref>;
 using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
 // A floating element made by a factory becomes owned here (sunk), so every holder owns one
@@ -35,4 +42,4 @@ inline GstElementPtr ownElement(GstElement* element) {
     return GstElementPtr(element);
 }
 
-} // namespace platform::media
+} // namespace platform
