@@ -123,74 +123,65 @@ std::string SimControlProtocol::plug(const Words& args, bool on) {
     return known ? "ok" : error("unknown device");
 }
 
-std::string SimControlProtocol::set(const Words& args) {
-    auto name = deviceOf(args, 2);
+SimControlProtocol::Target SimControlProtocol::target(const Words& args, size_t fixed,
+                                                      const char* usage) {
+    auto name = deviceOf(args, fixed);
     if (!name)
-        return error("usage: set [DEVICE] PROPERTY VALUE");
+        return {nullptr, error(usage)};
     sim::SimDeviceState* state = m_bus.state(*name);
     if (!state)
-        return error("unknown device");
+        return {nullptr, error("unknown device")};
+    return {state, {}};
+}
+
+std::string SimControlProtocol::set(const Words& args) {
+    const Target t = target(args, 2, "usage: set [DEVICE] PROPERTY VALUE");
+    if (!t.state)
+        return t.error;
     auto property = propertyNamed(args[args.size() - 2]);
     if (!property)
         return error("unknown property");
     auto value = parseValue(args.back());
     if (!value)
         return error("bad value");
-    state->setValue(*property, *value);
+    t.state->setValue(*property, *value);
     return "ok";
 }
 
 std::string SimControlProtocol::get(const Words& args) {
-    auto name = deviceOf(args, 1);
-    if (!name)
-        return error("usage: get [DEVICE] PROPERTY");
-    sim::SimDeviceState* state = m_bus.state(*name);
-    if (!state)
-        return error("unknown device");
+    const Target t = target(args, 1, "usage: get [DEVICE] PROPERTY");
+    if (!t.state)
+        return t.error;
     auto property = propertyNamed(args.back());
-    if (!property)
-        return error("unknown property");
-    return "ok " + std::to_string(state->value(*property));
+    return property ? "ok " + std::to_string(t.state->value(*property)) : error("unknown property");
 }
 
 std::string SimControlProtocol::writes(const Words& args) {
-    auto name = deviceOf(args, 1);
-    if (!name)
-        return error("usage: writes [DEVICE] PROPERTY");
-    sim::SimDeviceState* state = m_bus.state(*name);
-    if (!state)
-        return error("unknown device");
+    const Target t = target(args, 1, "usage: writes [DEVICE] PROPERTY");
+    if (!t.state)
+        return t.error;
     auto property = propertyNamed(args.back());
-    if (!property)
-        return error("unknown property");
-    return "ok " + std::to_string(state->writes(*property));
+    return property ? "ok " + std::to_string(t.state->writes(*property))
+                    : error("unknown property");
 }
 
 std::string SimControlProtocol::fault(const Words& args) {
-    auto name = deviceOf(args, 2);
-    if (!name)
-        return error("usage: fault [DEVICE] NAME on|off");
-    sim::SimDeviceState* state = m_bus.state(*name);
-    if (!state)
-        return error("unknown device");
+    const Target t = target(args, 2, "usage: fault [DEVICE] NAME on|off");
+    if (!t.state)
+        return t.error;
     auto fault = faultNamed(args[args.size() - 2]);
     if (!fault)
         return error("unknown fault");
     const std::string_view onOff = args.back();
     if (onOff != "on" && onOff != "off")
         return error("expected on or off");
-    state->setFault(*fault, onOff == "on");
+    t.state->setFault(*fault, onOff == "on");
     return "ok";
 }
 
 std::string SimControlProtocol::frames(const Words& args) {
-    auto name = deviceOf(args, 0);
-    if (!name)
-        return error("usage: frames [DEVICE]");
-    sim::SimDeviceState* state = m_bus.state(*name);
-    if (!state)
-        return error("unknown device");
-    return "ok " + std::to_string(state->frames());
+    const Target t = target(args, 0, "usage: frames [DEVICE]");
+    return t.state ? "ok " + std::to_string(t.state->frames()) : t.error;
 }
 
 } // namespace platform

@@ -9,6 +9,9 @@
 namespace platform {
 
 class SimulatedDeviceBus;
+namespace sim {
+class SimDeviceState;
+}
 
 class SimControlProtocol {
 public:
@@ -19,6 +22,13 @@ public:
 
 private:
     using Words = std::vector<std::string_view>;
+
+    // The device a request names, or the default one; the error answer when there is none.
+    struct Target {
+        sim::SimDeviceState* state;
+        std::string error;
+    };
+    Target target(const Words& args, size_t fixed, const char* usage);
 
     std::string plug(const Words& args, bool on);
     std::string set(const Words& args);
