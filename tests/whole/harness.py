@@ -360,3 +360,192 @@ class Session:
     def _run_ok(self, argv):
         return subprocess.run(argv, env=self.env(), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, timeout=DEFAULT_TIMEOUT).returncode == 0
+
+
+# --- the simulated magnifier: control channel, picture and profile ----------------------
+
+PICTURE_TOP = 70  # client row where the picture area starts, under the strip
+PICTURE_SIZE = (1280, 720)
+LOST_FIELD = (220, 220, 220)
+LOST_MARK = (48, 48, 48)
+MAGNIFIER_IDENTITY = "usb#vid_2a3b&pid_407f#SIM0001#video-index0"
+PROFILE_KEYS = ("VideoDevice2", "AudioDevice2", "CaptureAudio", "CaptureCC", "WantPreview",
+                "UseFrameRate", "FrameRate")
+
+
+class ControlClient:
+    """The simulator's control channel: one request line, one answer line."""
+
+    def __init__(self, path, timeout=DEFAULT_TIMEOUT):
+        import socket
+        wait_for(lambda: os.path.exists(path), timeout, "the control socket %s" % path)
+        self._socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self._socket.settimeout(timeout)
+        self._socket.connect(path)
+        self._buffer = b""
+
+    def close(self):
+        self._socket.close()
+
+    def request(self, line):
+        """The answer line to one request, without its newline."""
+        self._socket.sendall(line.encode() + b"\n")
+        while b"\n" not in self._buffer:
+            chunk = self._socket.recv(4096)
+            if not chunk:
+                raise HarnessError("control channel closed while waiting for %r" % line)
+            self._buffer += chunk
+        answer, _, self._buffer = self._buffer.partition(b"\n")
+        return answer.decode("utf-8", "replace")
+
+    def ok(self, line):
+        """The VALUE of an `ok [VALUE]` answer (may be ''); raises on any other answer."""
+        answer = self.request(line)
+        if answer != "ok" and not answer.startswith("ok "):
+            raise HarnessError("%r answered %r" % (line, answer))
+        return answer[3:]
+
+    def frames(self, device="magnifier"):
+        return int(self.ok("frames " + device))
+
+
+def frame_stamp(shot, left, top):
+    """The frame number in the picture's rows 0..7 at client (left, top), or None where a bit
+    is neither clearly dark nor clearly bright (no live picture there).
+
+    The top eight bits must be 0 (no test runs for 2**24 frames): a uniform light picture
+    such as the lost-connection field would otherwise read as all ones."""
+    value = 0
+    for bit in range(32):
+        pixel = shot.pixel(left + 16 * bit + 8, top + PICTURE_TOP + 4)
+        if all(c < 70 for c in pixel):
+            value = value << 1
+        elif all(c > 185 for c in pixel):
+            value = (value << 1) | 1
+        else:
+            return None
+    return value if value < (1 << 24) else None
+
+
+# Points of the lost-connection picture (picture coordinates): the field around the mark,
+# inside the bar and the dot of the exclamation mark.
+_LOST_FIELD_POINTS = ((0, 0), (1279, 0), (0, 719), (1279, 719), (640, 600), (199, 325),
+                      (261, 325), (230, 445), (230, 515), (900, 100), (1000, 600))
+_LOST_MARK_POINTS = ((210, 235), (250, 415), (230, 325), (230, 480), (215, 480), (245, 480))
+
+
+def shows_lost_picture(shot, left, top):
+    """Whether the picture area at client (left, top) is exactly the lost-connection picture
+    at the sampled points."""
+    def at(px, py):
+        return shot.pixel(left + px, top + PICTURE_TOP + py)
+    return (all(at(*p) == LOST_FIELD for p in _LOST_FIELD_POINTS) and
+            all(at(*p) == LOST_MARK for p in _LOST_MARK_POINTS))
+
+
+def picture_rows(shot, left, top, first, last):
+    """RGB bytes of picture rows first..last (inclusive), 1280 pixels each."""
+    width = PICTURE_SIZE[0]
+    rows = []
+    for row in range(first, last + 1):
+        offset = ((top + PICTURE_TOP + row) * shot.width + left) * 3
+        rows.append(shot.data[offset:offset + width * 3])
+    return b"".join(rows)
+
+
+def reference_frame(directory, zoom=4, colour_mode=0):
+    """One frame of the simulated source outside the viewer, through JPEG as the viewer's
+    MJPEG path, as 1280x720 RGB bytes. Needs TAVELIN_GST_PLUGINS (the built plugin folder)."""
+    plugins = os.environ.get("TAVELIN_GST_PLUGINS")
+    if not plugins or not os.path.isdir(plugins):
+        raise HarnessError("TAVELIN_GST_PLUGINS does not name the plugin folder: %r" % plugins)
+    path = os.path.join(directory, "reference-z%d-c%d.rgb" % (zoom, colour_mode))
+    env = dict(os.environ, GST_PLUGIN_PATH=plugins)
+    subprocess.run(["gst-launch-1.0", "-q", "tavelinsimsrc", "num-buffers=1",
+                    "zoom=%d" % zoom, "color-mode=%d" % colour_mode, "hand=0", "!",
+                    "video/x-raw,width=1280,height=720", "!", "jpegenc", "!", "jpegdec", "!",
+                    "videoconvert", "!", "video/x-raw,format=RGB", "!", "filesink",
+                    "location=" + path],
+                   env=env, check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                   timeout=60)
+    with open(path, "rb") as f:
+        data = f.read()
+    width, height = PICTURE_SIZE
+    if len(data) != width * height * 3:
+        raise HarnessError("reference frame has %d bytes, expected %d" %
+                           (len(data), width * height * 3))
+    return data
+
+
+def mean_abs_difference(a, b):
+    """The mean absolute difference per channel value of two equally long byte strings."""
+    if len(a) != len(b) or not a:
+        raise HarnessError("cannot compare %d with %d bytes" % (len(a), len(b)))
+    # The histogram of differences keeps this fast enough in pure Python.
+    table = [bytes(abs(x - y) for y in range(256)) for x in range(256)]
+    total = 0
+    step = 3 * PICTURE_SIZE[0]
+    for start in range(0, len(a), step):
+        row_a, row_b = a[start:start + step], b[start:start + step]
+        total += sum(table[x][y] for x, y in zip(row_a, row_b))
+    return total / len(a)
+
+
+def read_profile(path):
+    """{key: value} of the [velka] section of an INI file, QSettings quoting undone; None when
+    the file does not exist."""
+    try:
+        with open(path, "rb") as f:
+            text = f.read().decode("utf-8", "replace")
+    except FileNotFoundError:
+        return None
+    values, section = {}, None
+    for raw in text.splitlines():
+        line = raw.strip()
+        if not line or line[0] in ";#":
+            continue
+        if line.startswith("[") and line.endswith("]"):
+            section = line[1:-1].strip()
+            continue
+        key, sep, value = line.partition("=")
+        if sep and section == "velka":
+            values[key.strip()] = _ini_unquote(value.strip())
+    return values
+
+
+def _ini_unquote(value):
+    if len(value) >= 2 and value[0] == value[-1] == '"':
+        value = value[1:-1]
+    out, chars = [], iter(value)
+    for c in chars:
+        if c == "\\":
+            c = next(chars, "")
+        out.append(c)
+    return "".join(out)
+
+
+def file_identity(path):
+    """(inode, mtime_ns) of a file, or None when it does not exist: a rewrite changes it."""
+    try:
+        st = os.stat(path)
+    except FileNotFoundError:
+        return None
+    return (st.st_ino, st.st_mtime_ns)
+
+
+class SimulatedSession(Session):
+    """A session whose viewer runs the simulated devices with a control channel."""
+
+    def control_path(self):
+        return os.path.join(self.runtime_dir, "tavelin-sim.sock")
+
+    def profile_path(self):
+        return os.path.join(self.config_dir, "tavelin", "tavelin.ini")
+
+    def start_simulated(self, plugged=True):
+        """(viewer, window id, ControlClient) of a viewer with the simulated devices."""
+        args = ["--simulate"] + ([] if plugged else ["--sim-unplugged"])
+        viewer = self.start_viewer(*args, "--sim-control", self.control_path())
+        wid = self.find_window(MAIN_TITLE)
+        control = ControlClient(self.control_path())
+        return viewer, wid, control
