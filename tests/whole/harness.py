@@ -14,6 +14,14 @@ process it starts is ended when the session ends, also when a test fails.
         box = session.find_window("Exit")
         session.key(box, "Return")
         assert viewer.wait(10) == 0
+
+With the simulated devices and their control channel:
+
+    with harness.SimulatedSession() as session:
+        viewer, wid, control = session.start_simulated(plugged=False)
+        control.ok("plug")
+        x, y, _, _ = session.client_geometry(wid)
+        harness.wait_for(lambda: harness.frame_stamp(session.screenshot(), x, y))
 """
 
 import os
@@ -455,12 +463,17 @@ def picture_rows(shot, left, top, first, last):
 
 def reference_frame(directory, zoom=4, colour_mode=0):
     """One frame of the simulated source outside the viewer, through JPEG as the viewer's
-    MJPEG path, as 1280x720 RGB bytes. Needs TAVELIN_GST_PLUGINS (the built plugin folder)."""
+    MJPEG path, as 1280x720 RGB bytes. Needs TAVELIN_GST_PLUGINS (the built plugin folder),
+    and TAVELIN_GST_PRELOAD (the sanitizer runtime) when the plugin is sanitized."""
     plugins = os.environ.get("TAVELIN_GST_PLUGINS")
     if not plugins or not os.path.isdir(plugins):
         raise HarnessError("TAVELIN_GST_PLUGINS does not name the plugin folder: %r" % plugins)
     path = os.path.join(directory, "reference-z%d-c%d.rgb" % (zoom, colour_mode))
-    env = dict(os.environ, GST_PLUGIN_PATH=plugins)
+    env = dict(os.environ, GST_PLUGIN_PATH=plugins,
+               GST_REGISTRY=os.path.join(directory, "registry.bin"))
+    preload = os.environ.get("TAVELIN_GST_PRELOAD")
+    if preload:  # a sanitized plugin in the uninstrumented tool: its runtime must come first
+        env.update(LD_PRELOAD=preload, ASAN_OPTIONS="detect_leaks=0")
     subprocess.run(["gst-launch-1.0", "-q", "tavelinsimsrc", "num-buffers=1",
                     "zoom=%d" % zoom, "color-mode=%d" % colour_mode, "hand=0", "!",
                     "video/x-raw,width=1280,height=720", "!", "jpegenc", "!", "jpegdec", "!",
@@ -531,6 +544,13 @@ def file_identity(path):
     except FileNotFoundError:
         return None
     return (st.st_ino, st.st_mtime_ns)
+
+
+def sanitizer_reports(text):
+    """The lines of a sanitized program's output that report an error."""
+    return [line for line in text.splitlines()
+            if "ERROR: AddressSanitizer" in line or "ERROR: LeakSanitizer" in line or
+            "runtime error:" in line]
 
 
 class SimulatedSession(Session):

@@ -19,6 +19,9 @@ class HotPlug(unittest.TestCase):
         self.addCleanup(self.control.close)
         self.left, self.top, _, _ = self.session.client_geometry(self.wid)
 
+    def tearDown(self):
+        self.assertEqual(harness.sanitizer_reports(self.viewer.stderr()), [])
+
     # --- what the screen shows ----------------------------------------------------------
 
     def stamp(self):

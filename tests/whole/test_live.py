@@ -41,6 +41,9 @@ class LiveVideo(unittest.TestCase):
         self.addCleanup(self.control.close)
         self.left, self.top, _, _ = self.session.client_geometry(self.wid)
 
+    def tearDown(self):
+        self.assertEqual(harness.sanitizer_reports(self.viewer.stderr()), [])
+
     # --- helpers ------------------------------------------------------------------------
 
     def reference_page(self, zoom, colour_mode):
