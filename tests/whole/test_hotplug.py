@@ -113,6 +113,9 @@ class HotPlug(unittest.TestCase):
         time.sleep(QUIET_WAIT)
         before = self.assert_stamp_advances(self.wait_live())
         saved = self.profile_identity()
+        profile = self.profile()
+        if profile is not None:  # the arrival may have saved, but never for the webcam
+            self.assertEqual(profile.get("VideoDevice2"), harness.MAGNIFIER_IDENTITY)
         self.control.ok("unplug webcam")
         time.sleep(QUIET_WAIT)
         self.assert_stamp_advances(before)
