@@ -2,7 +2,8 @@
 
 #include "platform/devices/DeviceBus.h"
 
-Q_LOGGING_CATEGORY(lcDevicePresence, "tavelin.presence")
+// Debug lines only when asked for (QT_LOGGING_RULES="tavelin.presence.debug=true").
+Q_LOGGING_CATEGORY(lcDevicePresence, "tavelin.presence", QtInfoMsg)
 
 void EnumerateCaptureInterfaces(std::vector<std::string>& paths) {
     const platform::Listing listing = platform::deviceBus().list();
