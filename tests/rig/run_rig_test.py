@@ -1,0 +1,83 @@
+"""Host side of the rig test: prepares the rig, runs the guest check inside it, reports.
+
+    run_rig_test.py VIEWER RIG OUT
+
+VIEWER is the built viewer, RIG the rig's uvc-rig script, OUT a folder for the screenshots,
+the viewer's output and the logs (emptied first). Exit 0 on success, 1 on failure, 77 when
+the rig is missing or cannot run here."""
+
+import os
+import shutil
+import subprocess
+import sys
+
+SKIP = 77
+GUEST_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "guest_viewer.py")
+PYTHON = "/usr/bin/python3"
+RUN_TIMEOUT = 600  # the rig's own watchdog, seconds
+# Set on the host to look closer, or by the sanitizer run of the test script.
+PASSED_ON = ("GST_DEBUG", "TAVELIN_KEEP_TEMP", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
+
+
+def skip(reason):
+    print("skipped: " + reason, flush=True)
+    sys.exit(SKIP)
+
+
+def prepare(rig):
+    if not (os.path.isfile(rig) and os.access(rig, os.X_OK)):
+        skip("no rig at %s" % rig)
+    if shutil.which("qemu-system-x86_64") is None:
+        skip("qemu-system-x86_64 is not installed")
+    result = subprocess.run([rig, "prepare"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if result.returncode != 0:
+        tail = result.stdout.decode("utf-8", "replace").strip().splitlines()[-10:]
+        skip("`uvc-rig prepare` failed (%d):\n%s" % (result.returncode, "\n".join(tail)))
+
+
+def fresh_folder(path):
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+
+
+def run_guest(rig, viewer, out):
+    argv = [rig, "run", "--share", out, "--log", os.path.join(out, "console.log"),
+            "--timeout", str(RUN_TIMEOUT), "--env", "TAVELIN_BIN=" + viewer]
+    for name in PASSED_ON:
+        if name in os.environ:
+            argv += ["--env", "%s=%s" % (name, os.environ[name])]
+    argv += ["--", PYTHON, GUEST_SCRIPT]
+    print("running: " + " ".join(argv), flush=True)
+    return subprocess.run(argv).returncode
+
+
+def explain(status):
+    if status == 124:
+        return "the rig's watchdog ended the machine after %d s" % RUN_TIMEOUT
+    if status == 125:
+        return "the rig itself failed (guest set-up, or the guest died): see console.log"
+    return "the guest check failed with status %d" % status
+
+
+def main(argv):
+    if len(argv) != 4:
+        print(__doc__)
+        return 2
+    viewer, rig, out = (os.path.abspath(a) for a in argv[1:])
+    if not os.access(viewer, os.X_OK):
+        print("FAIL: no built viewer at " + viewer)
+        return 1
+    prepare(rig)
+    fresh_folder(out)
+    status = run_guest(rig, viewer, out)
+    print("screenshots, viewer output, device and console logs: " + out, flush=True)
+    if status == SKIP:
+        skip("a tool is missing inside the rig (see above)")
+    if status != 0:
+        print("FAIL: " + explain(status))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
