@@ -177,7 +177,9 @@ class RealPathRun:
             status = self.viewer.wait(EXIT_DEADLINE)
         except harness.HarnessError as error:
             raise CheckFailed(str(error)) from None
-        check(status == 0, "the viewer ended with status 0 after the close question")
+        check(status == 0, "the viewer ended with status 0 after the close question (%d%s)" % (
+            status, "; " + " | ".join(harness.sanitizer_reports(self.viewer.stderr())[:3])
+            if status else ""))
 
     def check_no_sanitizer_reports(self):
         reports = harness.sanitizer_reports(self.viewer.stderr())

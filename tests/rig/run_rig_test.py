@@ -12,11 +12,13 @@ import subprocess
 import sys
 
 SKIP = 77
-GUEST_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "guest_viewer.py")
+HERE = os.path.dirname(os.path.abspath(__file__))
+GUEST_SCRIPT = os.path.join(HERE, "guest_viewer.py")
+OWN_SUPPRESSIONS = os.path.join(HERE, "v4l2src-leak.supp")
 PYTHON = "/usr/bin/python3"
 RUN_TIMEOUT = 600  # the rig's own watchdog, seconds
 # Set on the host to look closer, or by the sanitizer run of the test script.
-PASSED_ON = ("GST_DEBUG", "TAVELIN_KEEP_TEMP", "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS")
+PASSED_ON = ("GST_DEBUG", "TAVELIN_KEEP_TEMP", "UBSAN_OPTIONS")
 
 
 def skip(reason):
@@ -40,9 +42,32 @@ def fresh_folder(path):
     os.makedirs(path)
 
 
+def lsan_options(out):
+    """LSAN_OPTIONS whose suppressions are the caller's plus this test's own, merged into one
+    file in out (LeakSanitizer reads only one)."""
+    options = [o for o in os.environ.get("LSAN_OPTIONS", "").split(":") if o]
+    merged = []
+    for option in options:
+        if option.startswith("suppressions="):
+            with open(option.partition("=")[2]) as f:
+                merged.append(f.read())
+    with open(OWN_SUPPRESSIONS) as f:
+        merged.append(f.read())
+    path = os.path.join(out, "lsan.supp")
+    with open(path, "w") as f:
+        f.write("\n".join(merged))
+    kept = [o for o in options if not o.startswith("suppressions=")]
+    return ":".join(kept + ["suppressions=" + path])
+
+
 def run_guest(rig, viewer, out):
     argv = [rig, "run", "--share", out, "--log", os.path.join(out, "console.log"),
-            "--timeout", str(RUN_TIMEOUT), "--env", "TAVELIN_BIN=" + viewer]
+            "--timeout", str(RUN_TIMEOUT), "--env", "TAVELIN_BIN=" + viewer,
+            "--env", "LSAN_OPTIONS=" + lsan_options(out)]
+    if "ASAN_OPTIONS" in os.environ:
+        # The system libraries have no frame pointers: only the slow unwinder reaches the
+        # library that a suppression names.
+        argv += ["--env", "ASAN_OPTIONS=%s:fast_unwind_on_malloc=0" % os.environ["ASAN_OPTIONS"]]
     for name in PASSED_ON:
         if name in os.environ:
             argv += ["--env", "%s=%s" % (name, os.environ[name])]
