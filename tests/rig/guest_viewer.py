@@ -45,6 +45,7 @@ class RealPathRun:
         self.session = session
         self.share = share
         self.viewer = None
+        self.wid = None
         self.live_at = None
         self.left = self.top = 0
         self.last_shot = None
