@@ -8,7 +8,7 @@
 namespace platform::media {
 
 AudioCapturePin::AudioCapturePin(BaseFilter& filter)
-    : Pin(filter, PINDIR_OUTPUT, L"Capture", PIN_CATEGORY_CAPTURE, MEDIATYPE_Audio) {}
+    : StreamConfigPin(filter, PINDIR_OUTPUT, L"Capture", PIN_CATEGORY_CAPTURE, MEDIATYPE_Audio) {}
 
 HRESULT AudioCapturePin::SetFormat(AM_MEDIA_TYPE* mt) {
     if (!mt)
@@ -30,13 +30,6 @@ HRESULT AudioCapturePin::GetFormat(AM_MEDIA_TYPE** mt) {
 
 HRESULT AudioCapturePin::offeredType(AM_MEDIA_TYPE& mt) {
     return fillPcmType(mt);
-}
-
-HRESULT AudioCapturePin::queryExtra(REFIID iid, void** out) {
-    if (iid != IAMStreamConfig::kIid)
-        return E_NOINTERFACE;
-    *out = static_cast<IAMStreamConfig*>(this);
-    return S_OK;
 }
 
 } // namespace platform::media

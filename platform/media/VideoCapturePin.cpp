@@ -6,7 +6,7 @@
 namespace platform::media {
 
 VideoCapturePin::VideoCapturePin(BaseFilter& filter, CaptureBackend& backend)
-    : Pin(filter, PINDIR_OUTPUT, L"Capture", PIN_CATEGORY_CAPTURE, MEDIATYPE_Video),
+    : StreamConfigPin(filter, PINDIR_OUTPUT, L"Capture", PIN_CATEGORY_CAPTURE, MEDIATYPE_Video),
       m_backend(backend) {}
 
 HRESULT VideoCapturePin::SetFormat(AM_MEDIA_TYPE* mt) {
@@ -34,13 +34,6 @@ HRESULT VideoCapturePin::offeredType(AM_MEDIA_TYPE& mt) {
     if (now.width <= 0 || now.height <= 0)
         return VFW_E_NO_CAPTURE_HARDWARE; // a device that offers nothing we stream
     return fillVideoType(mt, now);
-}
-
-HRESULT VideoCapturePin::queryExtra(REFIID iid, void** out) {
-    if (iid != IAMStreamConfig::kIid)
-        return E_NOINTERFACE;
-    *out = static_cast<IAMStreamConfig*>(this);
-    return S_OK;
 }
 
 } // namespace platform::media
