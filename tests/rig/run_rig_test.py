@@ -14,6 +14,9 @@ import sys
 SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
 GUEST_SCRIPT = os.path.join(HERE, "guest_viewer.py")
+# The guest sees a working directory under /tmp or /run, and nothing else there: run the rig
+# from the repository, so a clone under /tmp (its sources and its build) is seen whole.
+REPOSITORY = os.path.dirname(os.path.dirname(HERE))
 OWN_SUPPRESSIONS = os.path.join(HERE, "v4l2src-leak.supp")
 PYTHON = "/usr/bin/python3"
 RUN_TIMEOUT = 600  # the rig's own watchdog, seconds
@@ -73,7 +76,7 @@ def run_guest(rig, viewer, out):
             argv += ["--env", "%s=%s" % (name, os.environ[name])]
     argv += ["--", PYTHON, GUEST_SCRIPT]
     print("running: " + " ".join(argv), flush=True)
-    return subprocess.run(argv).returncode
+    return subprocess.run(argv, cwd=REPOSITORY).returncode
 
 
 def explain(status):
