@@ -42,4 +42,11 @@ inline GstElementPtr ownElement(GstElement* element) {
     return GstElementPtr(element);
 }
 
+// Hands an element to a bin, which takes a reference of its own; the holder's goes with it.
+// The element stays alive, and the pointer returned valid, as long as the bin holds it.
+inline GstElement* addToBin(GstBin* bin, GstElementPtr element) {
+    GstElement* raw = element.get();
+    return raw && gst_bin_add(bin, raw) ? raw : nullptr;
+}
+
 } // namespace platform

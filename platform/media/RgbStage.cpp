@@ -19,10 +19,9 @@ GstElementPtr makeRgbStage(GstElementPtr tail, GstPadPtr* rgbPad) {
         return nullptr;
     GstCapsPtr caps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGB", nullptr));
     g_object_set(filter.get(), "caps", caps.get(), nullptr);
-    GstElement* c = convert.release();
-    GstElement* f = filter.release();
-    gst_bin_add_many(GST_BIN(bin.get()), c, f, nullptr);
-    if (!gst_element_link(c, f))
+    GstElement* c = addToBin(GST_BIN(bin.get()), std::move(convert));
+    GstElement* f = addToBin(GST_BIN(bin.get()), std::move(filter));
+    if (!c || !f || !gst_element_link(c, f))
         return nullptr;
     if (rgbPad)
         rgbPad->reset(gst_element_get_static_pad(f, "src"));
@@ -31,9 +30,8 @@ GstElementPtr makeRgbStage(GstElementPtr tail, GstPadPtr* rgbPad) {
         ghost(bin.get(), f, "src");
         return bin;
     }
-    GstElement* t = tail.release();
-    gst_bin_add(GST_BIN(bin.get()), t);
-    if (!gst_element_link(f, t))
+    GstElement* t = addToBin(GST_BIN(bin.get()), std::move(tail));
+    if (!t || !gst_element_link(f, t))
         return nullptr;
     return bin;
 }

@@ -16,12 +16,11 @@ GstCapsPtr capsWith(const char* media, const char* format, const VideoFormat& f)
     return caps;
 }
 
-// Adds to the bin and links after `previous`; the bin takes the element's reference.
+// Adds to the bin and links after `previous`.
 bool append(GstBin* bin, GstElement*& previous, GstElementPtr element) {
-    if (!element)
+    GstElement* raw = addToBin(bin, std::move(element));
+    if (!raw)
         return false;
-    GstElement* raw = element.release();
-    gst_bin_add(bin, raw); // takes our (sunk) reference
     const bool linked = !previous || gst_element_link(previous, raw);
     previous = raw;
     return linked;

@@ -5,10 +5,9 @@
 namespace platform::media {
 
 bool StreamPipeline::addStage(GstElementPtr stage, GstElement*& previous) {
-    if (!stage)
+    GstElement* raw = addToBin(GST_BIN(m_pipeline.get()), std::move(stage));
+    if (!raw)
         return false;
-    GstElement* raw = stage.release();
-    gst_bin_add(GST_BIN(m_pipeline.get()), raw);
     const bool linked = !previous || gst_element_link(previous, raw);
     previous = raw;
     return linked;
@@ -82,7 +81,9 @@ void StreamPipeline::stop() {
 
 GstBusSyncReply StreamPipeline::onMessage(GstBus*, GstMessage* msg, gpointer self) {
     static_cast<StreamPipeline*>(self)->handle(msg);
-    return GST_BUS_DROP; // nobody pops this bus
+    // Passed on, not dropped: a drop here leaves the message's hold on the pipeline behind
+    // (the pipeline then never dies). The few messages a run posts are flushed at NULL.
+    return GST_BUS_PASS;
 }
 
 GstPadProbeReturn StreamPipeline::onBuffer(GstPad*, GstPadProbeInfo*, gpointer self) {
@@ -105,6 +106,10 @@ void StreamPipeline::handle(GstMessage* msg) {
         const std::lock_guard lock(m_mutex);
         if (type == GST_MESSAGE_EOS) {
             report = m_started;
+            if (!m_started && !m_errorSeen) { // a stream that ended before its first frame
+                m_errorSeen = true;
+                m_error = E_FAIL;
+            }
         } else if (!m_errorSeen) {
             // Later errors of a run are consequences of the first.
             m_errorSeen = true;

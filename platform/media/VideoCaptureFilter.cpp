@@ -19,10 +19,9 @@ GstElementPtr VideoCaptureFilter::makeStage() {
     GstElementPtr decoder = ownElement(gst_element_factory_make("jpegdec", nullptr));
     if (!decoder)
         return nullptr;
-    GstElement* src = source.release();
-    GstElement* dec = decoder.release();
-    gst_bin_add_many(GST_BIN(bin.get()), src, dec, nullptr);
-    if (!gst_element_link(src, dec))
+    GstElement* src = addToBin(GST_BIN(bin.get()), std::move(source));
+    GstElement* dec = addToBin(GST_BIN(bin.get()), std::move(decoder));
+    if (!src || !dec || !gst_element_link(src, dec))
         return nullptr;
     GstPadPtr pad(gst_element_get_static_pad(dec, "src"));
     gst_element_add_pad(bin.get(), gst_ghost_pad_new("src", pad.get()));

@@ -1,5 +1,7 @@
 #include "platform/sim/SimSourceCore.h"
 
+#include <atomic>
+
 #include "platform/GstHandles.h"
 #include "platform/sim/SimPicture.h"
 
@@ -32,10 +34,19 @@ struct BufferMapping {
 
 } // namespace
 
+namespace {
+std::atomic<int> g_liveSources{0};
+} // namespace
+
 SimSourceCore::SimSourceCore() {
+    ++g_liveSources;
     m_own.setPlugged(true);
     gst_video_info_init(&m_info);
 }
+
+SimSourceCore::~SimSourceCore() { --g_liveSources; }
+
+int SimSourceCore::live() { return g_liveSources.load(); }
 
 SimDeviceState& SimSourceCore::state() const {
     SimDeviceState* external = m_external.load();

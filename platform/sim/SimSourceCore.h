@@ -17,6 +17,13 @@ namespace platform::sim {
 class SimSourceCore {
 public:
     SimSourceCore();
+    ~SimSourceCore();
+    SimSourceCore(const SimSourceCore&) = delete;
+    SimSourceCore& operator=(const SimSourceCore&) = delete;
+
+    // How many simulated sources exist in this process: a pipeline that is let go must take
+    // its source with it.
+    static int live();
 
     // The state to follow, not owned; nullptr selects the element's own state.
     void setExternalState(SimDeviceState* state) { m_external.store(state); }

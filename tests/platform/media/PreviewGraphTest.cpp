@@ -3,6 +3,7 @@
 #include "platform/media/MediaEvent.h"
 #include "platform/media/MediaGuids.h"
 #include "platform/sim/SimDeviceState.h"
+#include "platform/sim/SimSourceCore.h"
 #include "tests/platform/media/MediaTestSupport.h"
 
 #include <QImage>
@@ -83,6 +84,8 @@ protected:
         EXPECT_EQ(preview.capture.detach()->Release(), 0u);
         EXPECT_EQ(preview.grabberFilter.detach()->Release(), 0u);
         EXPECT_EQ(preview.nullRenderer.detach()->Release(), 0u);
+        // Every run's pipeline went with the graph, its source with it.
+        EXPECT_EQ(platform::sim::SimSourceCore::live(), 0);
     }
 
     ComPtr<FrameCounter> callback;
