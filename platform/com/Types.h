@@ -17,9 +17,15 @@ using LPOLESTR = OLECHAR*;
 using LPCOLESTR = const OLECHAR*;
 using BSTR = OLECHAR*;
 
-constexpr HRESULT makeStatus(uint32_t bits) { return static_cast<HRESULT>(bits); }
-constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
-constexpr bool FAILED(HRESULT hr) { return hr < 0; }
+constexpr HRESULT makeStatus(uint32_t bits) {
+    return static_cast<HRESULT>(bits);
+}
+constexpr bool SUCCEEDED(HRESULT hr) {
+    return hr >= 0;
+}
+constexpr bool FAILED(HRESULT hr) {
+    return hr < 0;
+}
 constexpr HRESULT HRESULT_FROM_WIN32(uint32_t error) {
     return error == 0 ? 0 : makeStatus((error & 0xFFFFu) | 0x80070000u);
 }
@@ -32,6 +38,7 @@ inline constexpr HRESULT E_POINTER = makeStatus(0x80004003u);
 inline constexpr HRESULT E_ABORT = makeStatus(0x80004004u);
 inline constexpr HRESULT E_FAIL = makeStatus(0x80004005u);
 inline constexpr HRESULT E_UNEXPECTED = makeStatus(0x8000FFFFu);
+inline constexpr HRESULT E_ACCESSDENIED = makeStatus(0x80070005u);
 inline constexpr HRESULT E_OUTOFMEMORY = makeStatus(0x8007000Eu);
 inline constexpr HRESULT E_INVALIDARG = makeStatus(0x80070057u);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = makeStatus(0x80040154u);

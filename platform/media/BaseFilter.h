@@ -2,8 +2,8 @@
 // What every filter of the graph shares: its pins, its name and graph, its state, and the
 // GStreamer stage it adds to a running stream.
 
-#include "platform/com/Unknown.h"
 #include "platform/GstHandles.h"
+#include "platform/com/Unknown.h"
 #include "platform/media/Interfaces.h"
 #include "platform/media/Pin.h"
 

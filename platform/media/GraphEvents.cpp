@@ -20,11 +20,16 @@ public:
     LONG_PTR param2;
 };
 
+constexpr std::size_t kMaxQueued = 64;
+
 } // namespace
 
 void GraphEvents::post(LONG code, LONG_PTR param1, LONG_PTR param2) {
     {
         const std::lock_guard lock(m_mutex);
+        // Nobody may ever ask: keep the newest events only.
+        if (m_queue.size() >= kMaxQueued)
+            m_queue.pop_front();
         m_queue.push_back({code, param1, param2});
     }
     m_arrived.notify_all();

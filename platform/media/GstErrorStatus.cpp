@@ -18,9 +18,11 @@ StreamError resourceError(int code) {
     switch (code) {
     case GST_RESOURCE_ERROR_BUSY:
         return {HRESULT_FROM_WIN32(ERROR_BUSY), false};
-    case GST_RESOURCE_ERROR_NOT_FOUND:
     case GST_RESOURCE_ERROR_OPEN_READ:
     case GST_RESOURCE_ERROR_OPEN_READ_WRITE:
+        // The node is there but will not open (permissions): not a device that went away.
+        return {E_ACCESSDENIED, false};
+    case GST_RESOURCE_ERROR_NOT_FOUND:
     case GST_RESOURCE_ERROR_READ:
         return {HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED), true};
     default:

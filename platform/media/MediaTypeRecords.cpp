@@ -1,5 +1,7 @@
 #include "platform/media/MediaTypeRecords.h"
 
+#include <algorithm>
+
 #include "platform/com/TaskMemory.h"
 #include "platform/media/MediaGuids.h"
 
@@ -40,8 +42,8 @@ HRESULT fillVideo(AM_MEDIA_TYPE& mt, const GUID& subtype, LONG width, LONG heigh
     auto* vih = allocBlock<VIDEOINFOHEADER>(mt, FORMAT_VideoInfo);
     if (!vih)
         return E_OUTOFMEMORY;
-    const LONG rows = std::abs(height);
-    const DWORD imageSize = DWORD(width) * DWORD(rows) * bitsOf(subtype) / 8;
+    const LONG rows = height < 0 ? -height : height; // formats come bounded (kMaxFrameSide)
+    const DWORD imageSize = DWORD(uint64_t(width) * uint64_t(rows) * bitsOf(subtype) / 8);
     mt.bFixedSizeSamples = subtype == MEDIASUBTYPE_MJPG ? 0 : 1;
     mt.bTemporalCompression = 0;
     mt.lSampleSize = imageSize;
@@ -49,7 +51,8 @@ HRESULT fillVideo(AM_MEDIA_TYPE& mt, const GUID& subtype, LONG width, LONG heigh
     vih->rcTarget = vih->rcSource;
     vih->AvgTimePerFrame = interval;
     if (interval > 0)
-        vih->dwBitRate = DWORD(double(imageSize) * 8 * 1e7 / double(interval));
+        vih->dwBitRate = DWORD(std::min(double(imageSize) * 8 * 1e7 / double(interval),
+                                        double(std::numeric_limits<DWORD>::max())));
     auto& bmi = vih->bmiHeader;
     bmi.biSize = sizeof(BITMAPINFOHEADER);
     bmi.biWidth = width;

@@ -2,8 +2,8 @@
 // The GStreamer pipeline of one connected chain (capture filter, grabber, renderer): builds
 // it from the filters' stages, starts it and waits for the first frame, reports its errors.
 
-#include "platform/media/BaseFilter.h"
 #include "platform/GstHandles.h"
+#include "platform/media/BaseFilter.h"
 
 #include <chrono>
 #include <condition_variable>

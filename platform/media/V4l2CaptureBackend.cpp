@@ -17,10 +17,17 @@ std::optional<GUID> subtypeOf(uint32_t fourcc) {
     return std::nullopt;
 }
 
+// 0 (unknown) for an interval no real camera has.
 REFERENCE_TIME intervalOf(const v4l2::Fraction& f) {
     if (!f.valid())
         return 0;
-    return static_cast<REFERENCE_TIME>(10000000ull * f.numerator / f.denominator);
+    const auto interval = static_cast<REFERENCE_TIME>(10000000ull * f.numerator / f.denominator);
+    return interval >= kMinInterval && interval <= kMaxInterval ? interval : 0;
+}
+
+bool sensibleSize(uint32_t width, uint32_t height) {
+    return width > 0 && height > 0 && width <= uint32_t(kMaxFrameSide) &&
+           height <= uint32_t(kMaxFrameSide);
 }
 
 HRESULT statusOf(const v4l2::Result& r) {
@@ -51,7 +58,7 @@ std::vector<VideoFormat> V4l2CaptureBackend::formats() {
         return out;
     for (const auto& f : m_formats.formats()) {
         const auto subtype = subtypeOf(f.fourcc);
-        if (!subtype)
+        if (!subtype || !sensibleSize(f.width, f.height))
             continue;
         const LONG w = static_cast<LONG>(f.width), h = static_cast<LONG>(f.height);
         if (f.intervals.empty())
@@ -67,7 +74,8 @@ VideoFormat V4l2CaptureBackend::current() {
         return *m_chosen;
     v4l2::CurrentFormat now;
     if (m_formats.current(now).ok()) {
-        if (const auto subtype = subtypeOf(now.fourcc))
+        const auto subtype = subtypeOf(now.fourcc);
+        if (subtype && sensibleSize(now.width, now.height))
             return {*subtype, static_cast<LONG>(now.width), static_cast<LONG>(now.height),
                     intervalOf(now.interval)};
     }

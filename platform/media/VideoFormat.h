@@ -8,6 +8,11 @@
 
 namespace platform::media {
 
+// Frames beyond these are a device answering nonsense: such formats are not offered.
+inline constexpr LONG kMaxFrameSide = 16384;
+inline constexpr REFERENCE_TIME kMinInterval = 10000;     // 1000 frames per second
+inline constexpr REFERENCE_TIME kMaxInterval = 100000000; // one frame in 10 s
+
 struct VideoFormat {
     GUID subtype = MEDIASUBTYPE_MJPG; // MEDIASUBTYPE_MJPG or MEDIASUBTYPE_YUY2
     LONG width = 0;
