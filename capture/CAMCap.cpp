@@ -19,11 +19,14 @@ constexpr int kVideoNameChars = 119;
 constexpr int kAudioNameChars = 255;
 constexpr int kErrorTextChars = 2046;
 
+// Shown without a nested event loop, so that no device change can run in the middle of an
+// engine operation; the box still holds the whole application until it is answered.
 void showWarning(QWidget* owner, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, owner);
-    box.setObjectName(QStringLiteral("captureError"));
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    auto* box = new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, owner);
+    box->setObjectName(QStringLiteral("captureError"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
 }
 
 bool isVideoInfo(const AM_MEDIA_TYPE* mt) {
@@ -312,7 +315,7 @@ bool CAMCap::HaltPreview() {
     if (!s.m_bPreviewing)
         return false;
     ComPtr<IMediaControl> control;
-    HRESULT hr = s.m_pGraph ? s.m_pGraph.as(control) : E_POINTER;
+    HRESULT hr = s.m_pGraph.as(control);
     if (SUCCEEDED(hr))
         hr = control->Stop();
     if (FAILED(hr)) {

@@ -59,8 +59,6 @@ private:
     bool EnsureGraph();
     void AttachVideoWindow();
     void RemoveDownstream(IBaseFilter* filter);
-    void ReadSettings();
-    void WriteSettings();
     bool failCreate();
     void requestFormat(IAMStreamConfig* config);
 
@@ -73,8 +71,6 @@ private:
     int m_nVideoIndex = -1;
     int m_nAudioIndex = -1;
 
-    std::wstring m_wantedVideo;
-    std::wstring m_wantedAudio;
     ErrorSink m_errorSink;
     BuilderFactory m_builderFactory;
     QString m_profilePath;

@@ -73,13 +73,16 @@ void CAMCap::ListDevices() {
         int position = 0;
         ComPtr<IMoniker> moniker;
         while (video->Next(1, moniker.put(), nullptr) == S_OK && moniker) {
+            // A moniker without a display name matches nothing.
+            const std::string identity = toUtf8(displayNameOf(moniker.get()).value_or(L""));
+            const bool maker = identity.find(kMakerVendor) != std::string::npos;
             if (auto label = labelOf(moniker.get(), kVideoLabelBytes)) {
                 addSorted(m_hVideoList, *label);
-                if (identityContains(moniker.get(), kMakerVendor) &&
-                    identityContains(moniker.get(), kMakerProduct) && position < kDeviceTableSlots)
+                if (maker && identity.find(kMakerProduct) != std::string::npos &&
+                    position < kDeviceTableSlots)
                     s.m_pVideoTable[position] = moniker;
             }
-            if (identityContains(moniker.get(), kMakerVendor))
+            if (maker)
                 ++position;
         }
         s.m_nMakerVideoCount = position;

@@ -35,11 +35,12 @@ bool CAMCap::Initialize(QWidget* appWnd, QWidget* videoHost, QComboBox* videoLis
     m_state.m_pCurVideo.reset();
     m_state.m_pCurAudio.reset();
 
+    std::wstring wantedVideo, wantedAudio;
     {
         const CaptureProfile profile(m_profilePath.isEmpty() ? CaptureProfile::defaultPath()
                                                              : m_profilePath);
-        m_wantedVideo = profile.readString("VideoDevice2", L"", kNameKeyChars);
-        m_wantedAudio = profile.readString("AudioDevice2", L"", kNameKeyChars);
+        wantedVideo = profile.readString("VideoDevice2", L"", kNameKeyChars);
+        wantedAudio = profile.readString("AudioDevice2", L"", kNameKeyChars);
         m_state.m_bDevicesListed = false;
         ListDevices();
         m_state.m_bCaptureAudio = profile.readInt("CaptureAudio", 1);
@@ -49,7 +50,7 @@ bool CAMCap::Initialize(QWidget* appWnd, QWidget* videoHost, QComboBox* videoLis
         profile.readInt("FrameRate", kDefaultFramePeriod); // read, but the rate is fixed
         m_state.m_dFrameRate = kFrameRate;
     }
-    SelectDevicesByName(m_wantedVideo, m_wantedAudio);
+    SelectDevicesByName(wantedVideo, wantedAudio);
     return true;
 }
 

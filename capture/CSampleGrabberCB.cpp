@@ -9,6 +9,7 @@ HRESULT CSampleGrabberCB::QueryInterface(REFIID iid, void** out) {
         *out = static_cast<ISampleGrabberCB*>(this);
         return S_OK;
     }
+    *out = nullptr;
     return E_NOINTERFACE;
 }
 

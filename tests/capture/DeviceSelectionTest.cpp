@@ -129,7 +129,7 @@ TEST_F(EngineTest, FillingTheListsDoesNotLookLikeAUserChoice) {
     EXPECT_EQ(changed.count(), 0);
 }
 
-TEST_F(EngineTest, ASavedNameIsOnlyComparedNeverOpened) {
+TEST_F(EngineTest, ASavedNameThatNamesNoPresentDeviceFallsBackToTheMagnifier) {
     bus.plug("magnifier");
     for (const QString& hostile :
          {QStringLiteral("/etc/passwd"), QStringLiteral("../../../dev/video0"), QString(5000, u'x'),

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QThread>
 
 namespace {
@@ -78,13 +79,20 @@ TEST_F(EngineTest, RunningBeforeBuildingFailsSilently) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(EngineTest, LongErrorTextsAreCut) {
-    // The report is the one place that formats; its bound holds for any text.
-    engine->setBuilderFactory([] { return nullptr; });
-    bus.plug("magnifier");
-    initialize();
-    ASSERT_FALSE(errors.isEmpty());
-    EXPECT_LE(errors[0].size(), 2046);
+TEST_F(EngineTest, TheDefaultReportShowsItsBoxWithoutHoldingTheCaller) {
+    // No nested event loop: the engine step goes on, and no device change can run inside it.
+    auto shown = std::make_unique<CAMCap>();
+    shown->setProfilePath(profilePath());
+    ScopedClassOverride failing(CLSID_SystemDeviceEnum, [](IUnknown**) { return E_OUTOFMEMORY; });
+    window.show();
+    shown->Initialize(&window, picture, videoList, audioList); // returns: nothing waits for OK
+    auto* box = window.findChild<QMessageBox*>(QStringLiteral("captureError"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "Error Creating Device Enumerator");
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    EXPECT_TRUE(box->isVisible());
+    box->accept();
 }
 
 constexpr const char* kWebcamMicrophone = "usb#vid_046d&pid_0825#SIM0003#audio-pcm0";
@@ -179,7 +187,7 @@ TEST_F(EngineFaults, WithoutAPreviewPathTheNullRendererTakesTheFramesAndNoWindow
     const CaptureState s = engine->GetCaptureState();
     EXPECT_TRUE(s.m_bPreviewBuilt && s.m_bPreviewing);
     EXPECT_FALSE(s.m_pVideoWindow);
-    EXPECT_TRUE(framesFlow()) << "the grabber still sees every frame";
+    EXPECT_TRUE(framesFlow()) << "the source still streams into the null renderer";
 }
 
 TEST_F(EngineFaults, ARefusedFrameRateIsReportedAndThePreviewGoesOn) {

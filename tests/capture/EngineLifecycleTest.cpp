@@ -121,7 +121,12 @@ TEST_F(Lifecycle, TheVideoWindowFillsTheAreaUnderTheStrip) {
     video->get_Owner(&owner);
     EXPECT_EQ(owner, picture);
 
-    window.resize(900, 50); // a client height of 70 or less
+    window.resize(900, 500);
+    engine->FitVideoWindow();
+    video->GetWindowPosition(&l, &t, &w, &h);
+    EXPECT_EQ(QRect(l, t, w, h), QRect(0, 0, 900, 430)) << "the client height less the strip";
+
+    window.resize(900, 50); // a client height of 70 or less: the window shrinks to nothing
     engine->FitVideoWindow();
     video->GetWindowPosition(&l, &t, &w, &h);
     EXPECT_EQ(w, 900);
