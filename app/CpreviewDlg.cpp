@@ -132,7 +132,9 @@ void CpreviewDlg::FitLayout() {
     resize(ClientLayout::kFitClientSize);
     LayoutChildren(); // a hidden window gets no resize event until it is shown
     CentreOnScreen();
-    m_centreWhenFramed = true;
+    // Before the first show the frame is not known yet; centre again once it is. A visible
+    // window already has its frame, and a later drag must not snap it back.
+    m_centreWhenFramed = !isVisible();
 }
 
 void CpreviewDlg::CentreOnScreen() {
@@ -294,7 +296,9 @@ bool CpreviewDlg::RegisterDeviceChange() {
     return m_hDevNotify != nullptr;
 }
 
-void CpreviewDlg::UnregisterDeviceChange() { m_hDevNotify.reset(); }
+void CpreviewDlg::UnregisterDeviceChange() {
+    m_hDevNotify.reset();
+}
 
 bool CpreviewDlg::IsDevicePresent(const char* vendor, const char* product) {
     return ::IsDevicePresent(vendor, product);
@@ -330,13 +334,21 @@ void CpreviewDlg::InitializeEngine() {
     m_audioList->setCurrentIndex(std::max(0, m_cap.GetAudioListIndex()));
 }
 
-void CpreviewDlg::PreviewIfWanted() { m_cap.PreviewIfWanted(); }
+void CpreviewDlg::PreviewIfWanted() {
+    m_cap.PreviewIfWanted();
+}
 
-void CpreviewDlg::FitVideoWindow() { m_cap.FitVideoWindow(); }
+void CpreviewDlg::FitVideoWindow() {
+    m_cap.FitVideoWindow();
+}
 
-void CpreviewDlg::SelectListedVideo(int index) { m_cap.SelectListedDevice(index, 0, true); }
+void CpreviewDlg::SelectListedVideo(int index) {
+    m_cap.SelectListedDevice(index, 0, true);
+}
 
-void CpreviewDlg::SelectListedAudio(int index) { m_cap.SelectListedDevice(0, index, false); }
+void CpreviewDlg::SelectListedAudio(int index) {
+    m_cap.SelectListedDevice(0, index, false);
+}
 
 // Seams that later work fills in; until then they do nothing.
 

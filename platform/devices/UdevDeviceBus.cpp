@@ -11,7 +11,9 @@ namespace {
 using Entries = std::vector<std::pair<std::string, CaptureDevice>>;
 
 // The worse of two endings, so one failed subsystem is not hidden by the other.
-ListingEnd worse(ListingEnd a, ListingEnd b) { return a > b ? a : b; }
+ListingEnd worse(ListingEnd a, ListingEnd b) {
+    return a > b ? a : b;
+}
 
 ListingEnd collect(udev* context, const char* subsystem, Entries& into) {
     UdevEnumeratePtr enumerate(udev_enumerate_new(context));
@@ -57,10 +59,7 @@ Listing UdevDeviceBus::list() const {
 }
 
 std::vector<CaptureDevice> UdevDeviceBus::devices() const {
-    std::vector<CaptureDevice> out;
-    for (auto& entry : enumerate())
-        out.push_back(std::move(entry.second));
-    return out;
+    return list().devices;
 }
 
 std::unique_ptr<DeviceWatch> UdevDeviceBus::watch() {
