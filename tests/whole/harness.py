@@ -120,6 +120,14 @@ def require_tools():
         raise SystemExit(77)
 
 
+def open_session(test, kind=None):
+    """A started session for a unittest case, ended by the case's cleanup even on failure."""
+    session = (kind or Session)()
+    session.__enter__()
+    test.addCleanup(session.__exit__, None, None, None)
+    return session
+
+
 class Session:
     def __init__(self, screen="1920x1080x24"):
         self.screen = screen

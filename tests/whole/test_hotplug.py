@@ -12,9 +12,7 @@ QUIET_WAIT = 2.0  # how long a "nothing happens" is watched
 
 class HotPlug(unittest.TestCase):
     def setUp(self):
-        self.session = harness.SimulatedSession()
-        self.session.__enter__()
-        self.addCleanup(self.session.__exit__, None, None, None)
+        self.session = harness.open_session(self, harness.SimulatedSession)
         self.viewer, self.wid, self.control = self.session.start_simulated(plugged=False)
         self.addCleanup(self.control.close)
         self.left, self.top, _, _ = self.session.client_geometry(self.wid)

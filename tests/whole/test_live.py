@@ -34,9 +34,7 @@ class LiveVideo(unittest.TestCase):
         cls.frames_dir.cleanup()
 
     def setUp(self):
-        self.session = harness.SimulatedSession()
-        self.session.__enter__()
-        self.addCleanup(self.session.__exit__, None, None, None)
+        self.session = harness.open_session(self, harness.SimulatedSession)
         self.viewer, self.wid, self.control = self.session.start_simulated(plugged=True)
         self.addCleanup(self.control.close)
         self.left, self.top, _, _ = self.session.client_geometry(self.wid)

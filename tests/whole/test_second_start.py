@@ -11,9 +11,7 @@ HIDDEN = "_NET_WM_STATE_HIDDEN"
 
 class SecondStart(unittest.TestCase):
     def setUp(self):
-        self.session = harness.Session()
-        self.session.__enter__()
-        self.addCleanup(self.session.__exit__, None, None, None)
+        self.session = harness.open_session(self)
 
     def start_first(self, exclude=()):
         self.viewer = self.session.start_viewer()

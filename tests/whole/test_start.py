@@ -15,9 +15,7 @@ DOT_CENTRE, DOT_RADIUS = (230, 480), 28
 
 class StartWithoutMagnifier(unittest.TestCase):
     def setUp(self):
-        self.session = harness.Session()
-        self.session.__enter__()
-        self.addCleanup(self.session.__exit__, None, None, None)
+        self.session = harness.open_session(self)
         self.viewer = self.session.start_viewer()
         self.wid = self.session.find_window(harness.MAIN_TITLE)
 
