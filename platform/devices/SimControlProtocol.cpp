@@ -75,6 +75,12 @@ std::optional<int32_t> parseValue(std::string_view text) {
     return value;
 }
 
+std::optional<bool> onOff(std::string_view word) {
+    if (word == "on" || word == "off")
+        return word == "on";
+    return std::nullopt;
+}
+
 std::string error(const std::string& text) {
     return "error " + text;
 }
@@ -99,6 +105,10 @@ std::string SimControlProtocol::answer(std::string_view line) {
         return fault(args);
     if (command == "frames")
         return frames(args);
+    if (command == "reads")
+        return reads(args);
+    if (command == "events")
+        return events(args);
     return error("unknown command");
 }
 
@@ -165,6 +175,25 @@ std::string SimControlProtocol::writes(const Words& args) {
                     : error("unknown property");
 }
 
+std::string SimControlProtocol::reads(const Words& args) {
+    const Target t = target(args, 1, "usage: reads [DEVICE] PROPERTY");
+    if (!t.state)
+        return t.error;
+    auto property = propertyNamed(args.back());
+    return property ? "ok " + std::to_string(t.state->reads(*property)) : error("unknown property");
+}
+
+std::string SimControlProtocol::events(const Words& args) {
+    const Target t = target(args, 1, "usage: events [DEVICE] on|off");
+    if (!t.state)
+        return t.error;
+    const auto on = onOff(args.back());
+    if (!on)
+        return error("expected on or off");
+    t.state->setReportsChanges(*on);
+    return "ok";
+}
+
 std::string SimControlProtocol::fault(const Words& args) {
     const Target t = target(args, 2, "usage: fault [DEVICE] NAME on|off");
     if (!t.state)
@@ -172,10 +201,10 @@ std::string SimControlProtocol::fault(const Words& args) {
     auto fault = faultNamed(args[args.size() - 2]);
     if (!fault)
         return error("unknown fault");
-    const std::string_view onOff = args.back();
-    if (onOff != "on" && onOff != "off")
+    const auto on = onOff(args.back());
+    if (!on)
         return error("expected on or off");
-    t.state->setFault(*fault, onOff == "on");
+    t.state->setFault(*fault, *on);
     return "ok";
 }
 

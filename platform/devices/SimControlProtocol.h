@@ -36,6 +36,8 @@ private:
     std::string writes(const Words& args);
     std::string fault(const Words& args);
     std::string frames(const Words& args);
+    std::string reads(const Words& args);
+    std::string events(const Words& args);
 
     SimulatedDeviceBus& m_bus;
 };

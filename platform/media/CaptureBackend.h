@@ -6,6 +6,10 @@
 #include "platform/media/VideoFormat.h"
 #include "platform/v4l2/PropertySet.h"
 
+#include <QObject>
+
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace platform::media {
@@ -30,6 +34,12 @@ public:
     virtual HRESULT get(v4l2::PropertySet set, long property, LONG& value, LONG& flags) = 0;
     virtual HRESULT set(v4l2::PropertySet set, long property, LONG value, LONG flags) = 0;
     virtual HRESULT range(v4l2::PropertySet set, long property, PropertyRange& range) = 0;
+
+    // Runs `changed` on the calling (user-interface) thread each time the device reports, on
+    // its own, a new value of the property, until the returned watch is destroyed. Null when
+    // the device can report no changes of it.
+    virtual std::unique_ptr<QObject> watch(v4l2::PropertySet set, long property,
+                                           std::function<void()> changed) = 0;
 
     // A bin with one "src" pad delivering the format's subtype (image/jpeg or YUY2).
     virtual GstElementPtr createSource(const VideoFormat& format) = 0;

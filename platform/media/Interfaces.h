@@ -195,6 +195,20 @@ struct IAMCameraControl : IUnknown {
     virtual HRESULT Get(LONG property, LONG* value, LONG* flags) = 0;
 };
 
+// Not one of the framework's own interfaces: a capture filter's reports of property values
+// that the device changed on its own (UVC status interrupts), so a window can follow them at
+// once instead of at its next poll.
+struct IPropertyEvents : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x7d3c61a2, 0x4f0e, 0x4b8e, {0x9a, 0x52, 0x1c, 0x6e, 0x0b, 0x93, 0x2f, 0x41}};
+    // From now on a PropertyChangedEvent is posted to window for each change of the
+    // property that the device reports; a null window stops the reports. set is
+    // IID_IAMVideoProcAmp or IID_IAMCameraControl. A device that never reports changes still
+    // answers S_OK: whether one will come is not known in advance.
+    virtual HRESULT NotifyChanges(REFIID set, LONG property, OAHWND window) = 0;
+};
+
 struct IBindCtx : IUnknown {
     using Parent = IUnknown;
     static constexpr GUID kIid{0x0000000e, 0x0000, 0x0000, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -303,6 +317,7 @@ inline constexpr const GUID& IID_IMediaEventEx = IMediaEventEx::kIid;
 inline constexpr const GUID& IID_IAMStreamConfig = IAMStreamConfig::kIid;
 inline constexpr const GUID& IID_IAMVideoProcAmp = IAMVideoProcAmp::kIid;
 inline constexpr const GUID& IID_IAMCameraControl = IAMCameraControl::kIid;
+inline constexpr const GUID& IID_IPropertyEvents = IPropertyEvents::kIid;
 inline constexpr const GUID& IID_IPropertyBag = IPropertyBag::kIid;
 inline constexpr const GUID& IID_IMoniker = IMoniker::kIid;
 inline constexpr const GUID& IID_ICreateDevEnum = ICreateDevEnum::kIid;

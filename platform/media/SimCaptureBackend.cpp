@@ -34,6 +34,25 @@ std::optional<Property> simProperty(PropertySet set, long property) {
     }
 }
 
+// Hands the device's change reports of one property to the user-interface thread.
+class SimPropertyWatch : public QObject {
+public:
+    SimPropertyWatch(sim::SimDeviceState& state, Property property, std::function<void()> changed)
+        : m_state(state), m_changed(std::move(changed)) {
+        m_token = m_state.addListener([this, property](Property p) {
+            if (p == property)
+                QMetaObject::invokeMethod(this, m_changed, Qt::QueuedConnection);
+        });
+    }
+    // Once the listener is gone no new call is queued; queued ones die with this object.
+    ~SimPropertyWatch() override { m_state.removeListener(m_token); }
+
+private:
+    sim::SimDeviceState& m_state;
+    std::function<void()> m_changed;
+    int m_token = 0;
+};
+
 } // namespace
 
 std::vector<VideoFormat> SimCaptureBackend::formats() {
@@ -71,6 +90,7 @@ HRESULT SimCaptureBackend::get(PropertySet set, long property, LONG& value, LONG
     const auto p = simProperty(set, property);
     if (!p)
         return E_PROP_ID_UNSUPPORTED;
+    m_state.countRead(*p);
     if (const HRESULT hr = readable(); FAILED(hr))
         return hr;
     value = m_state.value(*p);
@@ -94,6 +114,14 @@ HRESULT SimCaptureBackend::range(PropertySet set, long property, PropertyRange& 
     // The device stores any 16-bit value; its firmware gives meaning to them.
     range = {0, 0xFFFF, 1, 0, v4l2::kFlagManual};
     return S_OK;
+}
+
+std::unique_ptr<QObject> SimCaptureBackend::watch(PropertySet set, long property,
+                                                  std::function<void()> changed) {
+    const auto p = simProperty(set, property);
+    if (!p)
+        return nullptr;
+    return std::make_unique<SimPropertyWatch>(m_state, *p, std::move(changed));
 }
 
 GstElementPtr SimCaptureBackend::createSource(const VideoFormat& format) {

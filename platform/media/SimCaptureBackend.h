@@ -24,6 +24,9 @@ public:
     HRESULT get(v4l2::PropertySet set, long property, LONG& value, LONG& flags) override;
     HRESULT set(v4l2::PropertySet set, long property, LONG value, LONG flags) override;
     HRESULT range(v4l2::PropertySet set, long property, PropertyRange& range) override;
+    // Reports come only while the device's change reports are switched on.
+    std::unique_ptr<QObject> watch(v4l2::PropertySet set, long property,
+                                   std::function<void()> changed) override;
 
     GstElementPtr createSource(const VideoFormat& format) override;
 

@@ -1,6 +1,8 @@
 #include "platform/media/V4l2CaptureBackend.h"
 
 #include "platform/media/SourceBin.h"
+#include "platform/media/V4l2ControlWatch.h"
+#include "platform/v4l2/SystemSyscalls.h"
 
 #include <cerrno>
 #include <linux/videodev2.h>
@@ -104,6 +106,12 @@ HRESULT V4l2CaptureBackend::range(v4l2::PropertySet set, long property, Property
     if (SUCCEEDED(hr))
         range = {r.min, r.max, r.step, r.defaultValue, static_cast<LONG>(r.flags)};
     return hr;
+}
+
+std::unique_ptr<QObject> V4l2CaptureBackend::watch(v4l2::PropertySet set, long property,
+                                                   std::function<void()> changed) {
+    return V4l2ControlWatch::start(m_node.path(), set, property, std::move(changed),
+                                   v4l2::SystemSyscalls::instance());
 }
 
 GstElementPtr V4l2CaptureBackend::createSource(const VideoFormat& format) {

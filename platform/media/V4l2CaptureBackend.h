@@ -23,6 +23,9 @@ public:
     HRESULT get(v4l2::PropertySet set, long property, LONG& value, LONG& flags) override;
     HRESULT set(v4l2::PropertySet set, long property, LONG value, LONG flags) override;
     HRESULT range(v4l2::PropertySet set, long property, PropertyRange& range) override;
+    // Through the driver's control events (a UVC camera with a status interrupt endpoint).
+    std::unique_ptr<QObject> watch(v4l2::PropertySet set, long property,
+                                   std::function<void()> changed) override;
 
     GstElementPtr createSource(const VideoFormat& format) override;
 

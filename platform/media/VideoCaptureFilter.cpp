@@ -6,7 +6,7 @@ namespace platform::media {
 
 VideoCaptureFilter::VideoCaptureFilter(std::unique_ptr<CaptureBackend> backend)
     : BaseFilter(L"Video Capture"), m_backend(std::move(backend)), m_procAmp(*this, *m_backend),
-      m_cameraControl(*this, *m_backend) {
+      m_cameraControl(*this, *m_backend), m_events(*this, *m_backend) {
     addPin(std::make_unique<VideoCapturePin>(*this, *m_backend));
 }
 
@@ -33,6 +33,8 @@ HRESULT VideoCaptureFilter::queryExtra(REFIID iid, void** out) {
         *out = static_cast<IAMVideoProcAmp*>(&m_procAmp);
     else if (iid == IAMCameraControl::kIid)
         *out = static_cast<IAMCameraControl*>(&m_cameraControl);
+    else if (iid == IPropertyEvents::kIid)
+        *out = static_cast<IPropertyEvents*>(&m_events);
     else
         return E_NOINTERFACE;
     return S_OK;

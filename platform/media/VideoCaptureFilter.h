@@ -5,6 +5,7 @@
 #include "platform/media/BaseFilter.h"
 #include "platform/media/CaptureBackend.h"
 #include "platform/media/PropertyControl.h"
+#include "platform/media/PropertyEvents.h"
 
 #include <memory>
 
@@ -25,6 +26,7 @@ private:
     std::unique_ptr<CaptureBackend> m_backend;
     PropertyControl<IAMVideoProcAmp, v4l2::PropertySet::ProcAmp> m_procAmp;
     PropertyControl<IAMCameraControl, v4l2::PropertySet::CameraControl> m_cameraControl;
+    PropertyEvents m_events;
 };
 
 } // namespace platform::media

@@ -1,11 +1,15 @@
 #pragma once
 // What one simulated camera keeps "on the device": its six properties, its faults and its
 // counters. Shared between the user-interface thread and the streaming thread, so every
-// member is atomic; the object lives as long as the simulated device (the program).
+// member is atomic or guarded; the object lives as long as the simulated device (the program).
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace platform::sim {
 
@@ -18,6 +22,9 @@ constexpr int kFaultCount = 4;
 
 class SimDeviceState {
 public:
+    // Told of a change made on the device itself; runs on the thread that made the change.
+    using ChangeListener = std::function<void(Property)>;
+
     SimDeviceState() { resetValues(); }
 
     // The values a magnifier holds when new: step 4 (10x), natural colour, left hand,
@@ -29,14 +36,37 @@ public:
     }
 
     int32_t value(Property p) const { return m_values[index(p)].load(); }
-    // A change made on the device itself (the user turning its wheel).
-    void setValue(Property p, int32_t v) { m_values[index(p)].store(v); }
-    // A write by the viewer: changes the value and is counted.
+    // A change made on the device itself (the user turning its wheel); reported to the
+    // listeners while the device reports changes.
+    void setValue(Property p, int32_t v) {
+        m_values[index(p)].store(v);
+        if (m_reportsChanges.load())
+            tellListeners(p);
+    }
+    // A write by the viewer: changes the value and is counted, and is never reported back.
     void hostWrite(Property p, int32_t v) {
         m_values[index(p)].store(v);
         m_writes[index(p)].fetch_add(1);
     }
     uint64_t writes(Property p) const { return m_writes[index(p)].load(); }
+    // A read by the viewer, counted so tests can tell what the viewer asked for.
+    void countRead(Property p) { m_reads[index(p)].fetch_add(1); }
+    uint64_t reads(Property p) const { return m_reads[index(p)].load(); }
+
+    // Like a camera with a status interrupt endpoint: off by default, as on a device that
+    // must be polled.
+    bool reportsChanges() const { return m_reportsChanges.load(); }
+    void setReportsChanges(bool on) { m_reportsChanges.store(on); }
+    // A token for removeListener; once that returned, the listener is never called again.
+    int addListener(ChangeListener listener) {
+        const std::lock_guard lock(m_listenersMutex);
+        m_listeners.emplace_back(++m_lastToken, std::move(listener));
+        return m_lastToken;
+    }
+    void removeListener(int token) {
+        const std::lock_guard lock(m_listenersMutex);
+        std::erase_if(m_listeners, [token](const auto& entry) { return entry.first == token; });
+    }
 
     bool fault(Fault f) const { return m_faults[static_cast<int>(f)].load(); }
     void setFault(Fault f, bool on) { m_faults[static_cast<int>(f)].store(on); }
@@ -50,11 +80,22 @@ public:
 private:
     static int index(Property p) { return static_cast<int>(p); }
 
+    void tellListeners(Property p) {
+        const std::lock_guard lock(m_listenersMutex);
+        for (const auto& [token, listener] : m_listeners)
+            listener(p);
+    }
+
     std::array<std::atomic<int32_t>, kPropertyCount> m_values{};
     std::array<std::atomic<uint64_t>, kPropertyCount> m_writes{};
+    std::array<std::atomic<uint64_t>, kPropertyCount> m_reads{};
     std::array<std::atomic<bool>, kFaultCount> m_faults{};
     std::atomic<bool> m_plugged{false};
+    std::atomic<bool> m_reportsChanges{false};
     std::atomic<uint64_t> m_frames{0};
+    std::mutex m_listenersMutex;
+    std::vector<std::pair<int, ChangeListener>> m_listeners;
+    int m_lastToken = 0;
 };
 
 } // namespace platform::sim

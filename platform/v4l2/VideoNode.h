@@ -22,6 +22,9 @@ public:
 
     const std::string& path() const { return m_path; }
     bool isOpen() const { return m_fd >= 0; }
+    // For waiting on the node (events); -1 while closed. Valid until the next call that may
+    // close it.
+    int descriptor() const { return m_fd; }
 
     // Harmless when already open; a failure is reported and the next call tries again.
     Result open();

@@ -154,6 +154,14 @@ TEST_F(SimControlServerTest, WritesFaultsAndFramesReadTheDeviceState) {
     EXPECT_EQ(client.ask("writes webcam hue\n"), "ok 1");
     EXPECT_EQ(client.ask("frames\n"), "ok 1");
     EXPECT_EQ(client.ask("frames webcam\n"), "ok 0");
+    state->countRead(Property::Gamma);
+    EXPECT_EQ(client.ask("reads gamma\n"), "ok 1");
+    EXPECT_EQ(client.ask("reads magnifier2 gamma\n"), "ok 0");
+    EXPECT_EQ(client.ask("events on\n"), "ok");
+    EXPECT_TRUE(state->reportsChanges());
+    EXPECT_FALSE(m_bus.state("magnifier2")->reportsChanges());
+    EXPECT_EQ(client.ask("events magnifier off\n"), "ok");
+    EXPECT_FALSE(state->reportsChanges());
     const std::pair<const char*, Fault> faults[] = {{"refuse-720p", Fault::Refuse720p},
                                                     {"busy", Fault::Busy},
                                                     {"vanish", Fault::Vanish},
@@ -192,6 +200,11 @@ TEST_F(SimControlServerTest, BadRequestsGetAnErrorAndTheConnectionStays) {
                          "fault toaster busy on",
                          "frames toaster",
                          "frames magnifier extra",
+                         "reads",
+                         "reads focus",
+                         "events",
+                         "events maybe",
+                         "events toaster on",
                          "plug \xff\xfe"};
     for (const char* request : bad) {
         const std::string got = client.ask(QByteArray(request) + "\n");

@@ -1,8 +1,14 @@
 // Camera properties of the simulated magnifier through both property interfaces.
+#include "platform/media/PropertyChangedEvent.h"
 #include "platform/sim/SimDeviceState.h"
 #include "tests/platform/media/MediaTestSupport.h"
 
+#include <QCoreApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 using namespace mediatest;
 using platform::sim::Property;
@@ -64,3 +70,105 @@ TEST(Properties, UnsupportedIdsAndReadErrorsFail) {
     magnifier().setFault(platform::sim::Fault::ReadError, false);
     EXPECT_EQ(camera->Get(CameraControl_Zoom, &value, &flags), S_OK);
 }
+
+namespace {
+
+// Collects the property-change reports posted to it.
+class ReportWindow : public QWidget {
+public:
+    struct Report {
+        GUID set;
+        LONG property;
+    };
+    std::vector<Report> reports;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != platform::media::PropertyChangedEvent::eventType())
+            return QWidget::event(event);
+        auto* change = static_cast<platform::media::PropertyChangedEvent*>(event);
+        reports.push_back({change->set(), change->property()});
+        return true;
+    }
+};
+
+// The queued hand-over and the posted event both arrive within a few passes of the loop.
+void deliverPosted() {
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+class PropertyReports : public testing::Test {
+protected:
+    void SetUp() override {
+        filter = bindMagnifier();
+        ASSERT_EQ(filter.as(events), S_OK);
+        magnifier().setReportsChanges(true);
+    }
+    void TearDown() override {
+        magnifier().setReportsChanges(false);
+        magnifier().resetValues();
+    }
+
+    ComPtr<IBaseFilter> filter;
+    ComPtr<IPropertyEvents> events;
+    ReportWindow window;
+};
+
+TEST_F(PropertyReports, ADeviceSideZoomChangeIsPostedToTheWindow) {
+    ASSERT_EQ(events->NotifyChanges(IID_IAMCameraControl, CameraControl_Zoom, &window), S_OK);
+    magnifier().setValue(Property::Zoom, 2);
+    magnifier().setValue(Property::Brightness, 3); // not followed
+    deliverPosted();
+    ASSERT_EQ(window.reports.size(), 1u);
+    EXPECT_EQ(window.reports[0].set, IID_IAMCameraControl);
+    EXPECT_EQ(window.reports[0].property, CameraControl_Zoom);
+}
+
+TEST_F(PropertyReports, NeitherTheViewersOwnWritesNorASilentDeviceAreReported) {
+    ASSERT_EQ(events->NotifyChanges(IID_IAMCameraControl, CameraControl_Zoom, &window), S_OK);
+    ComPtr<IAMCameraControl> camera;
+    ASSERT_EQ(filter.as(camera), S_OK);
+    ASSERT_EQ(camera->Set(CameraControl_Zoom, 5, CameraControl_Flags_Manual), S_OK);
+    magnifier().setReportsChanges(false); // a device without a status endpoint
+    magnifier().setValue(Property::Zoom, 1);
+    deliverPosted();
+    EXPECT_TRUE(window.reports.empty());
+}
+
+TEST_F(PropertyReports, StopWithANullWindowOrWithTheFilter) {
+    ASSERT_EQ(events->NotifyChanges(IID_IAMCameraControl, CameraControl_Zoom, &window), S_OK);
+    ASSERT_EQ(events->NotifyChanges(IID_IAMCameraControl, CameraControl_Zoom, nullptr), S_OK);
+    magnifier().setValue(Property::Zoom, 1);
+    deliverPosted();
+    EXPECT_TRUE(window.reports.empty());
+
+    ASSERT_EQ(events->NotifyChanges(IID_IAMCameraControl, CameraControl_Zoom, &window), S_OK);
+    // A change still on its way when the device's filter goes (an unplug) is not delivered.
+    magnifier().setValue(Property::Zoom, 2);
+    events.reset();
+    filter.reset();
+    magnifier().setValue(Property::Zoom, 3);
+    deliverPosted();
+    EXPECT_TRUE(window.reports.empty());
+}
+
+TEST_F(PropertyReports, AWindowThatGoesFirstIsNeverPostedTo) {
+    auto gone = std::make_unique<ReportWindow>();
+    ASSERT_EQ(events->NotifyChanges(IID_IAMCameraControl, CameraControl_Zoom, gone.get()), S_OK);
+    gone.reset();
+    magnifier().setValue(Property::Zoom, 1);
+    deliverPosted(); // would crash under the sanitizer if anything reached the dead window
+    SUCCEED();
+}
+
+TEST_F(PropertyReports, UnknownSetsAndPropertiesAreRefused) {
+    EXPECT_EQ(events->NotifyChanges(IID_IAMStreamConfig, CameraControl_Zoom, &window),
+              E_INVALIDARG);
+    EXPECT_EQ(events->NotifyChanges(IID_IAMCameraControl, CameraControl_Focus, &window),
+              E_NOTIMPL);
+    EXPECT_EQ(events->NotifyChanges(IID_IAMVideoProcAmp, VideoProcAmp_Contrast, &window),
+              E_NOTIMPL);
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "platform/media/V4l2ControlWatch.h"
+
+#include "platform/v4l2/ControlMap.h"
+
+#include <QSocketNotifier>
+
+#include <vector>
+
+namespace platform::media {
+
+std::unique_ptr<V4l2ControlWatch> V4l2ControlWatch::start(const std::string& nodePath,
+                                                          v4l2::PropertySet set, long property,
+                                                          std::function<void()> changed,
+                                                          v4l2::Syscalls& syscalls) {
+    const auto control = v4l2::ControlMap::controlId(set, property);
+    if (!control)
+        return nullptr;
+    std::unique_ptr<V4l2ControlWatch> watch(
+        new V4l2ControlWatch(nodePath, syscalls, std::move(changed)));
+    if (!watch->m_events.subscribe(set, property).ok() || watch->m_node.descriptor() < 0)
+        return nullptr;
+    watch->m_control = *control;
+    // The driver marks queued events as priority data on the descriptor.
+    watch->m_notifier =
+        new QSocketNotifier(watch->m_node.descriptor(), QSocketNotifier::Exception, watch.get());
+    QObject::connect(watch->m_notifier, &QSocketNotifier::activated, watch.get(),
+                     [w = watch.get()] { w->takeEvents(); });
+    return watch;
+}
+
+V4l2ControlWatch::V4l2ControlWatch(const std::string& nodePath, v4l2::Syscalls& syscalls,
+                                   std::function<void()> changed)
+    : m_node(nodePath, syscalls), m_changed(std::move(changed)) {}
+
+V4l2ControlWatch::~V4l2ControlWatch() {
+    delete m_notifier; // before the descriptor it watches closes
+    m_notifier = nullptr;
+}
+
+void V4l2ControlWatch::takeEvents() {
+    std::vector<uint32_t> changed;
+    const v4l2::Result r = m_events.takePending(changed);
+    if (!r.ok()) {
+        // Gone (or closed by the node after the error): never wait on that descriptor again,
+        // or the event loop would wake for it without end.
+        m_notifier->setEnabled(false);
+    }
+    for (const uint32_t id : changed) {
+        if (id == m_control) {
+            m_changed();
+            break; // one read of the value serves every queued change
+        }
+    }
+}
+
+} // namespace platform::media
