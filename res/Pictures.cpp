@@ -1,5 +1,6 @@
 #include "res/Pictures.h"
 
+#include "res/PictureIconEngine.h"
 #include "res/resource.h"
 
 #include <QPainter>
@@ -114,6 +115,13 @@ QIcon applicationIcon() {
         }
     }
     return icon;
+}
+
+QIcon pictureIcon(int id) {
+    if (!findPicture(id)) {
+        return {};
+    }
+    return QIcon(new PictureIconEngine(id));
 }
 
 } // namespace res

@@ -26,4 +26,9 @@ QPixmap picture(int id, qreal devicePixelRatio = 1.0);
 // The application icon, rendered from its SVG at 16, 32, 48, 64, 128 and 256 pixels.
 QIcon applicationIcon();
 
+// The picture as an icon that renders itself at whatever size and device pixel ratio it is
+// painted with, so a button stays crisp on any screen; greyed and lightened when disabled.
+// Null for an unknown id.
+QIcon pictureIcon(int id);
+
 } // namespace res

@@ -201,3 +201,43 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+TEST(PictureIcons, RenderAtThePaintedSizeAndRatio) {
+    const QIcon icon = res::pictureIcon(res::IDB_ZOOM_8X);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_TRUE(res::pictureIcon(12345).isNull());
+    for (const qreal ratio : {1.0, 1.5, 2.0, 3.0}) {
+        const QPixmap pixmap = icon.pixmap(QSize(60, 60), ratio);
+        EXPECT_EQ(pixmap.deviceIndependentSize().toSize(), QSize(60, 60)) << ratio;
+        // Drawn at the device's pixels, not a 60-pixel picture scaled up.
+        EXPECT_EQ(pixmap.size(), QSize(qRound(60 * ratio), qRound(60 * ratio))) << ratio;
+        EXPECT_EQ(
+            pixmap.toImage(),
+            res::renderPicture(res::IDB_ZOOM_8X, ratio).convertToFormat(pixmap.toImage().format()))
+            << ratio;
+    }
+}
+
+TEST(PictureIcons, DisabledIsGreyAndLighterButKeepsItsShape) {
+    const QIcon icon = res::pictureIcon(res::IDB_COLOR_RED);
+    const QImage normal = icon.pixmap(QSize(60, 60), 1.0).toImage();
+    const QImage disabled = icon.pixmap(QSize(60, 60), 1.0, QIcon::Disabled)
+                                .toImage()
+                                .convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(normal.size(), disabled.size());
+    for (int y = 0; y < disabled.height(); ++y) {
+        for (int x = 0; x < disabled.width(); ++x) {
+            const QRgb d = disabled.pixel(x, y);
+            const QRgb n = normal.pixel(x, y);
+            ASSERT_EQ(qAlpha(d), qAlpha(n)) << x << "," << y;
+            if (qAlpha(d) < 255)
+                continue;
+            ASSERT_TRUE(qRed(d) == qGreen(d) && qGreen(d) == qBlue(d)) << x << "," << y;
+            ASSERT_GE(qRed(d), 127) << x << "," << y; // halfway to white at least
+        }
+    }
+}
+
+} // namespace
