@@ -105,6 +105,8 @@ std::string SimControlProtocol::answer(std::string_view line) {
         return fault(args);
     if (command == "frames")
         return frames(args);
+    if (command == "streams")
+        return streams(args);
     if (command == "reads")
         return reads(args);
     if (command == "events")
@@ -173,6 +175,11 @@ std::string SimControlProtocol::writes(const Words& args) {
     auto property = propertyNamed(args.back());
     return property ? "ok " + std::to_string(t.state->writes(*property))
                     : error("unknown property");
+}
+
+std::string SimControlProtocol::streams(const Words& args) {
+    const Target t = target(args, 0, "usage: streams [DEVICE]");
+    return t.state ? "ok " + std::to_string(t.state->streamStarts()) : t.error;
 }
 
 std::string SimControlProtocol::reads(const Words& args) {

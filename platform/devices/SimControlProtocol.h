@@ -36,6 +36,7 @@ private:
     std::string writes(const Words& args);
     std::string fault(const Words& args);
     std::string frames(const Words& args);
+    std::string streams(const Words& args);
     std::string reads(const Words& args);
     std::string events(const Words& args);
 

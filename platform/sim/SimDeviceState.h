@@ -76,6 +76,9 @@ public:
 
     uint64_t frames() const { return m_frames.load(); }
     uint64_t countFrame() { return m_frames.fetch_add(1); }
+    // Each time a stream from the device started, as a camera's STREAMON.
+    uint64_t streamStarts() const { return m_streamStarts.load(); }
+    void countStreamStart() { m_streamStarts.fetch_add(1); }
 
 private:
     static int index(Property p) { return static_cast<int>(p); }
@@ -93,6 +96,7 @@ private:
     std::atomic<bool> m_plugged{false};
     std::atomic<bool> m_reportsChanges{false};
     std::atomic<uint64_t> m_frames{0};
+    std::atomic<uint64_t> m_streamStarts{0};
     std::mutex m_listenersMutex;
     std::vector<std::pair<int, ChangeListener>> m_listeners;
     int m_lastToken = 0;

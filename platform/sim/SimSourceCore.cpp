@@ -44,9 +44,13 @@ SimSourceCore::SimSourceCore() {
     gst_video_info_init(&m_info);
 }
 
-SimSourceCore::~SimSourceCore() { --g_liveSources; }
+SimSourceCore::~SimSourceCore() {
+    --g_liveSources;
+}
 
-int SimSourceCore::live() { return g_liveSources.load(); }
+int SimSourceCore::live() {
+    return g_liveSources.load();
+}
 
 SimDeviceState& SimSourceCore::state() const {
     SimDeviceState* external = m_external.load();
@@ -115,7 +119,7 @@ bool SimSourceCore::decideAllocation(GstQuery* query) {
 }
 
 bool SimSourceCore::start(GstBaseSrc* src) {
-    const SimDeviceState& s = state();
+    SimDeviceState& s = state();
     if (s.fault(Fault::Busy)) {
         GST_ELEMENT_ERROR(src, RESOURCE, BUSY, ("Device is busy."),
                           ("The simulated magnifier is in use by another program."));
@@ -128,6 +132,7 @@ bool SimSourceCore::start(GstBaseSrc* src) {
     }
     m_nextFrame = GST_CLOCK_TIME_NONE;
     m_offset = 0;
+    s.countStreamStart();
     return true;
 }
 

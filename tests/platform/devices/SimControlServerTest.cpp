@@ -154,6 +154,9 @@ TEST_F(SimControlServerTest, WritesFaultsAndFramesReadTheDeviceState) {
     EXPECT_EQ(client.ask("writes webcam hue\n"), "ok 1");
     EXPECT_EQ(client.ask("frames\n"), "ok 1");
     EXPECT_EQ(client.ask("frames webcam\n"), "ok 0");
+    state->countStreamStart();
+    EXPECT_EQ(client.ask("streams\n"), "ok 1");
+    EXPECT_EQ(client.ask("streams webcam\n"), "ok 0");
     state->countRead(Property::Gamma);
     EXPECT_EQ(client.ask("reads gamma\n"), "ok 1");
     EXPECT_EQ(client.ask("reads magnifier2 gamma\n"), "ok 0");
@@ -200,6 +203,7 @@ TEST_F(SimControlServerTest, BadRequestsGetAnErrorAndTheConnectionStays) {
                          "fault toaster busy on",
                          "frames toaster",
                          "frames magnifier extra",
+                         "streams toaster",
                          "reads",
                          "reads focus",
                          "events",
