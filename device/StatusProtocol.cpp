@@ -1,0 +1,109 @@
+#include "device/StatusProtocol.h"
+
+#include "capture/CAMCap.h"
+
+#include <chrono>
+#include <thread>
+
+namespace device {
+
+namespace {
+
+constexpr std::chrono::milliseconds kHandSettle{100};
+
+// One property read; nothing when the device did not answer.
+template <class Interface> std::optional<LONG> read(Interface* properties, LONG property) {
+    LONG value = 0;
+    LONG flags = 0; // ignored: the device's own meaning travels in the value
+    if (FAILED(properties->Get(property, &value, &flags)))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+template <class Interface> ComPtr<Interface> StatusProtocol::Current() {
+    const CaptureState state = m_cap.GetCaptureState();
+    ComPtr<Interface> out;
+    if (!state.m_pVideoCap ||
+        FAILED(state.m_pVideoCap->QueryInterface(Interface::kIid, out.putVoid())))
+        return {};
+    return out;
+}
+
+std::optional<StatusProtocol::ReadingAids> StatusProtocol::ReadDeviceStatus(DeviceStatus& status) {
+    if (!m_devicePresent())
+        return std::nullopt;
+    // Only values read now reach the overlay: an unread one counts as "none", so a device that
+    // cannot be read never gets reading aids it did not ask for.
+    float mask = kNoReadingAid;
+    float line = kNoReadingAid;
+    if (ComPtr<IAMVideoProcAmp> procAmp = Current<IAMVideoProcAmp>()) {
+        if (read(procAmp.get(), VideoProcAmp_Gamma) == kLockedModel) {
+            status.m_bLocked = true;
+            return std::nullopt;
+        }
+        if (const auto color = read(procAmp.get(), VideoProcAmp_Brightness))
+            status.m_nColor = *color;
+        if (const auto hand = read(procAmp.get(), VideoProcAmp_BacklightCompensation))
+            status.m_nHand = *hand & 1;
+        if (const auto value = read(procAmp.get(), VideoProcAmp_Hue)) {
+            status.m_nLine = *value;
+            line = static_cast<float>(*value);
+        }
+        if (const auto value = read(procAmp.get(), VideoProcAmp_Saturation)) {
+            status.m_nMask = *value;
+            mask = static_cast<float>(*value);
+        }
+    }
+    if (ComPtr<IAMCameraControl> camera = Current<IAMCameraControl>()) {
+        if (const auto ratio = read(camera.get(), CameraControl_Zoom))
+            status.m_nRatio = *ratio & 0x0F;
+    }
+    if (mask == kNoReadingAid && line == kNoReadingAid)
+        return std::nullopt;
+    return ReadingAids{mask, line};
+}
+
+void StatusProtocol::SendRatio(int step) {
+    if (!m_cap.GetCaptureState().m_bPreviewing)
+        return;
+    if (ComPtr<IAMCameraControl> camera = Current<IAMCameraControl>())
+        camera->Set(CameraControl_Zoom, step, CameraControl_Flags_Manual);
+}
+
+void StatusProtocol::SendColor(int mode) {
+    if (!m_devicePresent())
+        return;
+    if (ComPtr<IAMVideoProcAmp> procAmp = Current<IAMVideoProcAmp>())
+        procAmp->Set(VideoProcAmp_Brightness, mode, VideoProcAmp_Flags_Manual);
+}
+
+void StatusProtocol::SendHand(int hand) {
+    if (!m_devicePresent())
+        return;
+    m_cap.HaltPreview();
+    if (ComPtr<IAMVideoProcAmp> procAmp = Current<IAMVideoProcAmp>())
+        procAmp->Set(VideoProcAmp_BacklightCompensation, hand, VideoProcAmp_Flags_Manual);
+    // The device turns its picture while no stream runs; it needs this long.
+    std::this_thread::sleep_for(kHandSettle);
+    m_cap.PreviewIfWanted();
+}
+
+std::optional<int> StatusProtocol::ReadRatio() {
+    ComPtr<IAMCameraControl> camera = Current<IAMCameraControl>();
+    if (!camera)
+        return std::nullopt;
+    const auto ratio = read(camera.get(), CameraControl_Zoom);
+    if (!ratio)
+        return std::nullopt;
+    return *ratio & 0x0F;
+}
+
+bool StatusProtocol::FollowRatio(QWidget* window) {
+    ComPtr<IPropertyEvents> events = Current<IPropertyEvents>();
+    return events &&
+           events->NotifyChanges(IID_IAMCameraControl, CameraControl_Zoom, window) == S_OK;
+}
+
+} // namespace device

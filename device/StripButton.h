@@ -1,0 +1,34 @@
+#pragma once
+// One big flat button of the toolbar: a 60x60 picture in a 70x70 button, a focus frame that is
+// hard to miss, and optionally its own drop-down arrow that reports presses instead of opening
+// a menu itself.
+
+#include <QToolButton>
+
+class StripButton : public QToolButton {
+    Q_OBJECT
+public:
+    static constexpr int kSide = 70;
+    static constexpr int kImageSide = 60;
+    static constexpr int kArrowWidth = 24; // wide enough to hit without aiming
+
+    StripButton(int commandId, bool withDropDown, QWidget* parent);
+
+    int commandId() const { return m_commandId; }
+    bool hasDropDown() const { return m_dropDown; }
+    // The arrow's part of the button, in button coordinates; empty without an arrow.
+    QRect arrowRect() const;
+
+signals:
+    void dropDownPressed(int commandId);
+
+protected:
+    void initStyleOption(QStyleOptionToolButton* option) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_commandId;
+    bool m_dropDown;
+};

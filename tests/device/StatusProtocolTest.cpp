@@ -1,0 +1,198 @@
+// The status read, the three commands and the poll's read against the simulated magnifier,
+// through the real capture engine and its filter's property interfaces.
+
+#include "device/StatusProtocol.h"
+#include "platform/media/PropertyChangedEvent.h"
+#include "tests/capture/EngineFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+using device::DeviceStatus;
+using platform::sim::Fault;
+using platform::sim::Property;
+
+constexpr Property kAll[] = {Property::Zoom,  Property::Brightness, Property::Backlight,
+                             Property::Gamma, Property::Hue,        Property::Saturation};
+
+class Protocol : public EngineTest {
+protected:
+    void SetUp() override {
+        bus.plug("magnifier");
+        initialize();
+    }
+    platform::sim::SimDeviceState& device() { return *bus.state("magnifier"); }
+    void preset(std::initializer_list<std::pair<Property, int32_t>> values) {
+        for (const auto& [property, value] : values)
+            device().setValue(property, value);
+    }
+    uint64_t reads(Property p) { return device().reads(p); }
+    uint64_t writes(Property p) { return device().writes(p); }
+
+    bool present = true;
+    device::StatusProtocol protocol{*engine, [this] { return present; }};
+};
+
+TEST_F(Protocol, ReadsEveryValueOnceAsTheWorkedExampleShows) {
+    preset({{Property::Gamma, 0},
+            {Property::Brightness, 3},
+            {Property::Backlight, 1},
+            {Property::Hue, 255},
+            {Property::Saturation, 10},
+            {Property::Zoom, 2}});
+    DeviceStatus status;
+    const auto aids = protocol.ReadDeviceStatus(status);
+    EXPECT_EQ(status.m_nColor, 3);
+    EXPECT_EQ(status.m_nHand, 1);
+    EXPECT_EQ(status.m_nLine, 255);
+    EXPECT_EQ(status.m_nMask, 10);
+    EXPECT_EQ(status.m_nRatio, 2);
+    EXPECT_FALSE(status.m_bLocked);
+    ASSERT_TRUE(aids);
+    EXPECT_EQ(aids->mask, 10.0f);
+    EXPECT_EQ(aids->line, 255.0f); // the overlay draws the masks only
+    for (const Property p : kAll) {
+        EXPECT_EQ(reads(p), 1u) << int(p);
+        EXPECT_EQ(writes(p), 0u) << int(p); // a read never writes, not even a correction
+    }
+}
+
+TEST_F(Protocol, ValuesAreMaskedAsTheDeviceMeansThem) {
+    struct Case {
+        int32_t zoom, hand;
+        int ratio, handedness;
+    };
+    for (const Case c : {Case{0x13, 3, 3, 1}, Case{9, 2, 9, 0}, Case{-1, -1, 15, 1}}) {
+        preset({{Property::Zoom, c.zoom}, {Property::Backlight, c.hand}});
+        DeviceStatus status;
+        protocol.ReadDeviceStatus(status);
+        EXPECT_EQ(status.m_nRatio, c.ratio) << c.zoom; // the low four bits, 7..15 kept
+        EXPECT_EQ(status.m_nHand, c.handedness) << c.hand;
+    }
+}
+
+TEST_F(Protocol, ModelMarkerFiveLocksAndNothingElseIsRead) {
+    preset({{Property::Gamma, 5}, {Property::Zoom, 1}, {Property::Saturation, 10}});
+    DeviceStatus status;
+    EXPECT_FALSE(protocol.ReadDeviceStatus(status)); // the overlay is not touched
+    EXPECT_TRUE(status.m_bLocked);
+    EXPECT_EQ(status.m_nRatio, 4);
+    EXPECT_EQ(status.m_nMask, 0);
+    EXPECT_EQ(reads(Property::Gamma), 1u);
+    for (const Property p : kAll) {
+        if (p != Property::Gamma) {
+            EXPECT_EQ(reads(p), 0u) << int(p);
+        }
+    }
+    // A later normal device does not unlock: nothing here clears the flag.
+    preset({{Property::Gamma, 0}});
+    protocol.ReadDeviceStatus(status);
+    EXPECT_TRUE(status.m_bLocked);
+}
+
+TEST_F(Protocol, TheOverlayTakesOnlyValuesTheDeviceReported) {
+    struct Case {
+        int32_t line, mask;
+        bool shown;
+    };
+    for (const Case c :
+         {Case{255, 255, false}, Case{30, 255, true}, Case{255, 7, true}, Case{0, 0, true}}) {
+        preset({{Property::Hue, c.line}, {Property::Saturation, c.mask}});
+        DeviceStatus status;
+        const auto aids = protocol.ReadDeviceStatus(status);
+        ASSERT_EQ(bool(aids), c.shown) << c.line << "/" << c.mask;
+        if (aids) {
+            EXPECT_EQ(aids->line, float(c.line));
+            EXPECT_EQ(aids->mask, float(c.mask));
+        }
+    }
+    // A device whose every read fails: the fields keep their values and no reading aid
+    // appears from the initial line 0 and mask 0.
+    device().setFault(Fault::ReadError, true);
+    DeviceStatus status;
+    status.m_nColor = 2;
+    EXPECT_FALSE(protocol.ReadDeviceStatus(status));
+    EXPECT_EQ(status.m_nColor, 2);
+    EXPECT_EQ(status.m_nRatio, 4);
+    EXPECT_EQ(status.m_nLine, 0);
+    EXPECT_EQ(status.m_nMask, 0);
+    EXPECT_FALSE(protocol.ReadRatio());
+}
+
+TEST_F(Protocol, WithoutTheDeviceNothingIsReadOrSent) {
+    present = false;
+    DeviceStatus status;
+    EXPECT_FALSE(protocol.ReadDeviceStatus(status));
+    protocol.SendColor(3);
+    protocol.SendHand(1);
+    engine->PreviewIfWanted();
+    protocol.SendRatio(2); // previewing, so this one goes out
+    for (const Property p : kAll)
+        EXPECT_EQ(reads(p), 0u) << int(p);
+    EXPECT_EQ(writes(Property::Brightness), 0u);
+    EXPECT_EQ(writes(Property::Backlight), 0u);
+    EXPECT_EQ(writes(Property::Zoom), 1u);
+}
+
+TEST_F(Protocol, RatioGoesOutOnlyWhileThePreviewRuns) {
+    protocol.SendRatio(2);
+    EXPECT_EQ(writes(Property::Zoom), 0u);
+    engine->PreviewIfWanted();
+    ASSERT_TRUE(engine->GetCaptureState().m_bPreviewing);
+    protocol.SendRatio(2);
+    protocol.SendColor(4);
+    EXPECT_EQ(device().value(Property::Zoom), 2);
+    EXPECT_EQ(device().value(Property::Brightness), 4);
+    EXPECT_EQ(writes(Property::Zoom), 1u);
+    EXPECT_EQ(protocol.ReadRatio(), 2);
+    device().setValue(Property::Zoom, 0x1a);
+    EXPECT_EQ(protocol.ReadRatio(), 10);
+}
+
+TEST_F(Protocol, HandStopsTheStreamWritesWaitsAndStartsANewStream) {
+    engine->PreviewIfWanted();
+    ASSERT_TRUE(engine->GetCaptureState().m_bPreviewing);
+    const uint64_t starts = device().streamStarts();
+    QElapsedTimer timer;
+    timer.start();
+    protocol.SendHand(1);
+    EXPECT_GE(timer.elapsed(), 100); // the device's settling time is part of the command
+    EXPECT_EQ(device().value(Property::Backlight), 1);
+    EXPECT_EQ(writes(Property::Backlight), 1u);
+    EXPECT_TRUE(engine->GetCaptureState().m_bPreviewing);
+    EXPECT_EQ(device().streamStarts(), starts + 1);
+    const uint64_t frames = device().frames();
+    QElapsedTimer waited;
+    waited.start();
+    while (device().frames() < frames + 5 && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_GE(device().frames(), frames + 5) << "the new stream runs";
+}
+
+TEST_F(Protocol, FollowsTheDevicesOwnZoomChangesWhereItReportsThem) {
+    struct Window : QWidget {
+        int reports = 0;
+        bool event(QEvent* e) override {
+            if (e->type() != platform::media::PropertyChangedEvent::eventType())
+                return QWidget::event(e);
+            ++reports;
+            return true;
+        }
+    } window;
+    EXPECT_TRUE(protocol.FollowRatio(&window));
+    device().setReportsChanges(true);
+    device().setValue(Property::Zoom, 1);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(window.reports, 1);
+
+    // Without a capture filter there is nothing to follow.
+    bus.unplug("magnifier");
+    engine->SaveSettings();
+    EXPECT_FALSE(protocol.FollowRatio(&window));
+    EXPECT_FALSE(protocol.ReadRatio());
+}
+
+} // namespace
