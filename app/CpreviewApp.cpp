@@ -1,5 +1,6 @@
 #include "app/CpreviewApp.h"
 
+#include "app/AccessibleWidgets.h"
 #include "app/CpreviewDlg.h"
 #include "app/SingleInstance.h"
 #include "app/Strings.h"
@@ -39,6 +40,7 @@ platform::Options ParseCommandLine(const QCoreApplication& app) {
 
 CpreviewApp::CpreviewApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(QString::fromUtf8(app::text::kProductVersion));
+    InstallAccessibleWidgets();
 }
 
 bool CpreviewApp::InitInstance() {

@@ -7,19 +7,26 @@
 #include "app/DialogUnits.h"
 #include "app/PictureArea.h"
 #include "app/Strings.h"
-#include "app/ToolbarStrip.h"
+#include "device/CReadingDlg.h"
+#include "device/CommandIds.h"
+#include "device/CommandToolbar.h"
+#include "device/UserManual.h"
 #include "platform/devices/DeviceBus.h"
+#include "platform/media/PropertyChangedEvent.h"
 #include "res/Pictures.h"
+#include "res/resource.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
-#include <QScreen>
+#include <QShortcut>
 #include <QSignalBlocker>
-#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -27,8 +34,8 @@
 namespace {
 
 constexpr int kPollPeriodMs = 500;
-// Long enough for any window manager to have put its frame on the newly mapped window.
-constexpr int kFrameWaitMs = 3000;
+
+using namespace device;
 
 } // namespace
 
@@ -76,9 +83,6 @@ void CpreviewDlg::CreateControls() {
     m_deviceGroup->setGeometry(units.rect(20, 69, 226, 72));
     m_deviceGroup->hide();
 
-    m_toolbarStrip = new ToolbarStrip(this);
-    m_toolbarStrip->setObjectName(QStringLiteral("toolbarStrip"));
-
     connect(m_videoList, &QComboBox::currentIndexChanged, this, [this](int index) {
         SelectListedVideo(index);
         FitLayout();
@@ -94,12 +98,12 @@ void CpreviewDlg::OnInitDialog() {
     // No menu bar and no system-menu entry: the window manager owns that menu, so the About
     // box is reached through ShowAbout() (the toolbar's Help menu offers it).
     setWindowIcon(res::applicationIcon());
-    m_nMask = 0;
-    m_nLine = 0;
-    m_nRatio = 4;
-    m_nColor = 0;
-    m_bLocked = false;
-    m_nHand = 0;
+    m_status.m_nMask = 0;
+    m_status.m_nLine = 0;
+    m_status.m_nRatio = 4;
+    m_status.m_nColor = 0;
+    m_status.m_bLocked = false;
+    m_status.m_nHand = 0;
     setWindowTitle(QString::fromUtf8(app::text::kMainTitle));
     m_hPictureWnd = m_picture;
     m_hMainWnd = this;
@@ -113,14 +117,15 @@ void CpreviewDlg::OnInitDialog() {
     CreateReadingOverlay();
     PlaceReadingOverlay();
     CreateToolbar();
+    CreateShortcuts();
     m_timerId = startTimer(kPollPeriodMs);
-    if (!IsDevicePresent("vid_2a3b", "pid_407f")) {
+    if (!IsMagnifierPresent()) {
         return;
     }
     PreviewIfWanted();
     ReadDeviceStatus();
     UpdateToolbarImages();
-    g_deviceConnected = true;
+    SetConnected(true);
     update();
 }
 
@@ -129,29 +134,14 @@ void CpreviewDlg::FitLayout() {
     if (m_IsMax) {
         return;
     }
-    resize(ClientLayout::kFitClientSize);
+    m_placement.Fit(ClientLayout::kFitClientSize);
     LayoutChildren(); // a hidden window gets no resize event until it is shown
-    CentreOnScreen();
-    // Before the first show the frame is not known yet; centre again once it is. A visible
-    // window already has its frame, and a later drag must not snap it back.
-    m_centreWhenFramed = !isVisible();
-}
-
-void CpreviewDlg::CentreOnScreen() {
-    QScreen* target = screen();
-    if (target == nullptr) {
-        return;
-    }
-    const QRect available = target->availableGeometry();
-    QRect frame(QPoint(0, 0), frameGeometry().size());
-    frame.moveCenter(available.center());
-    // Larger than the screen: keep the title bar reachable.
-    move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
 }
 
 void CpreviewDlg::LayoutChildren() {
     const ClientLayout layout = ClientLayout::forClientSize(size());
-    m_toolbarStrip->setGeometry(layout.strip);
+    if (m_toolBar)
+        m_toolBar->setGeometry(layout.strip);
     m_picture->setGeometry(layout.picture);
     m_videoList->setGeometry(layout.picture);
     m_lastClientWidth = width();
@@ -160,16 +150,12 @@ void CpreviewDlg::LayoutChildren() {
 
 void CpreviewDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    QTimer::singleShot(kFrameWaitMs, this, [this] { m_centreWhenFramed = false; });
+    m_placement.Shown();
 }
 
 void CpreviewDlg::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
-    // The frame's size is known only once the window manager has framed the mapped window.
-    if (m_centreWhenFramed && isVisible() && frameGeometry().size() != size()) {
-        m_centreWhenFramed = false;
-        CentreOnScreen();
-    }
+    m_placement.Moved();
     PlaceReadingOverlay();
 }
 
@@ -279,6 +265,14 @@ void CpreviewDlg::timerEvent(QTimerEvent* event) {
     QDialog::timerEvent(event);
 }
 
+bool CpreviewDlg::event(QEvent* event) {
+    if (event->type() == platform::media::PropertyChangedEvent::eventType()) {
+        FollowDeviceRatio();
+        return true;
+    }
+    return QDialog::event(event);
+}
+
 bool CpreviewDlg::RegisterDeviceChange() {
     // The new registration comes before the old one goes, so no event falls between them.
     std::unique_ptr<platform::DeviceWatch> registration = platform::deviceBus().watch();
@@ -304,9 +298,13 @@ bool CpreviewDlg::IsDevicePresent(const char* vendor, const char* product) {
     return ::IsDevicePresent(vendor, product);
 }
 
+bool CpreviewDlg::IsMagnifierPresent() {
+    return IsDevicePresent("vid_2a3b", "pid_407f");
+}
+
 void CpreviewDlg::OnDeviceChange(DeviceChange change) {
     if (change == DeviceChange::Arrival) {
-        if (!IsDevicePresent("vid_2a3b", "pid_407f"))
+        if (!IsMagnifierPresent())
             return; // another capture device arrived while the magnifier is absent
         RegisterDeviceChange();
         m_cap.Initialize(m_hMainWnd, m_hPictureWnd, m_videoList, m_audioList);
@@ -314,15 +312,23 @@ void CpreviewDlg::OnDeviceChange(DeviceChange change) {
         PreviewIfWanted();
         ReadDeviceStatus();
         UpdateToolbarImages();
-        g_deviceConnected = true;
+        SetConnected(true);
         return;
     }
-    if (IsDevicePresent("vid_2a3b", "pid_407f"))
+    if (IsMagnifierPresent())
         return; // another capture device went away; the magnifier is still there
     HideReadingOverlay();
-    g_deviceConnected = false;
+    SetConnected(false);
     m_cap.SaveSettings();
     update(); // the picture area shows the lost-connection picture again
+}
+
+void CpreviewDlg::SetConnected(bool connected) {
+    g_deviceConnected = connected;
+    m_picture->SetLive(connected);
+    // The poll stays; where the device reports its own zoom changes they show at once.
+    if (connected)
+        m_protocol.FollowRatio(this);
 }
 
 void CpreviewDlg::InitializeEngine() {
@@ -350,18 +356,211 @@ void CpreviewDlg::SelectListedAudio(int index) {
     m_cap.SelectListedDevice(0, index, false);
 }
 
-// Seams that later work fills in; until then they do nothing.
+// The reading-aid overlay.
 
-void CpreviewDlg::HideReadingOverlay() {}
+void CpreviewDlg::CreateReadingOverlay() {
+    m_pReadingDlg = new CReadingDlg(this);
+    m_pReadingDlg->m_fMask = 0.0f;
+    m_pReadingDlg->m_fLine = 0.0f;
+}
 
-void CpreviewDlg::CreateReadingOverlay() {}
+void CpreviewDlg::HideReadingOverlay() {
+    if (m_pReadingDlg)
+        m_pReadingDlg->hide();
+}
 
-void CpreviewDlg::PlaceReadingOverlay() {}
+void CpreviewDlg::PlaceReadingOverlay() {
+    if (!m_pReadingDlg)
+        return;
+    m_pReadingDlg->setGeometry(ClientLayout::forClientSize(size()).picture);
+    m_pReadingDlg->raise(); // over the picture area and the video window inside it
+    m_pReadingDlg->update();
+}
 
-void CpreviewDlg::CreateToolbar() {}
+// The toolbar and its commands.
 
-void CpreviewDlg::UpdateToolbarImages() {}
+void CpreviewDlg::CreateToolbar() {
+    m_toolBar = new CommandToolbar(this);
+    connect(m_toolBar, &CommandToolbar::commandTriggered, this, &CpreviewDlg::OnCommand);
+    connect(m_toolBar, &CommandToolbar::dropDownRequested, this, &CpreviewDlg::OnToolbarDropDown);
+    m_toolBar->show();
+    LayoutChildren(); // docks it across the top
+}
 
-void CpreviewDlg::ReadDeviceStatus() {}
+void CpreviewDlg::CreateShortcuts() {
+    // A key does what a click on its button does, so a disabled button's key does nothing.
+    struct Binding {
+        int commandId;
+        std::initializer_list<QKeySequence> keys;
+        const char* description;
+    };
+    const Binding bindings[] = {
+        {ID_MAGNIFICATION,
+         {QKeySequence(Qt::Key_M), QKeySequence(Qt::Key_Plus),
+          QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)},
+         "Changes the magnification. Keys: M or +"},
+        {ID_COLOR_IMAGE, {QKeySequence(Qt::Key_C)}, "Changes the colour mode. Key: C"},
+        {ID_ROTATE_IMAGE,
+         {QKeySequence(Qt::Key_R)},
+         "Turns the picture by 180 degrees, for the other hand. Key: R"},
+        {ID_HELP_BUTTON,
+         {QKeySequence(Qt::Key_F1)},
+         "About Tavelin. Key: F1. Its arrow opens the Help menu with the manual (Shift+F1)"},
+    };
+    for (const Binding& binding : bindings) {
+        StripButton* button = m_toolBar->Button(binding.commandId);
+        button->setAccessibleDescription(QString::fromUtf8(binding.description));
+        for (const QKeySequence& key : binding.keys) {
+            auto* shortcut = new QShortcut(key, this);
+            connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
+        }
+    }
+    auto* manual = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), this);
+    connect(manual, &QShortcut::activated, this, &CpreviewDlg::OnManual);
+}
 
-void CpreviewDlg::PollRatio(int) {}
+void CpreviewDlg::SetToolbarImage(int slot, int pictureId) {
+    m_toolBar->SetImage(slot, pictureId);
+}
+
+void CpreviewDlg::UpdateToolbarImages() {
+    if (m_status.m_bLocked) {
+        // Nothing enables them again while the program runs.
+        for (const int id : {ID_MAGNIFICATION, ID_COLOR_IMAGE, ID_ROTATE_IMAGE})
+            m_toolBar->SetButtonEnabled(id, false);
+        return;
+    }
+    if (m_status.m_nRatio < 0 || m_status.m_nRatio >= kRatioSteps)
+        m_status.m_nRatio = 0;
+    SetToolbarImage(kRatioSlot, res::IDB_ZOOM_4X + m_status.m_nRatio);
+    if (m_status.m_nColor < 0 || m_status.m_nColor >= kColorModes)
+        m_status.m_nColor = 0;
+    SetToolbarImage(kColorSlot, res::IDB_COLOR_RED);
+    if (m_status.m_nHand != 0 && m_status.m_nHand != 1)
+        m_status.m_nHand = 0;
+    SetToolbarImage(kHandSlot, m_status.m_nHand == 1 ? res::IDB_HAND_R : res::IDB_HAND_L);
+    m_toolBar->Redraw();
+}
+
+void CpreviewDlg::OnCommand(int commandId) {
+    switch (commandId) {
+    case ID_MAGNIFICATION:
+        OnMagnification();
+        break;
+    case ID_COLOR_IMAGE:
+        OnColorImage();
+        break;
+    case ID_ROTATE_IMAGE:
+        OnRotateImage();
+        break;
+    case ID_HELP_BUTTON:
+    case ID_APP_ABOUT_ITEM:
+        OnAbout();
+        break;
+    case ID_MANUAL:
+        OnManual();
+        break;
+    default:
+        break;
+    }
+}
+
+void CpreviewDlg::OnMagnification() {
+    int& ratio = m_status.m_nRatio;
+    if (ratio >= 0 && ratio < kRatioSteps) {
+        ratio = (ratio + 1) % kRatioSteps;
+        m_protocol.SendRatio(ratio);
+        SetToolbarImage(kRatioSlot, res::IDB_ZOOM_4X + ratio);
+    }
+    m_toolBar->Redraw();
+}
+
+void CpreviewDlg::OnColorImage() {
+    int& color = m_status.m_nColor;
+    if (color >= 0 && color < kColorModes) {
+        color = (color + 1) % kColorModes;
+        m_protocol.SendColor(color);
+    }
+    m_toolBar->Redraw();
+}
+
+void CpreviewDlg::OnRotateImage() {
+    int& hand = m_status.m_nHand;
+    if (hand == 0 || hand == 1) {
+        hand = 1 - hand;
+        m_protocol.SendHand(hand);
+        SetToolbarImage(kHandSlot, hand == 1 ? res::IDB_HAND_R : res::IDB_HAND_L);
+    }
+    m_toolBar->Redraw();
+}
+
+void CpreviewDlg::OnAbout() {
+    const QString text = QStringLiteral("%1\n%2\n%3")
+                             .arg(QString::fromUtf8(app::text::kAboutMaker),
+                                  QString::fromUtf8(app::text::kAboutInternet),
+                                  QString::fromUtf8(app::text::kAboutVersion));
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(app::text::kAboutCaption), text,
+                    QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("aboutMessage"));
+    box.exec();
+}
+
+void CpreviewDlg::OnManual() {
+    const QString path = ManualPath();
+    if (!QFileInfo::exists(path)) {
+        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                        QString::fromUtf8(app::text::kNoHelpFile), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("noHelpFile"));
+        box.exec();
+        return;
+    }
+    OpenManual(path);
+}
+
+void CpreviewDlg::OnToolbarDropDown(int commandId) {
+    if (commandId != ID_HELP_BUTTON)
+        return;
+    StripButton* help = m_toolBar->Button(ID_HELP_BUTTON);
+    QMenu menu(this); // menu 129's first pop-up
+    menu.setObjectName(QStringLiteral("helpMenu"));
+    menu.setTitle(QString::fromUtf8(app::text::kHelpMenuTitle));
+    QAction* about = menu.addAction(QString::fromUtf8(app::text::kAboutItem));
+    QAction* manual = menu.addAction(QString::fromUtf8(app::text::kManualItem));
+    // Left-aligned under the button; Qt moves it up where the screen ends.
+    const QPoint below = help->mapToGlobal(QPoint(0, help->height()));
+    QAction* chosen = menu.exec(below);
+    if (chosen == about)
+        OnCommand(ID_APP_ABOUT_ITEM);
+    else if (chosen == manual)
+        OnCommand(ID_MANUAL);
+}
+
+// The device's status.
+
+void CpreviewDlg::ReadDeviceStatus() {
+    const auto aids = m_protocol.ReadDeviceStatus(m_status);
+    if (!aids || !m_pReadingDlg)
+        return;
+    m_pReadingDlg->m_fMask = aids->mask;
+    m_pReadingDlg->m_fLine = aids->line;
+    m_pReadingDlg->show();
+}
+
+void CpreviewDlg::PollRatio(int timerId) {
+    if (timerId != m_timerId)
+        return;
+    FollowDeviceRatio();
+}
+
+void CpreviewDlg::FollowDeviceRatio() {
+    if (!g_deviceConnected)
+        return;
+    const auto ratio = m_protocol.ReadRatio();
+    if (!ratio || *ratio == m_status.m_nRatio)
+        return;
+    if (*ratio < kRatioSteps) { // 7..15 is not a step: ignored
+        SetToolbarImage(kRatioSlot, res::IDB_ZOOM_4X + *ratio);
+        m_toolBar->Redraw();
+        m_status.m_nRatio = *ratio;
+    }
+}

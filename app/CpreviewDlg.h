@@ -1,7 +1,11 @@
 #pragma once
-// The viewer's main window: toolbar strip, picture area, window states and close question.
+// The viewer's main window: toolbar strip, picture area, window states and close question,
+// and the magnifier's state mirrored on the toolbar and the reading-aid overlay.
 
+#include "app/WindowPlacement.h"
 #include "capture/CAMCap.h"
+#include "device/DeviceStatus.h"
+#include "device/StatusProtocol.h"
 #include "platform/devices/DeviceWatch.h"
 
 #include <QDialog>
@@ -9,11 +13,12 @@
 #include <cstdio>
 #include <memory>
 
+class CReadingDlg;
+class CommandToolbar;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class PictureArea;
-class ToolbarStrip;
 
 class CpreviewDlg : public QDialog {
     Q_OBJECT
@@ -25,6 +30,7 @@ public:
     ~CpreviewDlg() override;
 
     bool IsMax() const { return m_IsMax; }
+    const device::DeviceStatus& Status() const { return m_status; }
     // Where the window-state trace lines go; standard output unless a test redirects them.
     void SetTraceOutput(std::FILE* out) { m_trace = out; }
 
@@ -37,6 +43,7 @@ public slots:
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -45,9 +52,9 @@ protected:
 
 private:
     void CreateControls();
+    void CreateShortcuts();
     void OnInitDialog();
     void FitLayout();
-    void CentreOnScreen();
     void LayoutChildren();
     bool ConfirmExit();
     void Trace(const char* format, int value);
@@ -60,8 +67,11 @@ private:
     void UnregisterDeviceChange();
     // Whether a present capture interface's identity holds both ids.
     bool IsDevicePresent(const char* vendor, const char* product);
+    bool IsMagnifierPresent();
     // The magnifier came or went: rebuild the live picture, or show the lost-connection one.
     void OnDeviceChange(DeviceChange change);
+    // The connected state: flag, picture area, following the device's own zoom changes.
+    void SetConnected(bool connected);
     // Initialize the engine with the windows and lists, then select the listed devices.
     void InitializeEngine();
     // Capture engine: build and run the preview graph when preview is wanted.
@@ -72,41 +82,51 @@ private:
     void SelectListedVideo(int index);
     // Capture engine: the hidden audio list's selection changed.
     void SelectListedAudio(int index);
-    // Overlay: create the reading-aid overlay over the picture area.
+
+    // Overlay: create it hidden over the picture area.
     void CreateReadingOverlay();
     // Overlay: hide it (the device went away).
     void HideReadingOverlay();
-    // Overlay: keep the overlay over the picture area.
+    // Overlay: keep it over the picture area, below the strip.
     void PlaceReadingOverlay();
-    // Toolbar: create the toolbar in the strip.
+
+    // Toolbar: the buttons in the strip, and what their commands and arrow do.
     void CreateToolbar();
-    // Toolbar: show the pictures of the current device state.
+    void SetToolbarImage(int slot, int pictureId);
+    // Shows the pictures of the current device state, or locks the device's buttons.
     void UpdateToolbarImages();
-    // Device status: read the device's state into the status fields.
+    void OnCommand(int commandId);
+    void OnMagnification();
+    void OnColorImage();
+    void OnRotateImage();
+    void OnAbout();
+    void OnManual();
+    void OnToolbarDropDown(int commandId);
+
+    // Device status: read the device's state into the status fields and the overlay.
     void ReadDeviceStatus();
     // Device status: the magnification poll of timer 1.
     void PollRatio(int timerId);
+    // A new zoom step from the device (the poll, or the device's own report of a change).
+    void FollowDeviceRatio();
 
     PictureArea* m_picture = nullptr;   // control 1003
     QGroupBox* m_deviceGroup = nullptr; // control 1001, hidden
     QComboBox* m_videoList = nullptr;   // control 1000, hidden
     QComboBox* m_audioList = nullptr;   // control 1002, hidden
-    ToolbarStrip* m_toolbarStrip = nullptr;
+    CommandToolbar* m_toolBar = nullptr;
     int m_lastClientWidth = 0;
     int m_lastClientHeight = 0;
     QWidget* m_hMainWnd = nullptr;
     QWidget* m_hPictureWnd = nullptr;
     bool m_IsMax = false;
-    int m_nRatio = 4;
-    int m_nHand = 0;
-    int m_nColor = 0;
-    bool m_bLocked = false;
-    int m_nMask = 0;
-    int m_nLine = 0;
+    device::DeviceStatus m_status;
+    CReadingDlg* m_pReadingDlg = nullptr; // a child: lives as long as this window
     int m_timerId = 0;
     CAMCap m_cap;
+    device::StatusProtocol m_protocol{m_cap, [this] { return IsMagnifierPresent(); }};
     std::unique_ptr<platform::DeviceWatch> m_hDevNotify; // the one current registration
-    bool m_centreWhenFramed = false; // centre again once the window manager adds its frame
+    WindowPlacement m_placement{*this};
     bool m_exiting = false;
     bool m_asking = false;
     std::FILE* m_trace = stdout;

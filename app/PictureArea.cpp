@@ -5,7 +5,21 @@
 
 #include <QPainter>
 
-PictureArea::PictureArea(QWidget* parent) : QWidget(parent) {}
+PictureArea::PictureArea(QWidget* parent) : QWidget(parent) {
+    SetLive(false);
+}
+
+void PictureArea::SetLive(bool live) {
+    if (live) {
+        setAccessibleName(QStringLiteral("Live picture"));
+        setAccessibleDescription(QStringLiteral("The magnifier's live picture"));
+        return;
+    }
+    // The three lines of the lost-connection picture.
+    setAccessibleName(QStringLiteral("The device connection is lost"));
+    setAccessibleDescription(QStringLiteral(
+        "The device connection is lost\nPlease check and connect\nthe device again"));
+}
 
 void PictureArea::paintEvent(QPaintEvent*) {
     // Never stretched: a smaller area clips the picture, a larger one leaves the rest empty.

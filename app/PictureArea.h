@@ -1,5 +1,6 @@
 #pragma once
-// The picture area (control 1003): shows the lost-connection picture at its own size.
+// The picture area (control 1003): shows the lost-connection picture at its own size, and
+// hosts the live picture's video window while the magnifier is connected.
 
 #include <QWidget>
 
@@ -7,6 +8,9 @@ class PictureArea : public QWidget {
     Q_OBJECT
 public:
     explicit PictureArea(QWidget* parent = nullptr);
+
+    // What assistive technology is told the area shows.
+    void SetLive(bool live);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

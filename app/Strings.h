@@ -20,9 +20,19 @@ inline constexpr char kProductVersion[] = "0.2.0.0";
 // About box (template 100).
 inline constexpr char kAboutTitle[] = "About Tavelin";
 inline constexpr char kAboutMaker[] = "Wendhaven Optik GmbH";
-inline constexpr char kAboutInternet[] = "Internet: www.wendhaven-optik.example";
+// The maker's web address is a build setting (TAVELIN_MAKER_URL).
+inline constexpr char kAboutInternet[] = "Internet: " TAVELIN_MAKER_URL;
 inline constexpr char kAboutVersion[] = "Software Version: v2.0.0";
 inline constexpr char kOk[] = "OK";
+
+// About message of the Help button and menu.
+inline constexpr char kAboutCaption[] = "About";
+
+// Help menu (menu 129) and the manual.
+inline constexpr char kHelpMenuTitle[] = "&About";
+inline constexpr char kAboutItem[] = "&About Tavelin";
+inline constexpr char kManualItem[] = "Manual";
+inline constexpr char kNoHelpFile[] = "Have no help file!!";
 
 // Close question.
 inline constexpr char kExitQuestion[] = "Are you sure you want to exit system?";

@@ -35,7 +35,7 @@ TEST(AboutBox, ShowAboutOpensTheBoxWithItsTextsAndOkClosesIt) {
     poll.start(10);
     dlg.ShowAbout();
     EXPECT_TRUE(closedByOk);
-    EXPECT_EQ(texts, (QStringList{"Wendhaven Optik GmbH", "Internet: www.wendhaven-optik.example",
+    EXPECT_EQ(texts, (QStringList{"Wendhaven Optik GmbH", "Internet: " TAVELIN_MAKER_URL,
                                   "Software Version: v2.0.0"}));
 }
 

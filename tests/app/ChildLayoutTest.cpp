@@ -30,7 +30,7 @@ TEST_P(ChildLayout, StripOnTopPictureAndVideoListBelow) {
     dlg.resize(c.client);
     QCoreApplication::processEvents();
     ASSERT_EQ(dlg.size(), c.client);
-    EXPECT_EQ(child(dlg, "toolbarStrip")->geometry(), c.strip);
+    EXPECT_EQ(child(dlg, "toolbar")->geometry(), c.strip);
     EXPECT_EQ(child(dlg, "picture1003")->geometry(), c.picture);
     EXPECT_EQ(child(dlg, "videoList1000")->geometry(), c.picture);
 }

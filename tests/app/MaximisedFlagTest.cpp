@@ -89,7 +89,7 @@ TEST(MaximisedFlag, MaximisedWindowRunsTheChildLayoutAtItsNewSize) {
     dlg.showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     QTRY_VERIFY(dlg.IsMax());
-    auto* strip = dlg.findChild<QWidget*>(QStringLiteral("toolbarStrip"));
+    auto* strip = dlg.findChild<QWidget*>(QStringLiteral("toolbar"));
     auto* picture = dlg.findChild<QWidget*>(QStringLiteral("picture1003"));
     ASSERT_TRUE(strip && picture);
     EXPECT_EQ(strip->geometry(), QRect(0, 0, dlg.width(), 70));

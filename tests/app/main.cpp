@@ -1,8 +1,10 @@
 // Runs the widget tests inside one QApplication, as the viewer runs its windows.
 
+#include "app/AccessibleWidgets.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -11,7 +13,11 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // The windows save their profile; never into the user's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
+    InstallAccessibleWidgets();
     // The simulated bus with nothing attached: the window runs as without a magnifier.
     platform::Options options;
     options.simulate = true;

@@ -27,8 +27,10 @@ class StartWithoutMagnifier(unittest.TestCase):
         def at(px, py):  # client coordinates
             return shot.pixel(x + px, y + py)
 
-        # The strip is white across the whole width and exactly 70 pixels high.
-        self.assertEqual(shot.region_colours(x, y, width, STRIP), {WHITE})
+        # The strip is white, but for its buttons, across the whole width and exactly 70
+        # pixels high: the first 30-pixel gap and everything right of the Help button.
+        self.assertEqual(shot.region_colours(x, y, 30, STRIP), {WHITE})
+        self.assertEqual(shot.region_colours(x + 460, y, width - 460, STRIP), {WHITE})
         self.assertEqual(at(0, STRIP), FIELD)
         self.assertEqual(at(width - 1, STRIP), FIELD)
         self.assertEqual(at(width - 1, height - 1), FIELD)
