@@ -267,6 +267,7 @@ void CpreviewDlg::timerEvent(QTimerEvent* event) {
 
 bool CpreviewDlg::event(QEvent* event) {
     if (event->type() == platform::media::PropertyChangedEvent::eventType()) {
+        qCDebug(lcDeviceStatus, "the device reported a zoom change");
         FollowDeviceRatio();
         return true;
     }

@@ -5,6 +5,8 @@
 #include <chrono>
 #include <thread>
 
+Q_LOGGING_CATEGORY(lcDeviceStatus, "tavelin.device", QtInfoMsg)
+
 namespace device {
 
 namespace {

@@ -6,8 +6,13 @@
 #include "device/DeviceStatus.h"
 #include "platform/com/ComPtr.h"
 
+#include <QLoggingCategory>
+
 #include <functional>
 #include <optional>
+
+// What the protocol does, for support (QT_LOGGING_RULES="tavelin.device.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcDeviceStatus)
 
 class CAMCap;
 class QWidget;

@@ -219,14 +219,16 @@ class Session:
 
     # --- the viewer -------------------------------------------------------------------
 
-    def start_viewer(self, *args):
-        """Starts the built viewer with these arguments; it is ended with the session."""
+    def start_viewer(self, *args, env=None, binary=None):
+        """Starts the built viewer (or `binary`) with these arguments and extra environment;
+        it is ended with the session."""
         self._viewers += 1
         stdout_path = os.path.join(self.root, "viewer%d.out" % self._viewers)
         stderr_path = os.path.join(self.root, "viewer%d.err" % self._viewers)
-        process = self._spawn("viewer", [viewer_path(), *args],
+        process = self._spawn("viewer", [binary or viewer_path(), *args],
                               stdout_name=os.path.basename(stdout_path),
-                              stderr_name=os.path.basename(stderr_path))
+                              stderr_name=os.path.basename(stderr_path),
+                              env=self.env(env) if env else None)
         return Viewer(process, stdout_path, stderr_path)
 
     def start_program(self, name, argv):
@@ -327,6 +329,10 @@ class Session:
         """Presses a key as a keyboard would: activate the window, then XTEST events."""
         self._run(["xdotool", "windowactivate", "--sync", str(wid)])
         time.sleep(0.2)
+        self._run(["xdotool", "key", key])
+
+    def press(self, key):
+        """A key press to whatever has the keyboard now (an open menu, say)."""
         self._run(["xdotool", "key", key])
 
     def click(self, x, y):
@@ -570,10 +576,119 @@ class SimulatedSession(Session):
     def profile_path(self):
         return os.path.join(self.config_dir, "tavelin", "tavelin.ini")
 
-    def start_simulated(self, plugged=True):
+    def start_simulated(self, plugged=True, env=None, binary=None):
         """(viewer, window id, ControlClient) of a viewer with the simulated devices."""
         args = ["--simulate"] + ([] if plugged else ["--sim-unplugged"])
-        viewer = self.start_viewer(*args, "--sim-control", self.control_path())
+        viewer = self.start_viewer(*args, "--sim-control", self.control_path(), env=env,
+                                   binary=binary)
         wid = self.find_window(MAIN_TITLE)
         control = ControlClient(self.control_path())
         return viewer, wid, control
+
+
+# --- the toolbar: which picture each button shows ---------------------------------------
+
+MAGNIFICATION, COLOR_IMAGE, ROTATE_IMAGE, HELP = 502, 504, 506, 508
+BUTTON_LEFT = {MAGNIFICATION: 30, COLOR_IMAGE: 130, ROTATE_IMAGE: 230, HELP: 330}
+BUTTON_SIDE = 70
+ARROW_WIDTH = 24  # the Help button's own drop-down arrow, right of its picture
+ICON_INSET = 5  # the 60x60 picture in the 70x70 button
+ZOOM_PICTURES = {0: 191, 1: 192, 2: 193, 3: 194, 4: 195, 5: 196, 6: 197}
+COLOR_PICTURE, HAND_L, HAND_R, HELP_PICTURE = 198, 200, 202, 204
+
+
+class ButtonPictures:
+    """The button pictures as the viewer paints them (normal and disabled), made by the
+    tool that TAVELIN_PICTURES_TOOL names, compared with what a screenshot shows."""
+
+    SIDE = 60
+
+    def __init__(self, directory):
+        tool = os.environ.get("TAVELIN_PICTURES_TOOL")
+        if not tool or not os.access(tool, os.X_OK):
+            raise HarnessError("TAVELIN_PICTURES_TOOL does not name the pictures tool: %r" % tool)
+        env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+        # A tool, not the viewer: a sanitized build's leak report of the font libraries is
+        # no finding here.
+        env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        subprocess.run([tool, directory], env=env, check=True, stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, timeout=60)
+        self._pictures = {}
+        self._telling = {}
+        for name in os.listdir(directory):
+            if name.endswith(".rgba"):
+                stem = name[:-5]
+                disabled = stem.endswith("-disabled")
+                picture = int(stem.split("-")[0])
+                with open(os.path.join(directory, name), "rb") as f:
+                    self._pictures[(picture, disabled)] = f.read()
+
+    def difference(self, shot, left, top, command, picture, disabled=False):
+        """The mean difference per channel between the button's picture on the screen and the
+        reference, over the reference's opaque pixels (the button's own background may show
+        through the rest when the pointer is over it)."""
+        reference = self._pictures[(picture, disabled)]
+        x0 = left + BUTTON_LEFT[command] + ICON_INSET
+        y0 = top + ICON_INSET
+        total = count = 0
+        for y in range(self.SIDE):
+            row = ((y0 + y) * shot.width + x0) * 3
+            for x in range(self.SIDE):
+                r, g, b, a = reference[(y * self.SIDE + x) * 4:(y * self.SIDE + x) * 4 + 4]
+                if a != 255:
+                    continue
+                sr, sg, sb = shot.data[row + 3 * x:row + 3 * x + 3]
+                total += abs(sr - r) + abs(sg - g) + abs(sb - b)
+                count += 3
+        return total / count if count else float("inf")
+
+    def shown(self, shot, left, top, command, candidates):
+        """(picture, disabled) of the closest reference among candidates, both states. Only
+        the pixels where the candidates differ are compared, so this stays quick in the
+        emulated machine too."""
+        keys = [(p, d) for p in candidates for d in (False, True)]
+        pixels = self._telling_pixels(tuple(keys))
+        x0 = left + BUTTON_LEFT[command] + ICON_INSET
+        y0 = top + ICON_INSET
+        seen = [shot.data[((y0 + y) * shot.width + x0 + x) * 3:
+                          ((y0 + y) * shot.width + x0 + x) * 3 + 3] for x, y in pixels]
+        best = None
+        for key in keys:
+            reference = self._pictures[key]
+            total = 0
+            for (x, y), screen in zip(pixels, seen):
+                at = (y * self.SIDE + x) * 4
+                total += (abs(screen[0] - reference[at]) + abs(screen[1] - reference[at + 1]) +
+                          abs(screen[2] - reference[at + 2]))
+            if best is None or total < best[0]:
+                best = (total, key)
+        return best[1]
+
+    def _telling_pixels(self, keys):
+        """The (x, y) where every reference of keys is opaque and not all of them agree."""
+        if keys not in self._telling:
+            pixels = []
+            for y in range(self.SIDE):
+                for x in range(self.SIDE):
+                    at = (y * self.SIDE + x) * 4
+                    values = {self._pictures[k][at:at + 4] for k in keys}
+                    if all(v[3] == 255 for v in values) and len(values) > 1:
+                        pixels.append((x, y))
+            self._telling[keys] = pixels
+        return self._telling[keys]
+
+    def zoom_step(self, shot, left, top):
+        """(step, disabled) that the Magnification button shows."""
+        picture, disabled = self.shown(shot, left, top, MAGNIFICATION, ZOOM_PICTURES.values())
+        steps = {p: s for s, p in ZOOM_PICTURES.items()}
+        return steps[picture], disabled
+
+
+def open_help_menu(session, left, top, timeout=DEFAULT_TIMEOUT):
+    """Clicks the Help button's arrow and waits until the menu shows under the button."""
+    help_left = left + BUTTON_LEFT[HELP]
+    below = (help_left + 5, top + BUTTON_SIDE + 5, 80, 30)
+    before = session.screenshot().region_colours(*below)
+    session.click(help_left + BUTTON_SIDE + ARROW_WIDTH // 2, top + BUTTON_SIDE // 2)
+    wait_for(lambda: session.screenshot().region_colours(*below) != before, timeout,
+             "the Help menu under the Help button")

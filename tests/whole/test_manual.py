@@ -1,0 +1,93 @@
+"""Help, Manual: the built manual is opened by the desktop's viewer (a stand-in here), never
+through a shell; without it the user is told so."""
+
+import os
+import shutil
+import stat
+import subprocess
+import unittest
+
+import harness
+
+DEADLINE = 20.0
+MANUAL_NAME = "bal_tavelin_Release V2.0.0_online.pdf"
+# What the desktop's document opener receives; a shell would have split the name.
+OPENER = """#!/bin/sh
+for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
+"""
+
+
+class Manual(unittest.TestCase):
+    def setUp(self):
+        self.session = harness.open_session(self, harness.SimulatedSession)
+        self.tools = os.path.join(self.session.root, "tools")
+        os.mkdir(self.tools)
+        self.opener = os.path.join(self.tools, "xdg-open")
+        with open(self.opener, "w") as f:
+            f.write(OPENER)
+        os.chmod(self.opener, stat.S_IRWXU)
+        self.env = {"PATH": self.tools + os.pathsep + os.environ.get("PATH", "")}
+
+    def start(self, binary=None):
+        self.viewer, self.wid, self.control = self.session.start_simulated(
+            plugged=False, env=self.env, binary=binary)
+        self.addCleanup(self.control.close)
+        self.addCleanup(lambda: self.assertEqual(
+            harness.sanitizer_reports(self.viewer.stderr()), []))
+
+    def opened(self):
+        try:
+            with open(self.opener + ".called") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return None
+
+    def test_the_built_manual_has_its_pages(self):
+        manual = os.path.join(os.path.dirname(harness.viewer_path()), MANUAL_NAME)
+        info = subprocess.run(["pdfinfo", manual], check=True, stdout=subprocess.PIPE,
+                              timeout=60).stdout.decode()
+        fields = dict(line.split(":", 1) for line in info.splitlines() if ":" in line)
+        self.assertEqual(fields["Title"].strip(), "Tavelin user manual")
+        self.assertGreaterEqual(int(fields["Pages"]), 4)
+        text = subprocess.run(["pdftotext", manual, "-"], check=True, stdout=subprocess.PIPE,
+                              timeout=60).stdout.decode()
+        text = " ".join(text.replace("\ufb01", "fi").split())  # ligatures, line breaks
+        for heading in ("The four buttons", "Using the keyboard", "The reading mask and the "
+                        "reading line", "When there is no picture", "Your settings"):
+            self.assertIn(heading, text)
+
+    def test_shift_f1_and_the_help_menu_open_the_manual_beside_the_executable(self):
+        self.start()
+        manual = os.path.realpath(os.path.join(os.path.dirname(harness.viewer_path()),
+                                               MANUAL_NAME))
+        expected = ["file://" + manual.replace(" ", "%20")]
+        self.session.key(self.wid, "shift+F1")
+        harness.wait_for(self.opened, DEADLINE, "the document opener to be called")
+        self.assertEqual(self.opened(), expected)
+        os.remove(self.opener + ".called")
+        # The Help arrow, then "Manual" (the second item).
+        left, top, _, _ = self.session.client_geometry(self.wid)
+        harness.open_help_menu(self.session, left, top)
+        for key in ("Down", "Down", "Return"):
+            self.session.press(key)
+        harness.wait_for(self.opened, DEADLINE, "the opener, from the Help menu")
+        self.assertEqual(self.opened(), expected)
+
+    def test_without_the_manual_the_user_is_told_and_nothing_opens(self):
+        # The same viewer alone in a folder of its own: no manual beside it.
+        alone = os.path.join(self.session.root, "alone")
+        os.mkdir(alone)
+        binary = os.path.join(alone, "tavelin")
+        shutil.copy2(harness.viewer_path(), binary)
+        self.start(binary=binary)
+        self.session.key(self.wid, "shift+F1")
+        box = self.session.find_window("tavelin", DEADLINE)
+        self.session.key(box, "Return")
+        harness.wait_for(lambda: not self.session.window_ids("tavelin"), DEADLINE,
+                         "the message to close")
+        self.assertIsNone(self.opened())
+
+
+if __name__ == "__main__":
+    harness.require_tools()
+    unittest.main()
