@@ -8,6 +8,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "whole"))
@@ -20,6 +21,7 @@ LOST_DEADLINE = 60.0
 EXIT_DEADLINE = 60.0
 BARS_ROWS = (304, 719)  # picture rows of the rig's colour bars, the same in every frame
 MAX_BARS_DIFFERENCE = 12.0  # mean per channel value; MJPEG is decoded, so not exact
+FOLLOW_DEADLINE = 30.0  # a zoom change on the device to its picture on the button
 FIELD_POINT = (50, 50)
 BAR_RECT = (205, 230, 51, 191)  # left, top, width, height: inside the exclamation bar
 
@@ -99,7 +101,9 @@ class RealPathRun:
 
     def start(self):
         started = time.monotonic()
-        self.viewer = self.session.start_viewer()
+        # The device's status protocol tells what it follows, for the checks below.
+        self.viewer = self.session.start_viewer(
+            env={"QT_LOGGING_RULES": "tavelin.device.debug=true"})
         try:
             wid = self.session.find_window(harness.MAIN_TITLE, WINDOW_DEADLINE)
         except harness.HarnessError as error:
@@ -170,6 +174,78 @@ class RealPathRun:
         check(self.viewer.running(), "unplugged: the viewer is still running")
         return waited
 
+    # --- the toolbar ----------------------------------------------------------------------
+
+    def pictures(self):
+        if not hasattr(self, "_pictures"):
+            self._pictures_dir = tempfile.mkdtemp(prefix="rig-pictures-")
+            self._pictures = harness.ButtonPictures(self._pictures_dir)
+        return self._pictures
+
+    def zoom_shown(self):
+        return self.pictures().zoom_step(self.shot(), self.left, self.top)
+
+    def wait_zoom_shown(self, step, disabled=False, what=None):
+        """Seconds until the Magnification button shows the step."""
+        started = time.monotonic()
+        try:
+            harness.wait_for(lambda: self.zoom_shown() == (step, disabled), FOLLOW_DEADLINE,
+                             what or "the Magnification button to show step %d" % step,
+                             interval=0.05)
+        except harness.HarnessError as error:
+            self.save("zoom-not-shown")
+            raise CheckFailed("%s (it shows %s)" % (error, self.zoom_shown())) from None
+        return time.monotonic() - started
+
+    def hand_shown(self):
+        return self.pictures().shown(self.shot(), self.left, self.top, harness.ROTATE_IMAGE,
+                                     (harness.HAND_L, harness.HAND_R))
+
+    def key(self, name):
+        self.session.key(self.wid, name)
+
+    def check_controls(self):
+        """The keys write the UVC controls; a change on the device shows on the button."""
+        start = int(rig_helper("rig-get", "zoom"))
+        self.wait_zoom_shown(start & 0x0F)
+        check(True, "the Magnification button shows the device's zoom %d" % start)
+        self.key("m")
+        expected = (start + 1) % 7
+        wait_device("zoom", expected)
+        check("SET_CUR zoom=%d" % expected in device_log(),
+              "M wrote zoom %d to the device (device log)" % expected)
+        self.wait_zoom_shown(expected)
+        rig_helper("rig-set", "zoom", "2")
+        waited = self.wait_zoom_shown(2)
+        log("rig-set zoom 2 on the button after %.2f s (poll every 0.5 s, screenshots here "
+            "are slow)" % waited)
+        check(True, "a zoom change made on the device shows on the button")
+        self.key("c")
+        wait_device("brightness", 1)
+        check(True, "C wrote brightness 1")
+        streams = device_log().count("STREAMON")
+        self.key("r")
+        wait_device("backlight", 1)
+        harness.wait_for(lambda: self.hand_shown() == (harness.HAND_R, False),
+                         FOLLOW_DEADLINE, "the R picture")
+        harness.wait_for(lambda: device_log().count("STREAMON") > streams, FOLLOW_DEADLINE,
+                         "a new STREAMON after the rotation")
+        check(True, "R wrote backlight 1 with a preview restart and shows the R picture")
+        self.key("r")
+        wait_device("backlight", 0)
+
+    def check_locked(self):
+        """After a replug with model marker 5 the three buttons are off for good, and the
+        zoom picture still follows the device."""
+        writes = device_log().count("SET_CUR")
+        rig_helper("rig-set", "zoom", "3")
+        self.wait_zoom_shown(3, disabled=True, what="the greyed 8x picture")
+        for key in ("m", "c", "r"):
+            self.key(key)
+        time.sleep(2)
+        check(device_log().count("SET_CUR") == writes,
+              "locked: M, C and R wrote nothing to the device")
+
     def quit(self):
         self.session.close_window(self.wid)
         box = self.session.find_window(harness.EXIT_TITLE, WINDOW_DEADLINE)
@@ -224,6 +300,21 @@ def rig_reference_rows(first, last):
     return data[first * width * 3:(last + 1) * width * 3]
 
 
+def wait_device(name, value):
+    try:
+        harness.wait_for(lambda: rig_helper_quiet("rig-get", name) == str(value),
+                         FOLLOW_DEADLINE, "the device's %s to become %d" % (name, value),
+                         interval=0.2)
+    except harness.HarnessError as error:
+        raise CheckFailed(str(error)) from None
+
+
+def rig_helper_quiet(*argv):
+    result = subprocess.run(list(argv), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                            timeout=120)
+    return result.stdout.decode("utf-8", "replace").strip()
+
+
 def device_log():
     try:
         with open(os.environ.get("RIG_DEVICE_LOG", ""), "rb") as f:
@@ -246,6 +337,7 @@ def check_device_log(share):
 def run(share):
     video = os.environ.get("RIG_VIDEO", "")
     check(bool(video) and os.path.exists(video), "the camera's capture node %r exists" % video)
+    scenario = os.environ.get("TAVELIN_RIG_SCENARIO", "controls")
     with harness.Session() as session:
         steps = RealPathRun(session, share)
         try:
@@ -253,11 +345,18 @@ def run(share):
             first, second, _ = steps.check_live("plugged")
             log("time from the viewer's start to the first live picture: %.1f s" %
                 (steps.live_at - started))
-            steps.unplug_and_check_lost()
-            rig_helper("rig-plug")
-            replugged, _, waited = steps.check_live("replugged", after=second)
-            log("time from rig-plug's return to live video: %.1f s" % waited)
-            check_device_log(share)
+            if scenario == "reports":
+                run_reports(steps)
+            else:
+                steps.check_controls()
+                rig_helper("rig-set", "gamma", "5")  # read at the next arrival
+                second = steps.stamp() or second
+                steps.unplug_and_check_lost()
+                rig_helper("rig-plug")
+                replugged, _, waited = steps.check_live("replugged", after=second)
+                log("time from rig-plug's return to live video: %.1f s" % waited)
+                steps.check_locked()
+                check_device_log(share)
             steps.quit()
             rig_helper("rig-status")
             steps.check_no_sanitizer_reports()
@@ -266,8 +365,26 @@ def run(share):
             raise
         finally:
             steps.keep_output()
-    log("frame numbers seen: %d, %d before the unplug, %d after the plug" % (
-        first, second, replugged))
+
+
+def run_reports(steps):
+    """The rig runs with --status-interrupts and a start zoom of 0x13: the start value shows
+    as step 3, and the device's own changes reach the button through control events."""
+    steps.wait_zoom_shown(3)
+    check(True, "the start zoom 0x13 shows as step 3 (8x)")
+    waits = []
+    for step in (2, 5, 1):
+        rig_helper("rig-set", "zoom", str(step))
+        waits.append(steps.wait_zoom_shown(step))
+    log("zoom changes reported by the device on the button after %s s" %
+        ", ".join("%.2f" % w for w in waits))
+    reported = steps.viewer.stderr().count("the device reported a zoom change")
+    check(reported >= 3, "the viewer took %d zoom reports from the driver's control events"
+          % reported)
+    check("SET_CUR zoom" not in device_log(), "following the device wrote no zoom to it")
+    status = rig_helper("rig-status")
+    check("status_sent=" in status and "status_sent=0 " not in status + " ",
+          "the device sent status interrupts (%s)" % status.split("status_")[-1])
 
 
 def main():
@@ -279,7 +396,7 @@ def main():
         log("FAIL: %s" % error)
         log("device log tail:\n" + "\n".join(device_log().splitlines()[-15:]))
         return 1
-    log("PASS: the viewer shows the rig's camera live, the lost picture and live again")
+    log("PASS: the viewer on the real path: live, controls, lost picture, live again")
     return 0
 
 

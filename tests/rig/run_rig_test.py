@@ -1,10 +1,12 @@
 """Host side of the rig test: prepares the rig, runs the guest check inside it, reports.
 
-    run_rig_test.py VIEWER RIG OUT
+    run_rig_test.py VIEWER RIG OUT PICTURES [SCENARIO [RIG-OPTION...]]
 
 VIEWER is the built viewer, RIG the rig's uvc-rig script, OUT a folder for the screenshots,
-the viewer's output and the logs (emptied first). Exit 0 on success, 1 on failure, 77 when
-the rig is missing or cannot run here."""
+the viewer's output and the logs (emptied first), PICTURES the button pictures tool.
+SCENARIO is what the guest checks ("controls", the default, or "reports"); the RIG-OPTIONs
+go to `uvc-rig run` (start values, --status-interrupts). Exit 0 on success, 1 on failure,
+77 when the rig is missing or cannot run here."""
 
 import os
 import shutil
@@ -63,9 +65,11 @@ def lsan_options(out):
     return ":".join(kept + ["suppressions=" + path])
 
 
-def run_guest(rig, viewer, out):
-    argv = [rig, "run", "--share", out, "--log", os.path.join(out, "console.log"),
-            "--timeout", str(RUN_TIMEOUT), "--env", "TAVELIN_BIN=" + viewer,
+def run_guest(rig, viewer, out, pictures, scenario, rig_options):
+    argv = [rig, "run", *rig_options, "--share", out, "--log",
+            os.path.join(out, "console.log"), "--timeout", str(RUN_TIMEOUT),
+            "--env", "TAVELIN_BIN=" + viewer, "--env", "TAVELIN_PICTURES_TOOL=" + pictures,
+            "--env", "TAVELIN_RIG_SCENARIO=" + scenario,
             "--env", "LSAN_OPTIONS=" + lsan_options(out)]
     if "ASAN_OPTIONS" in os.environ:
         # The system libraries have no frame pointers: only the slow unwinder reaches the
@@ -88,16 +92,18 @@ def explain(status):
 
 
 def main(argv):
-    if len(argv) != 4:
+    if len(argv) < 5:
         print(__doc__)
         return 2
-    viewer, rig, out = (os.path.abspath(a) for a in argv[1:])
+    viewer, rig, out, pictures = (os.path.abspath(a) for a in argv[1:5])
+    scenario = argv[5] if len(argv) > 5 else "controls"
+    rig_options = argv[6:]
     if not os.access(viewer, os.X_OK):
         print("FAIL: no built viewer at " + viewer)
         return 1
     prepare(rig)
     fresh_folder(out)
-    status = run_guest(rig, viewer, out)
+    status = run_guest(rig, viewer, out, pictures, scenario, rig_options)
     print("screenshots, viewer output, device and console logs: " + out, flush=True)
     if status == SKIP:
         skip("a tool is missing inside the rig (see above)")
