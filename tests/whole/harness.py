@@ -240,7 +240,15 @@ class Session:
     def windows(self):
         """{window id: title} of the managed top-level windows."""
         result = {}
-        out = self._run(["wmctrl", "-l"], check=False)
+        # wmctrl fails outright when a window of the list vanishes while it reads the list
+        # (a message box closing): that is no empty screen, ask again.
+        for _ in range(20):
+            listing = subprocess.run(["wmctrl", "-l"], env=self.env(), stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, timeout=DEFAULT_TIMEOUT)
+            if listing.returncode == 0:
+                break
+            time.sleep(0.05)
+        out = listing.stdout.decode("utf-8", "replace")
         for line in out.splitlines():
             parts = line.split(None, 3)
             if len(parts) >= 3:
