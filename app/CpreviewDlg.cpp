@@ -95,8 +95,8 @@ void CpreviewDlg::CreateControls() {
 }
 
 void CpreviewDlg::OnInitDialog() {
-    // No menu bar and no system-menu entry: the window manager owns that menu, so the About
-    // box is reached through ShowAbout() (the toolbar's Help menu offers it).
+    // No menu bar and no system-menu entry: the window manager owns that menu. The About
+    // box's texts are in the Help button's About message; ShowAbout() stays for callers.
     setWindowIcon(res::applicationIcon());
     m_status.m_nMask = 0;
     m_status.m_nLine = 0;

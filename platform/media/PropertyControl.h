@@ -3,28 +3,16 @@
 // IAMCameraControl), counted with the filter; both interfaces have the same methods, so each
 // is its own small object.
 
-#include "platform/media/BaseFilter.h"
 #include "platform/media/CaptureBackend.h"
+#include "platform/media/FilterInterface.h"
 
 namespace platform::media {
 
-template <class Interface, v4l2::PropertySet kSet> class PropertyControl : public Interface {
+template <class Interface, v4l2::PropertySet kSet>
+class PropertyControl : public FilterInterface<Interface> {
 public:
     PropertyControl(BaseFilter& filter, CaptureBackend& backend)
-        : m_filter(filter), m_backend(backend) {}
-
-    HRESULT QueryInterface(REFIID iid, void** out) override {
-        if (!out)
-            return E_POINTER;
-        if (iid == Interface::kIid) {
-            *out = static_cast<Interface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return m_filter.QueryInterface(iid, out);
-    }
-    ULONG AddRef() override { return m_filter.AddRef(); }
-    ULONG Release() override { return m_filter.Release(); }
+        : FilterInterface<Interface>(filter), m_backend(backend) {}
 
     HRESULT GetRange(LONG property, LONG* min, LONG* max, LONG* step, LONG* deflt,
                      LONG* capsFlags) override {
@@ -51,7 +39,6 @@ public:
     }
 
 private:
-    BaseFilter& m_filter;
     CaptureBackend& m_backend;
 };
 

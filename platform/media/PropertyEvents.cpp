@@ -22,17 +22,6 @@ std::optional<v4l2::PropertySet> setOf(REFIID iid) {
 
 } // namespace
 
-HRESULT PropertyEvents::QueryInterface(REFIID iid, void** out) {
-    if (!out)
-        return E_POINTER;
-    if (iid == IPropertyEvents::kIid) {
-        *out = static_cast<IPropertyEvents*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return m_filter.QueryInterface(iid, out);
-}
-
 HRESULT PropertyEvents::NotifyChanges(REFIID set, LONG property, OAHWND window) {
     const auto propertySet = setOf(set);
     if (!propertySet)
