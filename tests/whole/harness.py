@@ -31,6 +31,7 @@ import signal
 import subprocess
 import tempfile
 import time
+import unittest
 
 MAIN_TITLE = "Tavelin Application"
 EXIT_TITLE = "Exit"
@@ -592,6 +593,22 @@ class SimulatedSession(Session):
         wid = self.find_window(MAIN_TITLE)
         control = ControlClient(self.control_path())
         return viewer, wid, control
+
+
+class SimulatedTestCase(unittest.TestCase):
+    """A test with a session of its own and a viewer on the simulated devices, reached
+    through its control channel; the viewer's sanitizer reports fail the test."""
+
+    def start_viewer_session(self, plugged=True, env=None, binary=None):
+        """Opens the session unless the test already did (to prepare files in it)."""
+        if getattr(self, "session", None) is None:
+            self.session = open_session(self, SimulatedSession)
+        self.viewer, self.wid, self.control = self.session.start_simulated(
+            plugged=plugged, env=env, binary=binary)
+        self.addCleanup(self.control.close)
+        # Cleanups run last first: this one while the viewer's output is still there.
+        self.addCleanup(lambda: self.assertEqual(sanitizer_reports(self.viewer.stderr()), []))
+        self.left, self.top, _, _ = self.session.client_geometry(self.wid)
 
 
 # --- the toolbar: which picture each button shows ---------------------------------------

@@ -67,7 +67,7 @@ def tree(node, depth=0):
     return out
 
 
-class ScreenReader(unittest.TestCase):
+class ScreenReader(harness.SimulatedTestCase):
     @classmethod
     def setUpClass(cls):
         cls.bus = AccessibilityBus()
@@ -77,14 +77,8 @@ class ScreenReader(unittest.TestCase):
         cls.bus.close()
 
     def setUp(self):
-        self.session = harness.open_session(self, harness.SimulatedSession)
-        self.viewer, self.wid, self.control = self.session.start_simulated(
-            plugged=False, env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-                                "DBUS_SESSION_BUS_ADDRESS": self.bus.address})
-        self.addCleanup(self.control.close)
-
-    def tearDown(self):
-        self.assertEqual(harness.sanitizer_reports(self.viewer.stderr()), [])
+        self.start_viewer_session(plugged=False, env={
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "DBUS_SESSION_BUS_ADDRESS": self.bus.address})
 
     def application(self):
         import pyatspi

@@ -15,7 +15,7 @@ MAX_PICTURE_DIFFERENCE = 1.0
 HANDS = (harness.HAND_L, harness.HAND_R)
 
 
-class Controls(unittest.TestCase):
+class Controls(harness.SimulatedTestCase):
     @classmethod
     def setUpClass(cls):
         cls.pictures_dir = tempfile.TemporaryDirectory(prefix="tavelin-pictures-")
@@ -27,18 +27,12 @@ class Controls(unittest.TestCase):
 
     def start(self, plugged=True, before_plug=()):
         """The viewer; `before_plug` requests go to the device while it is still unplugged."""
-        self.session = harness.open_session(self, harness.SimulatedSession)
-        self.viewer, self.wid, self.control = self.session.start_simulated(plugged=False)
-        self.addCleanup(self.control.close)
-        self.left, self.top, _, _ = self.session.client_geometry(self.wid)
+        self.start_viewer_session(plugged=False)
         for request in before_plug:
             self.control.ok(request)
         if plugged:
             self.control.ok("plug")
             self.wait_live()
-
-    def tearDown(self):
-        self.assertEqual(harness.sanitizer_reports(self.viewer.stderr()), [])
 
     # --- helpers ------------------------------------------------------------------------
 

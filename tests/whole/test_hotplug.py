@@ -10,15 +10,9 @@ UNPLUG_LIMIT = 1.5  # the viewer has no delay between a removal and the lost pic
 QUIET_WAIT = 2.0  # how long a "nothing happens" is watched
 
 
-class HotPlug(unittest.TestCase):
+class HotPlug(harness.SimulatedTestCase):
     def setUp(self):
-        self.session = harness.open_session(self, harness.SimulatedSession)
-        self.viewer, self.wid, self.control = self.session.start_simulated(plugged=False)
-        self.addCleanup(self.control.close)
-        self.left, self.top, _, _ = self.session.client_geometry(self.wid)
-
-    def tearDown(self):
-        self.assertEqual(harness.sanitizer_reports(self.viewer.stderr()), [])
+        self.start_viewer_session(plugged=False)
 
     # --- what the screen shows ----------------------------------------------------------
 

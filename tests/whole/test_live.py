@@ -23,7 +23,7 @@ def yellow_share(shot, left, top):
     return yellow / total
 
 
-class LiveVideo(unittest.TestCase):
+class LiveVideo(harness.SimulatedTestCase):
     @classmethod
     def setUpClass(cls):
         cls.frames_dir = tempfile.TemporaryDirectory(prefix="tavelin-reference-")
@@ -34,13 +34,7 @@ class LiveVideo(unittest.TestCase):
         cls.frames_dir.cleanup()
 
     def setUp(self):
-        self.session = harness.open_session(self, harness.SimulatedSession)
-        self.viewer, self.wid, self.control = self.session.start_simulated(plugged=True)
-        self.addCleanup(self.control.close)
-        self.left, self.top, _, _ = self.session.client_geometry(self.wid)
-
-    def tearDown(self):
-        self.assertEqual(harness.sanitizer_reports(self.viewer.stderr()), [])
+        self.start_viewer_session(plugged=True)
 
     # --- helpers ------------------------------------------------------------------------
 

@@ -17,7 +17,7 @@ for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
 """
 
 
-class Manual(unittest.TestCase):
+class Manual(harness.SimulatedTestCase):
     def setUp(self):
         self.session = harness.open_session(self, harness.SimulatedSession)
         self.tools = os.path.join(self.session.root, "tools")
@@ -29,11 +29,7 @@ class Manual(unittest.TestCase):
         self.env = {"PATH": self.tools + os.pathsep + os.environ.get("PATH", "")}
 
     def start(self, binary=None):
-        self.viewer, self.wid, self.control = self.session.start_simulated(
-            plugged=False, env=self.env, binary=binary)
-        self.addCleanup(self.control.close)
-        self.addCleanup(lambda: self.assertEqual(
-            harness.sanitizer_reports(self.viewer.stderr()), []))
+        self.start_viewer_session(plugged=False, env=self.env, binary=binary)
 
     def opened(self):
         try:

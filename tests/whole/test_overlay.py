@@ -11,15 +11,9 @@ RED = (248, 0, 0)
 COLUMNS = (0, 200, 640, 1100, 1279)  # where each row is sampled
 
 
-class ReadingOverlay(unittest.TestCase):
+class ReadingOverlay(harness.SimulatedTestCase):
     def setUp(self):
-        self.session = harness.open_session(self, harness.SimulatedSession)
-        self.viewer, self.wid, self.control = self.session.start_simulated(plugged=False)
-        self.addCleanup(self.control.close)
-        self.left, self.top, _, _ = self.session.client_geometry(self.wid)
-
-    def tearDown(self):
-        self.assertEqual(harness.sanitizer_reports(self.viewer.stderr()), [])
+        self.start_viewer_session(plugged=False)
 
     def connect_with(self, mask, line):
         """Unplugs, gives the device these values and plugs it in: the status read at the
