@@ -58,11 +58,14 @@ private:
 std::vector<VideoFormat> SimCaptureBackend::formats() {
     std::vector<VideoFormat> out;
     const bool with720 = !m_state.fault(sim::Fault::Refuse720p);
+    // As the magnifier describes itself: each size at 30 (its default), 60 and 15 fps.
+    constexpr REFERENCE_TIME kIntervals[] = {333333, 166666, 666666};
     for (const GUID& subtype : {MEDIASUBTYPE_MJPG, MEDIASUBTYPE_YUY2}) {
-        for (const REFERENCE_TIME interval : {REFERENCE_TIME{166666}, REFERENCE_TIME{333333}}) {
-            if (with720)
-                out.push_back({subtype, 1280, 720, interval});
-            out.push_back({subtype, 640, 480, interval});
+        for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{640, 480}}) {
+            if (width == 1280 && !with720)
+                continue;
+            for (const REFERENCE_TIME interval : kIntervals)
+                out.push_back({subtype, width, height, interval});
         }
     }
     return out;
@@ -104,15 +107,19 @@ HRESULT SimCaptureBackend::set(PropertySet set, long property, LONG value, LONG)
         return E_PROP_ID_UNSUPPORTED;
     if (!m_state.plugged())
         return HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
-    m_state.hostWrite(*p, value);
+    // The driver clamps a write to the control's range before it reaches the device; reads
+    // are not clamped, so a value the device set itself may lie outside it.
+    const sim::ValueRange r = sim::SimDeviceState::range(*p);
+    m_state.hostWrite(*p, std::clamp<LONG>(value, r.min, r.max));
     return S_OK;
 }
 
 HRESULT SimCaptureBackend::range(PropertySet set, long property, PropertyRange& range) {
-    if (!simProperty(set, property))
+    const auto p = simProperty(set, property);
+    if (!p)
         return E_PROP_ID_UNSUPPORTED;
-    // The device stores any 16-bit value; its firmware gives meaning to them.
-    range = {0, 0xFFFF, 1, 0, v4l2::kFlagManual};
+    const sim::ValueRange r = sim::SimDeviceState::range(*p);
+    range = {r.min, r.max, 1, r.defaultValue, v4l2::kFlagManual};
     return S_OK;
 }
 

@@ -20,6 +20,12 @@ constexpr int kPropertyCount = 6;
 enum class Fault { Refuse720p, Busy, Vanish, ReadError };
 constexpr int kFaultCount = 4;
 
+struct ValueRange {
+    int32_t min;
+    int32_t max;
+    int32_t defaultValue;
+};
+
 class SimDeviceState {
 public:
     // Told of a change made on the device itself; runs on the thread that made the change.
@@ -27,12 +33,18 @@ public:
 
     SimDeviceState() { resetValues(); }
 
-    // The values a magnifier holds when new: step 4 (10x), natural colour, left hand,
-    // normal model, no reading line, no reading mask.
+    // What the magnifier answers for each control's range; its defaults are the values it
+    // holds when new: step 4 (10x), natural colour, left hand, normal model, no reading line,
+    // no reading mask.
+    static constexpr ValueRange range(Property p) {
+        constexpr std::array<ValueRange, kPropertyCount> kRanges{
+            {{0, 6, 4}, {0, 4, 0}, {0, 1, 0}, {0, 255, 0}, {0, 255, 255}, {0, 255, 255}}};
+        return kRanges[index(p)];
+    }
+
     void resetValues() {
-        const std::array<int32_t, kPropertyCount> defaults{4, 0, 0, 0, 255, 255};
         for (int i = 0; i < kPropertyCount; ++i)
-            m_values[i].store(defaults[i]);
+            m_values[i].store(range(static_cast<Property>(i)).defaultValue);
     }
 
     int32_t value(Property p) const { return m_values[index(p)].load(); }
@@ -43,10 +55,13 @@ public:
         if (m_reportsChanges.load())
             tellListeners(p);
     }
-    // A write by the viewer: changes the value and is counted, and is never reported back.
+    // A write by the viewer: changes the value and is counted. Like the driver, which tells
+    // every other open handle of a control written through one, it is reported whether or
+    // not the device reports its own changes.
     void hostWrite(Property p, int32_t v) {
         m_values[index(p)].store(v);
         m_writes[index(p)].fetch_add(1);
+        tellListeners(p);
     }
     uint64_t writes(Property p) const { return m_writes[index(p)].load(); }
     // A read by the viewer, counted so tests can tell what the viewer asked for.
@@ -81,7 +96,7 @@ public:
     void countStreamStart() { m_streamStarts.fetch_add(1); }
 
 private:
-    static int index(Property p) { return static_cast<int>(p); }
+    static constexpr int index(Property p) { return static_cast<int>(p); }
 
     void tellListeners(Property p) {
         const std::lock_guard lock(m_listenersMutex);

@@ -19,37 +19,50 @@ TEST(Properties, WritesReadBackAndAreCountedAsViewerWrites) {
     ComPtr<IAMCameraControl> camera;
     ASSERT_EQ(filter.as(procAmp), S_OK);
     ASSERT_EQ(filter.as(camera), S_OK);
+    // Each control's range as the magnifier answers it; a write beyond it is clamped, as the
+    // driver does, while a value the device set itself reads back as it is.
     struct Case {
         bool onCamera;
         LONG id;
         Property property;
+        LONG min, max, deflt;
+        LONG written, stored;
     };
     const Case cases[] = {
-        {false, VideoProcAmp_Brightness, Property::Brightness},
-        {false, VideoProcAmp_BacklightCompensation, Property::Backlight},
-        {false, VideoProcAmp_Gamma, Property::Gamma},
-        {false, VideoProcAmp_Hue, Property::Hue},
-        {false, VideoProcAmp_Saturation, Property::Saturation},
-        {true, CameraControl_Zoom, Property::Zoom},
+        {false, VideoProcAmp_Brightness, Property::Brightness, 0, 4, 0, 3, 3},
+        {false, VideoProcAmp_Brightness, Property::Brightness, 0, 4, 0, 9, 4},
+        {false, VideoProcAmp_BacklightCompensation, Property::Backlight, 0, 1, 0, -2, 0},
+        {false, VideoProcAmp_Gamma, Property::Gamma, 0, 255, 0, 200, 200},
+        {false, VideoProcAmp_Hue, Property::Hue, 0, 255, 255, 300, 255},
+        {false, VideoProcAmp_Saturation, Property::Saturation, 0, 255, 255, 10, 10},
+        {true, CameraControl_Zoom, Property::Zoom, 0, 6, 4, 5, 5},
+        {true, CameraControl_Zoom, Property::Zoom, 0, 6, 4, 0x13, 6},
     };
-    LONG value = 100;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
+        SCOPED_TRACE(testing::Message() << c.id << " <- " << c.written);
         const uint64_t writes = magnifier().writes(c.property);
-        ++value;
-        LONG read = 0, flags = 0;
+        LONG read = 0, flags = 0, min = 0, max = 0, step = 0, deflt = 0, caps = 0;
         if (c.onCamera) {
-            ASSERT_EQ(camera->Set(c.id, value, CameraControl_Flags_Manual), S_OK);
+            ASSERT_EQ(camera->GetRange(c.id, &min, &max, &step, &deflt, &caps), S_OK);
+            ASSERT_EQ(camera->Set(c.id, c.written, CameraControl_Flags_Manual), S_OK);
             ASSERT_EQ(camera->Get(c.id, &read, &flags), S_OK);
         } else {
-            ASSERT_EQ(procAmp->Set(c.id, value, VideoProcAmp_Flags_Manual), S_OK);
+            ASSERT_EQ(procAmp->GetRange(c.id, &min, &max, &step, &deflt, &caps), S_OK);
+            ASSERT_EQ(procAmp->Set(c.id, c.written, VideoProcAmp_Flags_Manual), S_OK);
             ASSERT_EQ(procAmp->Get(c.id, &read, &flags), S_OK);
         }
-        EXPECT_EQ(read, value);
+        EXPECT_EQ(min, c.min);
+        EXPECT_EQ(max, c.max);
+        EXPECT_EQ(deflt, c.deflt);
+        EXPECT_EQ(read, c.stored);
         EXPECT_EQ(flags, 2);
-        EXPECT_EQ(magnifier().value(c.property), value);
+        EXPECT_EQ(magnifier().value(c.property), c.stored);
         EXPECT_EQ(magnifier().writes(c.property), writes + 1);
     }
+    magnifier().setValue(Property::Zoom, 0x13);
+    LONG read = 0, flags = 0;
+    ASSERT_EQ(camera->Get(CameraControl_Zoom, &read, &flags), S_OK);
+    EXPECT_EQ(read, 0x13);
     magnifier().resetValues();
 }
 
@@ -125,15 +138,18 @@ TEST_F(PropertyReports, ADeviceSideZoomChangeIsPostedToTheWindow) {
     EXPECT_EQ(window.reports[0].property, CameraControl_Zoom);
 }
 
-TEST_F(PropertyReports, NeitherTheViewersOwnWritesNorASilentDeviceAreReported) {
+TEST_F(PropertyReports, ViewerWritesAreReportedAsByTheDriverASilentDevicesChangesAreNot) {
     ASSERT_EQ(events->NotifyChanges(IID_IAMCameraControl, CameraControl_Zoom, &window), S_OK);
-    ComPtr<IAMCameraControl> camera;
-    ASSERT_EQ(filter.as(camera), S_OK);
-    ASSERT_EQ(camera->Set(CameraControl_Zoom, 5, CameraControl_Flags_Manual), S_OK);
     magnifier().setReportsChanges(false); // a device without a status endpoint
     magnifier().setValue(Property::Zoom, 1);
     deliverPosted();
     EXPECT_TRUE(window.reports.empty());
+    // The driver itself tells every other handle of a write made through one.
+    ComPtr<IAMCameraControl> camera;
+    ASSERT_EQ(filter.as(camera), S_OK);
+    ASSERT_EQ(camera->Set(CameraControl_Zoom, 5, CameraControl_Flags_Manual), S_OK);
+    deliverPosted();
+    EXPECT_EQ(window.reports.size(), 1u);
 }
 
 TEST_F(PropertyReports, StopWithANullWindowOrWithTheFilter) {
@@ -165,8 +181,7 @@ TEST_F(PropertyReports, AWindowThatGoesFirstIsNeverPostedTo) {
 TEST_F(PropertyReports, UnknownSetsAndPropertiesAreRefused) {
     EXPECT_EQ(events->NotifyChanges(IID_IAMStreamConfig, CameraControl_Zoom, &window),
               E_INVALIDARG);
-    EXPECT_EQ(events->NotifyChanges(IID_IAMCameraControl, CameraControl_Focus, &window),
-              E_NOTIMPL);
+    EXPECT_EQ(events->NotifyChanges(IID_IAMCameraControl, CameraControl_Focus, &window), E_NOTIMPL);
     EXPECT_EQ(events->NotifyChanges(IID_IAMVideoProcAmp, VideoProcAmp_Contrast, &window),
               E_NOTIMPL);
 }
