@@ -560,6 +560,7 @@ void CpreviewDlg::FollowDeviceRatio() {
     if (!ratio || *ratio == m_status.m_nRatio)
         return;
     if (*ratio < kRatioSteps) { // 7..15 is not a step: ignored
+        qCDebug(lcDeviceStatus, "the device's zoom is now step %d", *ratio);
         SetToolbarImage(kRatioSlot, res::IDB_ZOOM_4X + *ratio);
         m_toolBar->Redraw();
         m_status.m_nRatio = *ratio;

@@ -1,9 +1,18 @@
-"""Inside the rig's machine: the viewer on the real uvcvideo path, checked on the screen.
+"""Inside the rig's machine: the viewer on the real uvcvideo path, scenario by scenario,
+checked on the screen and against the device's own state and log.
 
 Run as root by the rig (`uvc-rig run -- python3 guest_viewer.py`) with TAVELIN_BIN naming the
-built viewer; it writes screenshots, the viewer's output and the device log to $RIG_SHARE.
-Exit 0 when every check passed, 1 with a message otherwise, 77 when a tool is missing."""
+built viewer, TAVELIN_PICTURES_TOOL the button pictures tool and TAVELIN_RIG_SCENARIO one of
+  polling  a camera that must be polled (the rig's defaults): found through udev, live,
+           the controls, the device's own zoom, the reading aids, unplug and replug (also in
+           the middle of a rotation and of a preview start), a locked model;
+  reports  a camera with status interrupts started with zoom 0x13: the start value, and the
+           device's own zoom changes followed through V4L2 control events.
+It writes screenshots, the viewer's output, the device log and the time of every step to
+$RIG_SHARE. Exit 0 when every check passed, 1 with a message otherwise, 77 when a tool is
+missing."""
 
+import glob
 import os
 import shutil
 import subprocess
@@ -19,11 +28,16 @@ WINDOW_DEADLINE = 120.0
 LIVE_DEADLINE = 120.0
 LOST_DEADLINE = 60.0
 EXIT_DEADLINE = 60.0
+FOLLOW_DEADLINE = 30.0  # a change to its effect on the device or on the screen
+QUIET_WAIT = 3.0  # how long "nothing more happens" is watched
 BARS_ROWS = (304, 719)  # picture rows of the rig's colour bars, the same in every frame
 MAX_BARS_DIFFERENCE = 12.0  # mean per channel value; MJPEG is decoded, so not exact
-FOLLOW_DEADLINE = 30.0  # a zoom change on the device to its picture on the button
 FIELD_POINT = (50, 50)
 BAR_RECT = (205, 230, 51, 191)  # left, top, width, height: inside the exclamation bar
+ERROR_BOX_TITLE = "tavelin"  # the engine's warning boxes have no caption of their own
+BLACK = (0, 0, 0)
+RED = (248, 0, 0)
+ROW_COLUMNS = (0, 200, 640, 1100, 1279)
 
 
 class CheckFailed(Exception):
@@ -40,18 +54,99 @@ def check(condition, message):
     log("ok: " + message)
 
 
-class RealPathRun:
-    """One viewer in one X session against the rig's camera, step by step."""
+def waited_for(condition, timeout, what, interval=0.2):
+    """harness.wait_for, failing the check instead of raising the harness's error."""
+    try:
+        return harness.wait_for(condition, timeout, what, interval=interval)
+    except harness.HarnessError as error:
+        raise CheckFailed(str(error)) from None
 
+
+# --- the rig ------------------------------------------------------------------------------
+
+def rig_helper(*argv, quiet=False):
+    result = subprocess.run(list(argv), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            timeout=120)
+    output = result.stdout.decode("utf-8", "replace").strip()
+    if result.returncode != 0:
+        raise CheckFailed("%s failed (%d): %s" % (" ".join(argv), result.returncode, output))
+    if not quiet:
+        log("%s: %s" % (" ".join(argv), output or "done"))
+    return output
+
+
+def device_value(name):
+    return int(rig_helper("rig-get", name, quiet=True), 0)
+
+
+def wait_device(name, value):
+    waited_for(lambda: device_value(name) == value, FOLLOW_DEADLINE,
+               "the device's %s to become %d" % (name, value))
+
+
+def reads(name):
+    """GET_CUR requests of one control so far (rig-status)."""
+    status = rig_helper("rig-status", quiet=True)
+    for field in status.split():
+        if field.startswith("reads="):
+            for entry in field[len("reads="):].split(","):
+                control, _, count = entry.partition(":")
+                if control == name:
+                    return int(count)
+    return 0
+
+
+def frames_sent():
+    for field in rig_helper("rig-status", quiet=True).split():
+        if field.startswith("frames="):
+            return int(field[len("frames="):])
+    return 0
+
+
+def device_log():
+    try:
+        with open(os.environ.get("RIG_DEVICE_LOG", ""), "rb") as f:
+            return f.read().decode("utf-8", "replace")
+    except OSError:
+        return ""
+
+
+def log_lines(marker):
+    return [line for line in device_log().splitlines() if marker in line]
+
+
+def rig_reference_rows(first, last):
+    """Picture rows first..last of a frame the rig's camera makes, decoded as the viewer's
+    MJPEG path does, as RGB bytes."""
+    daemon = os.environ.get("RIG_DEV_BIN", "")
+    folder = os.environ.get("TMPDIR", "/tmp")
+    jpeg, raw = os.path.join(folder, "rig-frame.jpg"), os.path.join(folder, "rig-frame.rgb")
+    width, height = harness.PICTURE_SIZE
+    subprocess.run([daemon, "frame", "mjpeg", str(width), str(height), "0", jpeg],
+                   check=True, stdout=subprocess.DEVNULL, timeout=60)
+    subprocess.run(["gst-launch-1.0", "-q", "filesrc", "location=" + jpeg, "!", "jpegdec", "!",
+                    "videoconvert", "!", "video/x-raw,format=RGB", "!", "filesink",
+                    "location=" + raw], check=True, stdout=subprocess.DEVNULL, timeout=60)
+    with open(raw, "rb") as f:
+        data = f.read()
+    if len(data) != width * height * 3:
+        raise CheckFailed("reference frame has %d bytes" % len(data))
+    return data[first * width * 3:(last + 1) * width * 3]
+
+
+# --- one viewer against the rig's camera --------------------------------------------------
+
+class RealPathRun:
     def __init__(self, session, share):
         self.session = session
         self.share = share
         self.viewer = None
         self.wid = None
-        self.live_at = None
         self.left = self.top = 0
         self.last_shot = None
         self.shots = 0
+        self.timings = []  # (step, seconds)
+        self.last_stamp = None
 
     # --- screen -------------------------------------------------------------------------
 
@@ -87,43 +182,79 @@ class RealPathRun:
             # Shifted by one so that frame number 0 still ends the wait.
             return value is not None and (after is None or value > after) and value + 1
 
-        try:
-            value = harness.wait_for(live, LIVE_DEADLINE, what, interval=0.2) - 1
-        except harness.HarnessError as error:
-            raise CheckFailed(str(error)) from None
+        value = waited_for(live, LIVE_DEADLINE, what) - 1
         return value, time.monotonic() - start
 
     def lost_now(self):
-        shot = self.shot()
-        return harness.shows_lost_picture(shot, self.left, self.top)
+        return harness.shows_lost_picture(self.shot(), self.left, self.top)
+
+    def key(self, name):
+        self.session.key(self.wid, name)
+
+    def click(self, command):
+        self.session.click(self.left + harness.BUTTON_LEFT[command] + 35, self.top + 35)
+
+    def step(self, name, action):
+        """Runs one step, recording how long it took."""
+        log("--- " + name)
+        started = time.monotonic()
+        result = action()
+        self.timings.append((name, time.monotonic() - started))
+        return result
+
+    # --- the toolbar --------------------------------------------------------------------
+
+    def pictures(self):
+        if not hasattr(self, "_pictures"):
+            self._pictures = harness.ButtonPictures(tempfile.mkdtemp(prefix="rig-pictures-"))
+        return self._pictures
+
+    def zoom_shown(self):
+        return self.pictures().zoom_step(self.shot(), self.left, self.top)
+
+    def wait_zoom_shown(self, step, disabled=False):
+        """Seconds until the Magnification button shows the step."""
+        started = time.monotonic()
+        try:
+            harness.wait_for(lambda: self.zoom_shown() == (step, disabled), FOLLOW_DEADLINE,
+                             "the Magnification button to show step %d%s" %
+                             (step, " (disabled)" if disabled else ""), interval=0.05)
+        except harness.HarnessError as error:
+            self.save("zoom-not-shown")
+            raise CheckFailed("%s (it shows %s)" % (error, self.zoom_shown())) from None
+        return time.monotonic() - started
+
+    def hand_shown(self):
+        return self.pictures().shown(self.shot(), self.left, self.top, harness.ROTATE_IMAGE,
+                                     (harness.HAND_L, harness.HAND_R))
+
+    def wait_hand_shown(self, picture, disabled=False):
+        waited_for(lambda: self.hand_shown() == (picture, disabled), FOLLOW_DEADLINE,
+                   "the Rotate button to show picture %d" % picture, interval=0.05)
 
     # --- steps --------------------------------------------------------------------------
 
     def start(self):
-        started = time.monotonic()
-        # The device's status protocol tells what it follows, for the checks below.
+        # The device's status protocol says what it follows, for the checks below.
+        # Its lines carry the monotonic clock's time, the clock of time.monotonic() here.
         self.viewer = self.session.start_viewer(
-            env={"QT_LOGGING_RULES": "tavelin.device.debug=true"})
+            env={"QT_LOGGING_RULES": "tavelin.device.debug=true",
+                 "QT_MESSAGE_PATTERN": "%{time boot} %{message}"})
         try:
-            wid = self.session.find_window(harness.MAIN_TITLE, WINDOW_DEADLINE)
+            self.wid = self.session.find_window(harness.MAIN_TITLE, WINDOW_DEADLINE)
         except harness.HarnessError as error:
             raise CheckFailed("no main window: %s (viewer %s)" % (
                 error, "running" if self.viewer.running() else
                 "ended with %s" % self.viewer.process.returncode)) from None
-        self.wid = wid
-        self.left, self.top, width, height = self.session.client_geometry(wid)
-        log("window after %.1f s, client %dx%d at (%d, %d)" % (
-            time.monotonic() - started, width, height, self.left, self.top))
+        self.left, self.top, width, height = self.session.client_geometry(self.wid)
         check(width >= harness.PICTURE_SIZE[0] and
               height >= harness.PICTURE_TOP + harness.PICTURE_SIZE[1],
               "the client area holds the strip and a 1280x720 picture (%dx%d)" % (width, height))
-        return started
 
-    def check_live(self, name, after=None):
-        """Waits for a live frame number past `after`, checks the picture, then that the
-        number advances; returns (first, second, seconds to the first)."""
-        first, waited = self.wait_stamp(after, "the live picture (%s)" % name)
-        self.live_at = time.monotonic()
+    def check_live(self, name):
+        """Waits for a live frame number past the last one seen, checks the picture, then
+        that the number advances."""
+        first, waited = self.wait_stamp(self.last_stamp, "the live picture (%s)" % name)
         shot = self.last_shot
         self.save(name + "-live")
         log("%s: frame number %d after %.1f s" % (name, first, waited))
@@ -131,10 +262,9 @@ class RealPathRun:
         check(not harness.shows_lost_picture(shot, self.left, self.top),
               "%s: the lost-connection picture is gone" % name)
         second, _ = self.wait_stamp(first, "the frame number to advance past %d" % first)
-        self.save(name + "-advanced")
         check(second > first, "%s: the frame number advanced from %d to %d" % (
             name, first, second))
-        return first, second, waited
+        self.last_stamp = second
 
     def check_bars(self, shot, name):
         rows = harness.picture_rows(shot, self.left, self.top, *BARS_ROWS)
@@ -148,103 +278,224 @@ class RealPathRun:
             self._bars = rig_reference_rows(*BARS_ROWS)
         return self._bars
 
-    def unplug_and_check_lost(self):
-        rig_helper("rig-unplug")
+    def check_found_through_udev(self):
+        nodes = sorted(glob.glob("/dev/video*"))
+        capture = os.environ.get("RIG_VIDEO", "")
+        opened = set()
+        for fd in glob.glob("/proc/%d/fd/*" % self.viewer.process.pid):
+            try:
+                target = os.readlink(fd)
+            except OSError:
+                continue
+            if target.startswith("/dev/video"):
+                opened.add(target)
+        check(len(nodes) >= 2, "uvcvideo made a capture node and a metadata node: %s" % nodes)
+        check(opened == {capture},
+              "the viewer has only the capture node %s open, not the metadata node (%s)" % (
+                  capture, sorted(opened)))
+        streamon = log_lines("STREAMON")
+        check(streamon and "STREAMON MJPEG 1280x720 interval 166667 (60.00 fps)" in streamon[-1],
+              "the device log shows the format and rate the viewer asked for: %s" %
+              (streamon[-1] if streamon else "no STREAMON"))
+
+    def check_magnification(self):
+        start = device_value("zoom") & 0x0F
+        self.wait_zoom_shown(start)
+        writes = len(log_lines("SET_CUR zoom="))
+        presses = [lambda: self.key("m"), lambda: self.click(harness.MAGNIFICATION),
+                   lambda: self.key("plus"), lambda: self.key("KP_Add")]
+        expected = []
+        for press in range(7):
+            step = (start + press + 1) % 7
+            expected.append("SET_CUR zoom=%d" % step)
+            presses[press % len(presses)]()
+            wait_device("zoom", step)
+        self.wait_zoom_shown(start)
+        sent = [line.split("] ", 1)[-1] for line in log_lines("SET_CUR zoom=")[writes:]]
+        check(sent == expected, "seven Magnification presses sent each step once, the start "
+              "last: %s" % ", ".join(s.split("=")[1] for s in sent))
+
+    def check_colour_and_rotation(self):
+        self.key("c")
+        wait_device("brightness", 1)
+        self.click(harness.COLOR_IMAGE)
+        wait_device("brightness", 2)
+        for mode in (3, 4, 0):
+            self.key("c")
+            wait_device("brightness", mode)
+        check(True, "Color image (key and click) cycled the device's brightness 1..4 and 0")
+        for press, (value, picture) in enumerate(((1, harness.HAND_R), (0, harness.HAND_L))):
+            streams = len(log_lines("STREAMON"))
+            if press == 0:
+                self.key("r")
+            else:
+                self.click(harness.ROTATE_IMAGE)
+            wait_device("backlight", value)
+            self.wait_hand_shown(picture)
+            waited_for(lambda: len(log_lines("STREAMON")) > streams, FOLLOW_DEADLINE,
+                       "a new STREAMON after the rotation")
+            check(True, "Rotate (%s) wrote backlight %d with a preview restart" %
+                  ("key" if press == 0 else "click", value))
+        self.check_live("after the rotations")
+
+    def check_device_zoom(self, step):
+        """A change made on the device: how soon the viewer takes it (its own log's time)
+        and how soon the button shows it; both in seconds after rig-set began."""
+        began = time.monotonic()
+        rig_helper("rig-set", "zoom", str(step))
+        returned = time.monotonic()
+        self.wait_zoom_shown(step)
+        shown_after = time.monotonic() - returned
+        taken = [t for t, text in self.viewer_log() if t >= began and
+                 text == "the device's zoom is now step %d" % step]
+        check(taken, "the viewer's log says when it took zoom step %d" % step)
+        taken_after = taken[0] - returned
+        log("zoom %d: rig-set took %.2f s; the viewer took the step %.2f s and the button "
+            "showed it %.2f s after rig-set returned (screenshots are slow under emulation)" %
+            (step, returned - began, taken_after, shown_after))
+        return taken_after, shown_after
+
+    def viewer_log(self):
+        """(monotonic seconds, text) of the viewer's timed log lines."""
+        lines = []
+        for line in self.viewer.stderr().splitlines():
+            parts = line.strip().split(None, 1)
+            try:
+                lines.append((float(parts[0]), parts[1]))
+            except (ValueError, IndexError):
+                continue
+        return lines
+
+    def unplug_and_check_lost(self, name="unplugged", wait=True):
+        profile = harness.file_identity(self.profile_path())
+        rig_helper("rig-unplug", *([] if wait else ["--no-wait"]))
         answered = time.monotonic()
-        try:
-            harness.wait_for(self.lost_now, LOST_DEADLINE, "the lost-connection picture",
-                             interval=0.2)
-        except harness.HarnessError as error:
-            raise CheckFailed(str(error)) from None
-        waited = time.monotonic() - answered
+        waited_for(self.lost_now, LOST_DEADLINE, "the lost-connection picture (%s)" % name)
         shot = self.last_shot
-        self.save("unplugged-lost")
-        log("lost-connection picture %.1f s after rig-unplug returned" % waited)
+        self.save(name + "-lost")
+        log("%s: lost-connection picture %.1f s after rig-unplug returned" % (
+            name, time.monotonic() - answered))
         field = shot.pixel(self.left + FIELD_POINT[0],
                            self.top + harness.PICTURE_TOP + FIELD_POINT[1])
-        check(field == harness.LOST_FIELD, "unplugged: field pixel %s is %s" % (
-            FIELD_POINT, field))
+        check(field == harness.LOST_FIELD, "%s: field pixel %s is %s" % (
+            name, FIELD_POINT, field))
         left, top, width, height = BAR_RECT
         colours = shot.region_colours(self.left + left, self.top + harness.PICTURE_TOP + top,
                                       width, height)
-        check(colours == {harness.LOST_MARK},
-              "unplugged: the mark's bar x %d..%d, y %d..%d is all %s (seen %s)" % (
-                  left, left + width - 1, top, top + height - 1, harness.LOST_MARK,
-                  sorted(colours)[:4]))
-        check(self.viewer.running(), "unplugged: the viewer is still running")
-        return waited
+        check(colours == {harness.LOST_MARK}, "%s: the mark's bar is all %s (seen %s)" % (
+            name, harness.LOST_MARK, sorted(colours)[:4]))
+        check(self.viewer.running(), "%s: the viewer is still running" % name)
+        saved = harness.read_profile(self.profile_path())
+        check(harness.file_identity(self.profile_path()) != profile and saved and
+              "vid_2a3b&pid_407f" in saved.get("VideoDevice2", ""),
+              "%s: the profile was saved with the magnifier (%s)" % (
+                  name, saved.get("VideoDevice2") if saved else "no profile"))
 
-    # --- the toolbar ----------------------------------------------------------------------
+    def plug_and_check_live(self, name, masked=False):
+        gamma_reads = reads("gamma")
+        node = rig_helper("rig-plug")
+        if masked:
+            self.check_live_under_mask(name)
+        else:
+            self.check_live(name)
+        check(reads("gamma") > gamma_reads, "%s: the status was read again on %s" % (name, node))
 
-    def pictures(self):
-        if not hasattr(self, "_pictures"):
-            self._pictures_dir = tempfile.mkdtemp(prefix="rig-pictures-")
-            self._pictures = harness.ButtonPictures(self._pictures_dir)
-        return self._pictures
+    def check_live_under_mask(self, name):
+        """With a reading mask over the frame number: the bars between the masks show, and
+        the device streams to the viewer."""
+        waited_for(lambda: not self.lost_now() and harness.mean_abs_difference(
+            harness.picture_rows(self.last_shot, self.left, self.top, 348, 586),
+            self.reference_bars()[(348 - BARS_ROWS[0]) * 1280 * 3:
+                                  (587 - BARS_ROWS[0]) * 1280 * 3]) < MAX_BARS_DIFFERENCE,
+            LIVE_DEADLINE, "the camera's bars between the masks (%s)" % name)
+        frames = frames_sent()
+        waited_for(lambda: frames_sent() > frames + 30, LIVE_DEADLINE,
+                   "the device to stream (%s)" % name)
+        check(True, "%s: the live picture shows between the masks" % name)
 
-    def zoom_shown(self):
-        return self.pictures().zoom_step(self.shot(), self.left, self.top)
+    def check_reading_aids(self):
+        """Saturation 10 and hue 30 at the arrival: black mask rows and red line rows."""
+        shot = self.shot()
+        self.save("reading-aids", shot)
 
-    def wait_zoom_shown(self, step, disabled=False, what=None):
-        """Seconds until the Magnification button shows the step."""
-        started = time.monotonic()
-        try:
-            harness.wait_for(lambda: self.zoom_shown() == (step, disabled), FOLLOW_DEADLINE,
-                             what or "the Magnification button to show step %d" % step,
-                             interval=0.05)
-        except harness.HarnessError as error:
-            self.save("zoom-not-shown")
-            raise CheckFailed("%s (it shows %s)" % (error, self.zoom_shown())) from None
-        return time.monotonic() - started
+        def kind(row):
+            colours = {shot.pixel(self.left + x, self.top + harness.PICTURE_TOP + row)
+                       for x in ROW_COLUMNS}
+            return "mask" if colours == {BLACK} else "line" if colours == {RED} else "picture"
 
-    def hand_shown(self):
-        return self.pictures().shown(self.shot(), self.left, self.top, harness.ROTATE_IMAGE,
-                                     (harness.HAND_L, harness.HAND_R))
+        expected = {}
+        for row in list(range(0, 132)) + list(range(587, 720)):
+            expected[row] = "mask"
+        for row in range(322, 348):
+            expected[row] = "line"
+        for row in (321, 348, 586):  # at the edges, in the bars: the picture itself
+            expected[row] = "picture"
+        wrong = [(row, kind(row), want) for row, want in sorted(expected.items())
+                 if kind(row) != want]
+        check(wrong == [], "the mask covers rows 0-132 and 587-720, the red line rows 322-348 "
+              "over the live picture (wrong: %s)" % wrong[:5])
+        rows = harness.picture_rows(shot, self.left, self.top, 348, 586)
+        reference = self.reference_bars()[(348 - BARS_ROWS[0]) * 1280 * 3:
+                                          (587 - BARS_ROWS[0]) * 1280 * 3]
+        check(harness.mean_abs_difference(rows, reference) < MAX_BARS_DIFFERENCE,
+              "between the line and the lower mask the live picture shows unchanged")
 
-    def key(self, name):
-        self.session.key(self.wid, name)
+    def dismiss_error_boxes(self, name):
+        """At most one warning box for the failure, answered as a user would; no new one
+        comes after it."""
+        boxes = self.session.window_ids(ERROR_BOX_TITLE)
+        check(len(boxes) <= 1, "%s: at most one warning box (%d)" % (name, len(boxes)))
+        answered = 0
+        deadline = time.monotonic() + QUIET_WAIT
+        while time.monotonic() < deadline:
+            boxes = self.session.window_ids(ERROR_BOX_TITLE)
+            if boxes:
+                answered += 1
+                check(answered <= 2, "%s: no loop of warning boxes" % name)
+                self.session.key(boxes[0], "Return")
+                deadline = time.monotonic() + QUIET_WAIT
+            time.sleep(0.2)
+        log("%s: %d warning box(es) answered" % (name, answered))
 
-    def check_controls(self):
-        """The keys write the UVC controls; a change on the device shows on the button."""
-        start = int(rig_helper("rig-get", "zoom"))
-        self.wait_zoom_shown(start & 0x0F)
-        check(True, "the Magnification button shows the device's zoom %d" % start)
-        self.key("m")
-        expected = (start + 1) % 7
-        wait_device("zoom", expected)
-        check("SET_CUR zoom=%d" % expected in device_log(),
-              "M wrote zoom %d to the device (device log)" % expected)
-        self.wait_zoom_shown(expected)
-        rig_helper("rig-set", "zoom", "2")
-        waited = self.wait_zoom_shown(2)
-        log("rig-set zoom 2 on the button after %.2f s (poll every 0.5 s, screenshots here "
-            "are slow)" % waited)
-        check(True, "a zoom change made on the device shows on the button")
-        self.key("c")
-        wait_device("brightness", 1)
-        check(True, "C wrote brightness 1")
-        streams = device_log().count("STREAMON")
+    def check_unplug_during_rotation(self):
         self.key("r")
-        wait_device("backlight", 1)
-        harness.wait_for(lambda: self.hand_shown() == (harness.HAND_R, False),
-                         FOLLOW_DEADLINE, "the R picture")
-        harness.wait_for(lambda: device_log().count("STREAMON") > streams, FOLLOW_DEADLINE,
-                         "a new STREAMON after the rotation")
-        check(True, "R wrote backlight 1 with a preview restart and shows the R picture")
-        self.key("r")
-        wait_device("backlight", 0)
+        time.sleep(0.1)  # the restart is under way
+        self.unplug_and_check_lost("unplugged during a rotation", wait=False)
+        self.dismiss_error_boxes("unplugged during a rotation")
+        self.plug_and_check_live("replugged after the rotation")
+
+    def check_unplug_while_starting(self):
+        self.unplug_and_check_lost("unplugged before a quick replug")
+        commits = len(log_lines("COMMIT"))
+        rig_helper("rig-plug", "--no-wait")
+        # As soon as the viewer negotiates its stream, the device goes away.
+        waited_for(lambda: len(log_lines("COMMIT")) > commits, LIVE_DEADLINE,
+                   "the preview to start", interval=0.05)
+        self.unplug_and_check_lost("unplugged while the preview starts", wait=False)
+        self.dismiss_error_boxes("unplugged while the preview starts")
+        self.plug_and_check_live("replugged after the interrupted start")
 
     def check_locked(self):
-        """After a replug with model marker 5 the three buttons are off for good, and the
+        """After an arrival with model marker 5 the three buttons are off for good, and the
         zoom picture still follows the device."""
-        writes = device_log().count("SET_CUR")
-        rig_helper("rig-set", "zoom", "3")
-        self.wait_zoom_shown(3, disabled=True, what="the greyed 8x picture")
+        zoom = device_value("zoom") & 0x0F
+        self.wait_zoom_shown(zoom, disabled=True)
+        shot = self.shot()
+        check(self.pictures().shown(shot, self.left, self.top, harness.ROTATE_IMAGE,
+                                    (harness.HAND_L, harness.HAND_R))[1],
+              "locked: the Rotate button is disabled")
+        writes = len(log_lines("SET_CUR"))
         for key in ("m", "c", "r"):
             self.key(key)
-        time.sleep(2)
-        check(device_log().count("SET_CUR") == writes,
-              "locked: M, C and R wrote nothing to the device")
+        self.click(harness.MAGNIFICATION)
+        time.sleep(QUIET_WAIT)
+        check(len(log_lines("SET_CUR")) == writes, "locked: M, C, R and a click wrote nothing")
+        rig_helper("rig-set", "zoom", str((zoom + 2) % 7))
+        self.wait_zoom_shown((zoom + 2) % 7, disabled=True)
+        check(True, "locked: the zoom picture still follows the device")
+
+    def profile_path(self):
+        return os.path.join(self.session.config_dir, "tavelin", "tavelin.ini")
 
     def quit(self):
         self.session.close_window(self.wid)
@@ -257,134 +508,100 @@ class RealPathRun:
         check(status == 0, "the viewer ended with status 0 after the close question (%d%s)" % (
             status, "; " + " | ".join(harness.sanitizer_reports(self.viewer.stderr())[:3])
             if status else ""))
-
-    def check_no_sanitizer_reports(self):
         reports = harness.sanitizer_reports(self.viewer.stderr())
         check(reports == [], "no sanitizer reports from the viewer %s" % reports[:3])
 
     def keep_output(self):
-        if self.viewer is None:
-            return
-        for source, name in ((self.viewer.stdout_path, "viewer.out"),
-                             (self.viewer.stderr_path, "viewer.err")):
-            if os.path.exists(source):
-                shutil.copyfile(source, os.path.join(self.share, name))
+        if self.viewer is not None:
+            for source, name in ((self.viewer.stdout_path, "viewer.out"),
+                                 (self.viewer.stderr_path, "viewer.err")):
+                if os.path.exists(source):
+                    shutil.copyfile(source, os.path.join(self.share, name))
+        with open(os.path.join(self.share, "device.log"), "w") as f:
+            f.write(device_log())
+        with open(os.path.join(self.share, "timings.txt"), "w") as f:
+            for name, seconds in self.timings:
+                f.write("%6.1f s  %s\n" % (seconds, name))
 
 
-def rig_helper(*argv):
-    result = subprocess.run(list(argv), stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                            timeout=120)
-    output = result.stdout.decode("utf-8", "replace").strip()
-    if result.returncode != 0:
-        raise CheckFailed("%s failed (%d): %s" % (" ".join(argv), result.returncode, output))
-    log("%s: %s" % (" ".join(argv), output or "done"))
-    return output
+# --- the scenarios ------------------------------------------------------------------------
+
+def run_polling(steps):
+    steps.step("found through udev, live at 1280x720", lambda: (
+        steps.check_live("plugged"), steps.check_found_through_udev()))
+    steps.step("seven Magnification presses", steps.check_magnification)
+    steps.step("Color image and Rotate", steps.check_colour_and_rotation)
+    def polled():
+        timings = [steps.check_device_zoom(step) for step in (2, 5, 1)]
+        log("zoom changes on the device, taken by the poll %s s after rig-set returned" %
+            ", ".join("%.2f" % t[0] for t in timings))
+    steps.step("zoom changes on the device, by the poll", polled)
+
+    def aids():
+        rig_helper("rig-set", "hue", "30", "saturation", "10")  # read at the next arrival
+        steps.unplug_and_check_lost()
+        steps.plug_and_check_live("replugged with the reading aids", masked=True)
+        steps.check_reading_aids()
+        # None from the next arrival on: the removal hides the overlay and it stays hidden,
+        # so the frame number shows again.
+        rig_helper("rig-set", "hue", "255", "saturation", "255")
+    steps.step("unplug, replug, the reading mask and line", aids)
+    steps.step("unplug during a rotation", steps.check_unplug_during_rotation)
+    steps.step("unplug while the preview starts", steps.check_unplug_while_starting)
+
+    def locked():
+        rig_helper("rig-set", "gamma", "5")
+        steps.unplug_and_check_lost()
+        steps.plug_and_check_live("replugged as a locked model")
+        steps.check_locked()
+    steps.step("a locked model", locked)
 
 
-def rig_reference_rows(first, last):
-    """Picture rows first..last of a frame the rig's camera makes, decoded as the viewer's
-    MJPEG path does, as RGB bytes."""
-    daemon = os.environ.get("RIG_DEV_BIN", "")
-    folder = os.environ.get("TMPDIR", "/tmp")
-    jpeg, raw = os.path.join(folder, "rig-frame.jpg"), os.path.join(folder, "rig-frame.rgb")
-    width, height = harness.PICTURE_SIZE
-    subprocess.run([daemon, "frame", "mjpeg", str(width), str(height), "0", jpeg],
-                   check=True, stdout=subprocess.DEVNULL, timeout=60)
-    subprocess.run(["gst-launch-1.0", "-q", "filesrc", "location=" + jpeg, "!", "jpegdec", "!",
-                    "videoconvert", "!", "video/x-raw,format=RGB", "!", "filesink",
-                    "location=" + raw], check=True, stdout=subprocess.DEVNULL, timeout=60)
-    with open(raw, "rb") as f:
-        data = f.read()
-    if len(data) != width * height * 3:
-        raise CheckFailed("reference frame has %d bytes" % len(data))
-    return data[first * width * 3:(last + 1) * width * 3]
+def run_reports(steps):
+    def start_value():
+        steps.check_live("plugged")
+        steps.wait_zoom_shown(3)
+        check(device_value("zoom") == 0x13, "uvcvideo reads the start value 0x13 back as 19")
+        check(True, "the start zoom 0x13 shows as step 3 (8x)")
+    steps.step("a start zoom of 0x13", start_value)
+
+    def reported():
+        timings = [steps.check_device_zoom(step) for step in (2, 5, 1)]
+        reported = steps.viewer.stderr().count("the device reported a zoom change")
+        check(reported >= 3, "the viewer took %d zoom reports from the driver's control "
+              "events" % reported)
+        check(not log_lines("SET_CUR zoom"), "following the device wrote no zoom to it")
+        status = rig_helper("rig-status")
+        check("status_sent=0 " not in status + " " and "status_sent=" in status,
+              "the device sent status interrupts")
+        log("zoom changes reported by the device, taken by the viewer %s s after rig-set "
+            "returned" %
+            ", ".join("%.2f" % t[0] for t in timings))
+    steps.step("zoom changes reported by the device", reported)
 
 
-def wait_device(name, value):
-    try:
-        harness.wait_for(lambda: rig_helper_quiet("rig-get", name) == str(value),
-                         FOLLOW_DEADLINE, "the device's %s to become %d" % (name, value),
-                         interval=0.2)
-    except harness.HarnessError as error:
-        raise CheckFailed(str(error)) from None
-
-
-def rig_helper_quiet(*argv):
-    result = subprocess.run(list(argv), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                            timeout=120)
-    return result.stdout.decode("utf-8", "replace").strip()
-
-
-def device_log():
-    try:
-        with open(os.environ.get("RIG_DEVICE_LOG", ""), "rb") as f:
-            return f.read().decode("utf-8", "replace")
-    except OSError:
-        return ""
-
-
-def check_device_log(share):
-    text = device_log()
-    with open(os.path.join(share, "device.log"), "w") as f:
-        f.write(text)
-    starts = [line for line in text.splitlines() if "STREAMON" in line]
-    log("device log STREAMON lines: %s" % starts)
-    check(len([s for s in starts if "STREAMON MJPEG 1280x720" in s]) >= 2,
-          "the device log shows the viewer's STREAMON with MJPEG 1280x720 before and after "
-          "the re-plug")
+SCENARIOS = {"polling": run_polling, "reports": run_reports}
 
 
 def run(share):
     video = os.environ.get("RIG_VIDEO", "")
     check(bool(video) and os.path.exists(video), "the camera's capture node %r exists" % video)
-    scenario = os.environ.get("TAVELIN_RIG_SCENARIO", "controls")
+    scenario = os.environ.get("TAVELIN_RIG_SCENARIO", "polling")
+    if scenario not in SCENARIOS:
+        raise CheckFailed("unknown scenario %r" % scenario)
     with harness.Session() as session:
         steps = RealPathRun(session, share)
         try:
-            started = steps.start()
-            first, second, _ = steps.check_live("plugged")
-            log("time from the viewer's start to the first live picture: %.1f s" %
-                (steps.live_at - started))
-            if scenario == "reports":
-                run_reports(steps)
-            else:
-                steps.check_controls()
-                rig_helper("rig-set", "gamma", "5")  # read at the next arrival
-                second = steps.stamp() or second
-                steps.unplug_and_check_lost()
-                rig_helper("rig-plug")
-                replugged, _, waited = steps.check_live("replugged", after=second)
-                log("time from rig-plug's return to live video: %.1f s" % waited)
-                steps.check_locked()
-                check_device_log(share)
-            steps.quit()
-            rig_helper("rig-status")
-            steps.check_no_sanitizer_reports()
+            steps.step("start to the window", steps.start)
+            SCENARIOS[scenario](steps)
+            steps.step("quit", steps.quit)
         except BaseException:
             steps.save_failure()
             raise
         finally:
             steps.keep_output()
-
-
-def run_reports(steps):
-    """The rig runs with --status-interrupts and a start zoom of 0x13: the start value shows
-    as step 3, and the device's own changes reach the button through control events."""
-    steps.wait_zoom_shown(3)
-    check(True, "the start zoom 0x13 shows as step 3 (8x)")
-    waits = []
-    for step in (2, 5, 1):
-        rig_helper("rig-set", "zoom", str(step))
-        waits.append(steps.wait_zoom_shown(step))
-    log("zoom changes reported by the device on the button after %s s" %
-        ", ".join("%.2f" % w for w in waits))
-    reported = steps.viewer.stderr().count("the device reported a zoom change")
-    check(reported >= 3, "the viewer took %d zoom reports from the driver's control events"
-          % reported)
-    check("SET_CUR zoom" not in device_log(), "following the device wrote no zoom to it")
-    status = rig_helper("rig-status")
-    check("status_sent=" in status and "status_sent=0 " not in status + " ",
-          "the device sent status interrupts (%s)" % status.split("status_")[-1])
+            log("time of each step:\n" + "\n".join("%6.1f s  %s" % (seconds, name)
+                                                   for name, seconds in steps.timings))
 
 
 def main():
@@ -396,7 +613,7 @@ def main():
         log("FAIL: %s" % error)
         log("device log tail:\n" + "\n".join(device_log().splitlines()[-15:]))
         return 1
-    log("PASS: the viewer on the real path: live, controls, lost picture, live again")
+    log("PASS: the viewer on the real uvcvideo path")
     return 0
 
 

@@ -4,7 +4,7 @@
 
 VIEWER is the built viewer, RIG the rig's uvc-rig script, OUT a folder for the screenshots,
 the viewer's output and the logs (emptied first), PICTURES the button pictures tool.
-SCENARIO is what the guest checks ("controls", the default, or "reports"); the RIG-OPTIONs
+SCENARIO is what the guest checks ("polling", the default, or "reports"); the RIG-OPTIONs
 go to `uvc-rig run` (start values, --status-interrupts). Exit 0 on success, 1 on failure,
 77 when the rig is missing or cannot run here."""
 
@@ -26,20 +26,28 @@ RUN_TIMEOUT = 600  # the rig's own watchdog, seconds
 PASSED_ON = ("GST_DEBUG", "TAVELIN_KEEP_TEMP", "UBSAN_OPTIONS")
 
 
-def skip(reason):
-    print("skipped: " + reason, flush=True)
+def unavailable(reason):
+    """The real path cannot be tested here. In CI that is a failure: our users run only that
+    path. Anywhere else it is a loud skip."""
+    if os.environ.get("CI"):
+        print("FAIL: the real uvcvideo path cannot be tested in CI: " + reason, flush=True)
+        sys.exit(1)
+    print("SKIPPED, the real uvcvideo path was NOT tested: " + reason, flush=True)
     sys.exit(SKIP)
 
 
 def prepare(rig):
     if not (os.path.isfile(rig) and os.access(rig, os.X_OK)):
-        skip("no rig at %s" % rig)
-    if shutil.which("qemu-system-x86_64") is None:
-        skip("qemu-system-x86_64 is not installed")
+        unavailable("no rig at %s" % rig)
+    # Installs what the rig needs (QEMU among it) when it can, so check the tools after it.
     result = subprocess.run([rig, "prepare"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    output = result.stdout.decode("utf-8", "replace").strip()
+    print(output, flush=True)
     if result.returncode != 0:
-        tail = result.stdout.decode("utf-8", "replace").strip().splitlines()[-10:]
-        skip("`uvc-rig prepare` failed (%d):\n%s" % (result.returncode, "\n".join(tail)))
+        tail = output.splitlines()[-10:]
+        unavailable("`uvc-rig prepare` failed (%d):\n%s" % (result.returncode, "\n".join(tail)))
+    if shutil.which("qemu-system-x86_64") is None:
+        unavailable("qemu-system-x86_64 is not installed after `uvc-rig prepare`")
 
 
 def fresh_folder(path):
@@ -96,7 +104,7 @@ def main(argv):
         print(__doc__)
         return 2
     viewer, rig, out, pictures = (os.path.abspath(a) for a in argv[1:5])
-    scenario = argv[5] if len(argv) > 5 else "controls"
+    scenario = argv[5] if len(argv) > 5 else "polling"
     rig_options = argv[6:]
     if not os.access(viewer, os.X_OK):
         print("FAIL: no built viewer at " + viewer)
@@ -106,7 +114,7 @@ def main(argv):
     status = run_guest(rig, viewer, out, pictures, scenario, rig_options)
     print("screenshots, viewer output, device and console logs: " + out, flush=True)
     if status == SKIP:
-        skip("a tool is missing inside the rig (see above)")
+        unavailable("a tool is missing inside the rig (see above)")
     if status != 0:
         print("FAIL: " + explain(status))
         return 1
