@@ -14,4 +14,8 @@ struct ClientLayout {
 
     // Sizes are clamped at zero: a client area of 70 pixels or less leaves an empty picture.
     static ClientLayout forClientSize(QSize client);
+
+    // The client size of the fit layout where at most `room` fits on the screen: the
+    // 1280x720 picture area where it fits, else the largest 16:9 one that does.
+    static QSize fitClientSize(QSize room);
 };

@@ -130,11 +130,12 @@ void CpreviewDlg::OnInitDialog() {
 }
 
 void CpreviewDlg::FitLayout() {
-    // Maximised, the window manager owns the size; otherwise a 1280x720 picture area.
+    // Maximised, the window manager owns the size; otherwise a 1280x720 picture area, or
+    // the largest 16:9 one that the screen can hold.
     if (m_IsMax) {
         return;
     }
-    m_placement.Fit(ClientLayout::kFitClientSize);
+    m_placement.Fit();
     LayoutChildren(); // a hidden window gets no resize event until it is shown
 }
 

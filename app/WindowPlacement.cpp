@@ -1,5 +1,7 @@
 #include "app/WindowPlacement.h"
 
+#include "app/ClientLayout.h"
+
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -13,8 +15,8 @@ constexpr int kFrameWaitMs = 3000;
 
 } // namespace
 
-void WindowPlacement::Fit(QSize client) {
-    m_window.resize(client);
+void WindowPlacement::Fit() {
+    m_window.resize(ClientLayout::fitClientSize(Room()));
     Centre();
     // Before the first show the frame is not known yet; centre again once it is. A visible
     // window already has its frame, and a later drag must not snap it back.
@@ -30,8 +32,20 @@ void WindowPlacement::Moved() {
     if (m_centreWhenFramed && m_window.isVisible() &&
         m_window.frameGeometry().size() != m_window.size()) {
         m_centreWhenFramed = false;
+        // Now that the frame is known, the room for the client area is too. A window the
+        // user (or the window manager) already maximised keeps its size.
+        if (m_window.windowState() == Qt::WindowNoState)
+            m_window.resize(ClientLayout::fitClientSize(Room()));
         Centre();
     }
+}
+
+QSize WindowPlacement::Room() const {
+    QScreen* target = m_window.screen();
+    if (target == nullptr)
+        return ClientLayout::kFitClientSize;
+    const QSize frame = m_window.frameGeometry().size() - m_window.size();
+    return target->availableGeometry().size() - frame;
 }
 
 void WindowPlacement::Centre() {

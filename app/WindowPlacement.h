@@ -10,15 +10,18 @@ class WindowPlacement {
 public:
     explicit WindowPlacement(QWidget& window) : m_window(window) {}
 
-    // The client area takes this size and the window is centred; a window that is not shown
-    // yet is centred again once it is framed.
-    void Fit(QSize client);
+    // The fit layout: a 1280x720 picture area under the strip, or the largest 16:9 one the
+    // screen can hold with the window's frame; the window is centred. A window that is not
+    // shown yet is fitted and centred again once the window manager has framed it.
+    void Fit();
     // Call from the window's show and move events.
     void Shown();
     void Moved();
 
 private:
     void Centre();
+    // The largest client area the window's screen can hold with the window's frame.
+    QSize Room() const;
 
     QWidget& m_window;
     bool m_centreWhenFramed = false;

@@ -56,6 +56,30 @@ TEST(ClientLayoutArithmetic, EmptyAndNegativeClientSizesGiveEmptyRectangles) {
     }
 }
 
+// The fit layout on screens of every size: where 1280x720 does not fit, the largest 16:9
+// picture area that does, never larger than the room.
+TEST(ClientLayoutArithmetic, FitIsTheDesignsSizeOrTheLargestSixteenByNineThatFits) {
+    const struct {
+        QSize room;
+        QSize client;
+    } cases[] = {
+        {{1920, 1050}, {1280, 790}}, // a full HD screen: the design's size
+        {{1280, 790}, {1280, 790}},  // exactly enough
+        {{1279, 790}, {1264, 781}},  // one pixel short: 79 steps of 16x9
+        {{1366, 738}, {1184, 736}},  // a laptop's 1366x768 with a panel and a title bar
+        {{960, 510}, {768, 502}},    // 1920x1080 at a scale of 2
+        {{4000, 400}, {576, 394}},   // wide and low: the height decides
+        {{100, 2000}, {96, 124}},    // narrow and tall: the width decides
+        {{10, 10}, {16, 79}},        // no room at all: one step, never nothing
+    };
+    for (const auto& c : cases) {
+        const QSize client = ClientLayout::fitClientSize(c.room);
+        EXPECT_EQ(client, c.client) << c.room.width() << "x" << c.room.height();
+        const QSize picture = ClientLayout::forClientSize(client).picture.size();
+        EXPECT_EQ(picture.width() * 9, picture.height() * 16);
+    }
+}
+
 TEST(MainWindowStart, FitsA1280By720PictureUnderTheStripInTheNoDeviceState) {
     CpreviewDlg dlg;
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Tavelin Application"));

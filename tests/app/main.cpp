@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     // Also when ctest lists the tests, which it does without the tests' environment.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TAVELIN_APP_TEST_SCREEN);
     }
     // The windows save their profile; never into the user's own.
     QTemporaryDir config;

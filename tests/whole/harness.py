@@ -121,9 +121,9 @@ def require_tools():
         raise SystemExit(77)
 
 
-def open_session(test, kind=None):
+def open_session(test, kind=None, **options):
     """A started session for a unittest case, ended by the case's cleanup even on failure."""
-    session = (kind or Session)()
+    session = (kind or Session)(**options)
     session.__enter__()
     test.addCleanup(session.__exit__, None, None, None)
     return session
