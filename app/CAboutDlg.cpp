@@ -1,6 +1,7 @@
 #include "app/CAboutDlg.h"
 
 #include "app/DialogUnits.h"
+#include "app/ReadableStyle.h"
 #include "app/Strings.h"
 
 #include <QLabel>
@@ -12,6 +13,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     QFont dialogFont = font();
     dialogFont.setFamilies({QString::fromUtf8("微软雅黑"), dialogFont.family()});
     dialogFont.setPointSize(9);
+    // The template's 9 points are too small to read for our users; the layout follows the
+    // font, so the box grows with it.
+    dialogFont = ReadableStyle::DialogFont(dialogFont);
     setFont(dialogFont);
 
     const DialogUnits units(dialogFont);

@@ -2,6 +2,7 @@
 
 #include "app/AccessibleWidgets.h"
 #include "app/CpreviewDlg.h"
+#include "app/ReadableStyle.h"
 #include "app/SingleInstance.h"
 #include "app/Strings.h"
 #include "platform/Platform.h"
@@ -41,6 +42,7 @@ platform::Options ParseCommandLine(const QCoreApplication& app) {
 CpreviewApp::CpreviewApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(QString::fromUtf8(app::text::kProductVersion));
     InstallAccessibleWidgets();
+    ReadableStyle::Install();
 }
 
 bool CpreviewApp::InitInstance() {

@@ -1,6 +1,7 @@
 // Runs the widget tests inside one QApplication, as the viewer runs its windows.
 
 #include "app/AccessibleWidgets.h"
+#include "app/ReadableStyle.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
     QApplication app(argc, argv);
     InstallAccessibleWidgets();
+    ReadableStyle::Install();
     // The simulated bus with nothing attached: the window runs as without a magnifier.
     platform::Options options;
     options.simulate = true;

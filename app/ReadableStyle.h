@@ -1,0 +1,23 @@
+#pragma once
+// The application's style for readers with low vision: the platform's own look, with a
+// thick, high-contrast frame around the push button that has the keyboard focus (the
+// default button of every question and message), and dialog text no smaller than 14 points.
+
+#include <QFont>
+#include <QProxyStyle>
+
+class ReadableStyle : public QProxyStyle {
+public:
+    static constexpr qreal kMinimumPoints = 14.0;
+    static constexpr int kFocusFrame = 4;
+
+    using QProxyStyle::QProxyStyle;
+
+    // The font for dialogs and message boxes: the desktop's own size, but at least 14 points.
+    static QFont DialogFont(QFont base);
+    // Sets the style on the application and the dialog font on its message boxes.
+    static void Install();
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override;
+};
