@@ -83,6 +83,7 @@ void CpreviewDlg::CreateControls() {
     m_deviceGroup->setGeometry(units.rect(20, 69, 226, 72));
     m_deviceGroup->hide();
 
+    connect(m_picture, &PictureArea::doubleClicked, this, &CpreviewDlg::ToggleFullScreen);
     connect(m_videoList, &QComboBox::currentIndexChanged, this, [this](int index) {
         SelectListedVideo(index);
         FitLayout();
@@ -130,9 +131,9 @@ void CpreviewDlg::OnInitDialog() {
 }
 
 void CpreviewDlg::FitLayout() {
-    // Maximised, the window manager owns the size; otherwise a 1280x720 picture area, or
-    // the largest 16:9 one that the screen can hold.
-    if (m_IsMax) {
+    // Maximised or full screen, the window manager owns the size; otherwise a 1280x720
+    // picture area, or the largest 16:9 one that the screen can hold.
+    if (m_IsMax || isFullScreen()) {
         return;
     }
     m_placement.Fit();
@@ -172,7 +173,9 @@ void CpreviewDlg::changeEvent(QEvent* event) {
         // Follows the real state; a minimised window keeps the flag it had, so restoring a
         // minimised maximised window leaves it set.
         const Qt::WindowStates states = windowState();
-        if (states.testFlag(Qt::WindowMaximized)) {
+        if (states.testFlag(Qt::WindowFullScreen)) {
+            // Full screen is neither: the flag stays what it was, for the way back.
+        } else if (states.testFlag(Qt::WindowMaximized)) {
             if (!m_IsMax) {
                 m_IsMax = true;
                 Trace("--maximize----%d\n", m_IsMax);
@@ -202,8 +205,30 @@ void CpreviewDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CpreviewDlg::reject() {
-    // Escape lands here; a stray key press must not end the viewer without the question.
+    // Escape lands here: it leaves full screen first. A stray key press must not end the
+    // viewer without the question.
+    if (isFullScreen()) {
+        ToggleFullScreen();
+        return;
+    }
     ConfirmExit();
+}
+
+void CpreviewDlg::ToggleFullScreen() {
+    if (isFullScreen()) {
+        if (m_IsMax) {
+            showMaximized();
+            return;
+        }
+        showNormal();
+        // Not every window system puts the window back where it was.
+        if (m_normalGeometry.isValid())
+            setGeometry(m_normalGeometry);
+        return;
+    }
+    if (!m_IsMax)
+        m_normalGeometry = geometry();
+    showFullScreen(); // the strip stays at the top, over the larger picture area
 }
 
 void CpreviewDlg::keyPressEvent(QKeyEvent* event) {
@@ -419,6 +444,8 @@ void CpreviewDlg::CreateShortcuts() {
     }
     auto* manual = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), this);
     connect(manual, &QShortcut::activated, this, &CpreviewDlg::OnManual);
+    auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    connect(fullScreen, &QShortcut::activated, this, &CpreviewDlg::ToggleFullScreen);
 }
 
 void CpreviewDlg::SetToolbarImage(int slot, int pictureId) {

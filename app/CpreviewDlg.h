@@ -9,6 +9,7 @@
 #include "platform/devices/DeviceWatch.h"
 
 #include <QDialog>
+#include <QRect>
 #include <QSize>
 #include <cstdio>
 #include <memory>
@@ -39,6 +40,8 @@ public slots:
     // A later start asked for this window: show it normal, in front and focused.
     void BringToFront();
     void reject() override;
+    // F11 and a double-click on the picture: full screen, or back to how it was before.
+    void ToggleFullScreen();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -120,6 +123,7 @@ private:
     QWidget* m_hMainWnd = nullptr;
     QWidget* m_hPictureWnd = nullptr;
     bool m_IsMax = false;
+    QRect m_normalGeometry; // of the window before it went full screen
     device::DeviceStatus m_status;
     CReadingDlg* m_pReadingDlg = nullptr; // a child: lives as long as this window
     int m_timerId = 0;

@@ -3,6 +3,7 @@
 #include "res/Pictures.h"
 #include "res/resource.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 PictureArea::PictureArea(QWidget* parent) : QWidget(parent) {
@@ -30,4 +31,13 @@ void PictureArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setClipRect(rect());
     painter.drawPixmap(QPoint(0, 0), pixmap);
+}
+
+void PictureArea::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    event->accept();
+    emit doubleClicked();
 }

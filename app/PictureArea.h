@@ -12,6 +12,11 @@ public:
     // What assistive technology is told the area shows.
     void SetLive(bool live);
 
+signals:
+    // Anywhere on the picture, the live one included (its window passes the click on).
+    void doubleClicked();
+
 protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
