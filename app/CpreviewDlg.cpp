@@ -5,7 +5,10 @@
 #include "app/DeviceConnected.h"
 #include "app/DevicePresence.h"
 #include "app/DialogUnits.h"
+#include "app/FrozenPicture.h"
 #include "app/PictureArea.h"
+#include "app/PictureNotice.h"
+#include "app/Snapshot.h"
 #include "app/Strings.h"
 #include "device/CReadingDlg.h"
 #include "device/CommandIds.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QWindow>
@@ -60,6 +64,7 @@ void CpreviewDlg::CreateControls() {
 
     m_picture = new PictureArea(this);
     m_picture->setObjectName(QStringLiteral("picture1003"));
+    m_frozen = new FrozenPicture(this); // above the picture, below the reading aids
 
     m_videoList = new QComboBox(this);
     m_videoList->setObjectName(QStringLiteral("videoList1000"));
@@ -82,6 +87,11 @@ void CpreviewDlg::CreateControls() {
     m_deviceGroup->setObjectName(QStringLiteral("deviceGroup1001"));
     m_deviceGroup->setGeometry(units.rect(20, 69, 226, 72));
     m_deviceGroup->hide();
+
+    m_frozenMark = new PictureNotice(PictureNotice::Place::TopLeft, this);
+    m_frozenMark->setObjectName(QStringLiteral("frozenMark"));
+    m_notice = new PictureNotice(PictureNotice::Place::Centre, this);
+    m_notice->setObjectName(QStringLiteral("pictureNotice"));
 
     connect(m_picture, &PictureArea::doubleClicked, this, &CpreviewDlg::ToggleFullScreen);
     connect(m_videoList, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -145,6 +155,9 @@ void CpreviewDlg::LayoutChildren() {
     if (m_toolBar)
         m_toolBar->setGeometry(layout.strip);
     m_picture->setGeometry(layout.picture);
+    m_frozen->setGeometry(layout.picture);
+    m_frozenMark->PlaceIn(layout.picture);
+    m_notice->PlaceIn(layout.picture);
     m_videoList->setGeometry(layout.picture);
     m_lastClientWidth = width();
     m_lastClientHeight = height();
@@ -345,6 +358,7 @@ void CpreviewDlg::OnDeviceChange(DeviceChange change) {
     if (IsMagnifierPresent())
         return; // another capture device went away; the magnifier is still there
     HideReadingOverlay();
+    ReleaseFreeze(); // the truth now is the lost connection
     SetConnected(false);
     m_cap.SaveSettings();
     update(); // the picture area shows the lost-connection picture again
@@ -381,6 +395,59 @@ void CpreviewDlg::SelectListedVideo(int index) {
 
 void CpreviewDlg::SelectListedAudio(int index) {
     m_cap.SelectListedDevice(0, index, false);
+}
+
+// Freeze and snapshot.
+
+void CpreviewDlg::ToggleFreeze() {
+    if (m_frozen->Holding()) {
+        ReleaseFreeze();
+        return;
+    }
+    if (!g_deviceConnected)
+        return; // nothing live to hold
+    m_frozen->Hold(m_picture->grab());
+    m_frozenMark->Show(tr("Frozen"));
+    m_picture->SetFrozen(true);
+}
+
+void CpreviewDlg::ReleaseFreeze() {
+    if (!m_frozen->Holding())
+        return;
+    m_frozen->Release();
+    m_frozenMark->hide();
+    m_picture->SetFrozen(false);
+}
+
+QImage CpreviewDlg::PictureOnScreen() {
+    // The picture and the reading aids as they lie over each other on the screen.
+    const QRect area = m_picture->geometry();
+    const qreal ratio = devicePixelRatioF();
+    QImage image(area.size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    for (QWidget* layer : {static_cast<QWidget*>(m_picture), static_cast<QWidget*>(m_frozen),
+                           static_cast<QWidget*>(m_pReadingDlg)}) {
+        if (layer && layer->isVisible())
+            layer->render(&painter, layer->geometry().topLeft() - area.topLeft(), QRegion(),
+                          QWidget::DrawChildren);
+    }
+    return image;
+}
+
+void CpreviewDlg::SaveSnapshot() {
+    constexpr int kNoticeMs = 4000;
+    if (!g_deviceConnected) {
+        m_notice->Show(tr("There is no live picture to save."), kNoticeMs);
+        return;
+    }
+    const SnapshotResult result =
+        ::SaveSnapshot(PictureOnScreen(), SnapshotFolder(), QDateTime::currentDateTime());
+    if (result.saved)
+        m_notice->Show(tr("Picture saved: %1").arg(QFileInfo(result.path).fileName()), kNoticeMs);
+    else
+        m_notice->Show(tr("The picture could not be saved: %1").arg(result.error), 2 * kNoticeMs);
 }
 
 // The reading-aid overlay.
@@ -446,6 +513,10 @@ void CpreviewDlg::CreateShortcuts() {
     connect(manual, &QShortcut::activated, this, &CpreviewDlg::OnManual);
     auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
     connect(fullScreen, &QShortcut::activated, this, &CpreviewDlg::ToggleFullScreen);
+    auto* freeze = new QShortcut(QKeySequence(Qt::Key_Space), this);
+    connect(freeze, &QShortcut::activated, this, &CpreviewDlg::ToggleFreeze);
+    auto* snapshot = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    connect(snapshot, &QShortcut::activated, this, &CpreviewDlg::SaveSnapshot);
 }
 
 void CpreviewDlg::SetToolbarImage(int slot, int pictureId) {

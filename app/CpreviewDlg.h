@@ -16,6 +16,8 @@
 
 class CReadingDlg;
 class CommandToolbar;
+class FrozenPicture;
+class PictureNotice;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -42,6 +44,10 @@ public slots:
     void reject() override;
     // F11 and a double-click on the picture: full screen, or back to how it was before.
     void ToggleFullScreen();
+    // Space: holds the live picture still, or lets it go on again.
+    void ToggleFreeze();
+    // Ctrl+S: the picture on the screen as a PNG in the user's Pictures folder.
+    void SaveSnapshot();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -113,7 +119,14 @@ private:
     // A new zoom step from the device (the poll, or the device's own report of a change).
     void FollowDeviceRatio();
 
-    PictureArea* m_picture = nullptr;   // control 1003
+    // What the picture area shows, as on the screen, without the viewer's own notices.
+    QImage PictureOnScreen();
+    void ReleaseFreeze();
+
+    PictureArea* m_picture = nullptr;  // control 1003
+    FrozenPicture* m_frozen = nullptr; // over the picture area while frozen
+    PictureNotice* m_frozenMark = nullptr;
+    PictureNotice* m_notice = nullptr;  // short messages over the picture
     QGroupBox* m_deviceGroup = nullptr; // control 1001, hidden
     QComboBox* m_videoList = nullptr;   // control 1000, hidden
     QComboBox* m_audioList = nullptr;   // control 1002, hidden

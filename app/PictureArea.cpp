@@ -10,6 +10,10 @@ PictureArea::PictureArea(QWidget* parent) : QWidget(parent) {
     SetLive(false);
 }
 
+void PictureArea::SetFrozen(bool frozen) {
+    setAccessibleName(frozen ? QStringLiteral("Frozen picture") : QStringLiteral("Live picture"));
+}
+
 void PictureArea::SetLive(bool live) {
     if (live) {
         setAccessibleName(QStringLiteral("Live picture"));

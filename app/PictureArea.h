@@ -11,6 +11,7 @@ public:
 
     // What assistive technology is told the area shows.
     void SetLive(bool live);
+    void SetFrozen(bool frozen);
 
 signals:
     // Anywhere on the picture, the live one included (its window passes the click on).

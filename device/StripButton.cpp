@@ -75,6 +75,12 @@ void StripButton::keyPressEvent(QKeyEvent* event) {
         emit dropDownPressed(m_commandId);
         return;
     }
+    // Space is the viewer's freeze key, so Enter presses the focused button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        click();
+        return;
+    }
     QToolButton::keyPressEvent(event);
 }
 
