@@ -6,6 +6,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
+namespace {
+
+const QColor kLostField(220, 220, 220); // the lost-connection picture's own background
+
+} // namespace
+
 PictureArea::PictureArea(QWidget* parent) : QWidget(parent) {
     SetLive(false);
 }
@@ -27,14 +35,22 @@ void PictureArea::SetLive(bool live) {
 }
 
 void PictureArea::paintEvent(QPaintEvent*) {
-    // Never stretched: a smaller area clips the picture, a larger one leaves the rest empty.
-    const QPixmap pixmap = res::picture(res::IDB_LOST_CONNECTION, devicePixelRatioF());
-    if (pixmap.isNull()) {
-        return;
-    }
+    // The whole picture, as large as the area holds with its proportions kept and centred
+    // (its text is the user's only guide); the rest is its own light field. Rendered afresh
+    // at the size it is shown at, so the text stays sharp.
     QPainter painter(this);
-    painter.setClipRect(rect());
-    painter.drawPixmap(QPoint(0, 0), pixmap);
+    painter.fillRect(rect(), kLostField);
+    const QSize own = res::pictureSize(res::IDB_LOST_CONNECTION);
+    if (own.isEmpty() || width() <= 0 || height() <= 0)
+        return;
+    const qreal scale = std::min(qreal(width()) / own.width(), qreal(height()) / own.height());
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap = res::picture(res::IDB_LOST_CONNECTION, scale * ratio);
+    if (pixmap.isNull())
+        return;
+    pixmap.setDevicePixelRatio(ratio);
+    const QSize shown = pixmap.deviceIndependentSize().toSize();
+    painter.drawPixmap((width() - shown.width()) / 2, (height() - shown.height()) / 2, pixmap);
 }
 
 void PictureArea::mouseDoubleClickEvent(QMouseEvent* event) {
