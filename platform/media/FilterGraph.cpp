@@ -1,10 +1,14 @@
 #include "platform/media/FilterGraph.h"
 
+#include <QLoggingCategory>
 #include <chrono>
 
 namespace platform::media {
 
 namespace {
+
+// Off unless asked for (QT_LOGGING_RULES="tavelin.timing.debug=true"); benchmarks read it.
+Q_LOGGING_CATEGORY(lcTiming, "tavelin.timing", QtInfoMsg)
 
 constexpr std::chrono::milliseconds kFirstFrameDeadline{3000};
 
@@ -147,6 +151,16 @@ HRESULT FilterGraph::startChain(BaseFilter& source) {
 HRESULT FilterGraph::Run() {
     if (m_state == State_Running)
         return S_OK;
+    if (!lcTiming().isDebugEnabled())
+        return runStreams();
+    const auto start = std::chrono::steady_clock::now();
+    const HRESULT hr = runStreams();
+    const std::chrono::duration<double, std::milli> held = std::chrono::steady_clock::now() - start;
+    qCDebug(lcTiming, "run-blocked-ms %.3f", held.count());
+    return hr;
+}
+
+HRESULT FilterGraph::runStreams() {
     for (const auto& m : m_filters) {
         BaseFilter* f = ours(m.filter.get());
         if (!f || !f->isVideoSource())

@@ -50,6 +50,7 @@ private:
 
     Member* member(IBaseFilter* filter);
     std::wstring uniqueName(LPCOLESTR name) const;
+    HRESULT runStreams();
     HRESULT startChain(BaseFilter& source);
     void setFilterStates(FILTER_STATE state);
 

@@ -5,7 +5,9 @@
 #include "platform/sim/TavelinSimSrc.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
+#include <string_view>
 
 namespace platform::media {
 
@@ -54,6 +56,12 @@ private:
 };
 
 } // namespace
+
+SimCaptureBackend::SimCaptureBackend(sim::SimDeviceState& state) : m_state(state) {
+    const char* first = std::getenv("TAVELIN_SIM_FORMAT");
+    if (first != nullptr && std::string_view(first) == "YUYV")
+        m_current.subtype = MEDIASUBTYPE_YUY2;
+}
 
 std::vector<VideoFormat> SimCaptureBackend::formats() {
     std::vector<VideoFormat> out;

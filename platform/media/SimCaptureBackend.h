@@ -13,7 +13,9 @@ namespace platform::media {
 class SimCaptureBackend : public CaptureBackend {
 public:
     // Not owning: the state lives as long as the simulated device (the program).
-    explicit SimCaptureBackend(sim::SimDeviceState& state) : m_state(state) {}
+    // TAVELIN_SIM_FORMAT=YUYV makes YUYV the first format, as some cameras have it, so that
+    // benchmarks can drive the raw path.
+    explicit SimCaptureBackend(sim::SimDeviceState& state);
 
     std::vector<VideoFormat> formats() override;
     // The chosen format, or the first one offered at 30 fps when the device no longer

@@ -171,14 +171,17 @@ GstFlowReturn SimSourceCore::create(GstBaseSrc* src, GstBuffer** out) {
     if (allocated != GST_FLOW_OK)
         return allocated;
     SimDeviceState& s = state();
+    const SimPicture picture = SimPicture::fromState(s);
+    const auto frameNumber = static_cast<uint32_t>(s.countFrame());
     {
         BufferMapping mapping(buffer.get());
         if (!mapping.m_ok ||
             !m_renderer.render(mapping.m_map.data, GST_VIDEO_INFO_PLANE_STRIDE(&m_info, 0),
                                GST_VIDEO_INFO_WIDTH(&m_info), GST_VIDEO_INFO_HEIGHT(&m_info),
-                               SimPicture::fromState(s), static_cast<uint32_t>(s.countFrame())))
+                               picture, frameNumber))
             return GST_FLOW_ERROR;
     }
+    m_log.record(frameNumber, picture.step);
     GST_BUFFER_PTS(buffer.get()) = pts;
     GST_BUFFER_DTS(buffer.get()) = GST_CLOCK_TIME_NONE;
     GST_BUFFER_DURATION(buffer.get()) = m_frameDuration;

@@ -3,6 +3,7 @@
 // format, frame pacing against the element's clock and rendering into buffers.
 
 #include "platform/sim/SimDeviceState.h"
+#include "platform/sim/SimFrameLog.h"
 #include "platform/sim/SimFrameRenderer.h"
 
 #include <gst/base/gstpushsrc.h>
@@ -53,6 +54,7 @@ private:
     SimDeviceState m_own;
     std::atomic<SimDeviceState*> m_external{nullptr};
     SimFrameRenderer m_renderer;
+    SimFrameLog m_log;
     GstVideoInfo m_info{};
     GstClockTime m_frameDuration = GST_CLOCK_TIME_NONE;
     GstClockTime m_nextFrame = GST_CLOCK_TIME_NONE; // running time of the next frame

@@ -232,9 +232,14 @@ class Session:
                               env=self.env(env) if env else None)
         return Viewer(process, stdout_path, stderr_path)
 
-    def start_program(self, name, argv):
-        """Starts another X client (e.g. xmessage); it is ended with the session."""
-        return self._spawn(name, argv)
+    def start_program(self, name, argv, **streams):
+        """Starts another X client (e.g. xmessage); it is ended with the session. streams:
+        stdout_name / stderr_name (files in the session's folder), env, stdin, stdout."""
+        return self._spawn(name, argv, **streams)
+
+    def process(self, name):
+        """The first process of the session started under this name (e.g. "Xvfb"), or None."""
+        return next((p for n, p in self._processes if n == name), None)
 
     # --- windows ------------------------------------------------------------------------
 
@@ -336,8 +341,15 @@ class Session:
 
     def key(self, wid, key):
         """Presses a key as a keyboard would: activate the window, then XTEST events."""
+        self.activate(wid)
+        self.send_key(key)
+
+    def activate(self, wid):
         self._run(["xdotool", "windowactivate", "--sync", str(wid)])
         time.sleep(0.2)
+
+    def send_key(self, key):
+        """XTEST events of one key to whatever window has the focus."""
         self._run(["xdotool", "key", key])
 
     def press(self, key):
@@ -360,21 +372,24 @@ class Session:
 
     # --- helpers ------------------------------------------------------------------------
 
-    def _spawn(self, name, argv, stdout_name=None, stderr_name=None, env=None, pass_fds=()):
-        """Starts a process that the session ends; its output goes to files in the root."""
+    def _spawn(self, name, argv, stdout_name=None, stderr_name=None, env=None, pass_fds=(),
+               stdin=subprocess.DEVNULL, stdout=None):
+        """Starts a process that the session ends; its output goes to files in the root, or
+        standard output to `stdout` (e.g. subprocess.PIPE) when given."""
         def sink(file_name):
             if file_name is None:
                 return subprocess.DEVNULL
             return open(os.path.join(self.root, file_name), "wb")
 
-        out, err = sink(stdout_name), sink(stderr_name)
+        out = stdout if stdout is not None else sink(stdout_name)
+        err = sink(stderr_name)
         try:
             process = subprocess.Popen(argv, env=env if env is not None else self.env(),
-                                       stdin=subprocess.DEVNULL, stdout=out, stderr=err,
+                                       stdin=stdin, stdout=out, stderr=err,
                                        pass_fds=pass_fds)
         finally:
             for f in (out, err):
-                if f is not subprocess.DEVNULL:
+                if hasattr(f, "close"):
                     f.close()  # the child holds its own copy
         self._processes.append((name, process))
         return process
