@@ -34,6 +34,29 @@ using GstSamplePtr = std::unique_ptr<GstSample, GstSampleUnref>;
 using GstClockIdPtr = std::unique_ptr<std::remove_pointer_t<GstClockID>, GstClockIdUnref>;
 using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
+// A buffer mapped for as long as this lives; ok() says whether the mapping worked.
+class GstBufferMapping {
+public:
+    GstBufferMapping(GstBuffer* buffer, GstMapFlags flags) : m_buffer(buffer) {
+        m_ok = buffer && gst_buffer_map(buffer, &m_map, flags);
+    }
+    ~GstBufferMapping() {
+        if (m_ok)
+            gst_buffer_unmap(m_buffer, &m_map);
+    }
+    GstBufferMapping(const GstBufferMapping&) = delete;
+    GstBufferMapping& operator=(const GstBufferMapping&) = delete;
+
+    bool ok() const { return m_ok; }
+    guint8* data() const { return m_map.data; }
+    gsize size() const { return m_map.size; }
+
+private:
+    GstBuffer* m_buffer;
+    GstMapInfo m_map{};
+    bool m_ok = false;
+};
+
 // A floating element made by a factory becomes owned here (sunk), so every holder owns one
 // full reference whatever the element's origin.
 inline GstElementPtr ownElement(GstElement* element) {

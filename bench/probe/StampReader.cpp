@@ -1,14 +1,16 @@
 #include "bench/probe/StampReader.h"
 
+#include "platform/sim/SimFrameStamp.h"
+
 #include <array>
 #include <cstdlib>
 #include <memory>
 
 namespace {
 
-constexpr int kStampBits = 32;
-constexpr int kBitWidth = 16;
-constexpr int kSampleRow = 4;
+constexpr int kStampBits = platform::sim::SimFrameStamp::kBits;
+constexpr int kBitWidth = platform::sim::SimFrameStamp::kBitWidth;
+constexpr int kSampleRow = 4; // the middle of the stamp's rows, as the viewer's tests read it
 constexpr uint32_t kLostField = 0xDCDCDC;
 constexpr uint32_t kLostMark = 0x303030;
 // Points of the lost-connection picture (picture coordinates): field, then mark.

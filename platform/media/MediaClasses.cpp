@@ -10,6 +10,7 @@
 #include "platform/media/NullRenderer.h"
 #include "platform/media/SampleGrabber.h"
 #include "platform/media/SystemDeviceEnum.h"
+#include "platform/media/TavelinRgbConvert.h"
 #include "platform/sim/SimSourceRegistration.h"
 
 #include <gst/gst.h>
@@ -34,6 +35,7 @@ void registerMediaClasses() {
         if (!gst_is_initialized())
             gst_init(nullptr, nullptr);
         sim::registerSimSource();
+        registerRgbConvert();
         com::registerClass(CLSID_FilterGraph, factory<IGraphBuilder, FilterGraph>());
         com::registerClass(CLSID_SystemDeviceEnum, factory<ICreateDevEnum, SystemDeviceEnum>());
         com::registerClass(CLSID_CaptureGraphBuilder2,

@@ -1,5 +1,7 @@
 #include "platform/media/RgbStage.h"
 
+#include "platform/media/TavelinRgbConvert.h"
+
 namespace platform::media {
 
 namespace {
@@ -13,7 +15,7 @@ void ghost(GstElement* bin, GstElement* element, const char* name) {
 
 GstElementPtr makeRgbStage(GstElementPtr tail, GstPadPtr* rgbPad) {
     GstElementPtr bin = ownElement(gst_bin_new(nullptr));
-    GstElementPtr convert = ownElement(gst_element_factory_make("videoconvert", nullptr));
+    GstElementPtr convert = ownElement(gst_element_factory_make(kRgbConvertFactoryName, nullptr));
     GstElementPtr filter = ownElement(gst_element_factory_make("capsfilter", nullptr));
     if (!convert || !filter)
         return nullptr;

@@ -11,21 +11,7 @@ VideoCaptureFilter::VideoCaptureFilter(std::unique_ptr<CaptureBackend> backend)
 }
 
 GstElementPtr VideoCaptureFilter::makeStage() {
-    const VideoFormat format = m_backend->current();
-    GstElementPtr source = m_backend->createSource(format);
-    if (!source || !(format.subtype == MEDIASUBTYPE_MJPG))
-        return source;
-    GstElementPtr bin = ownElement(gst_bin_new(nullptr));
-    GstElementPtr decoder = ownElement(gst_element_factory_make("jpegdec", nullptr));
-    if (!decoder)
-        return nullptr;
-    GstElement* src = addToBin(GST_BIN(bin.get()), std::move(source));
-    GstElement* dec = addToBin(GST_BIN(bin.get()), std::move(decoder));
-    if (!src || !dec || !gst_element_link(src, dec))
-        return nullptr;
-    GstPadPtr pad(gst_element_get_static_pad(dec, "src"));
-    gst_element_add_pad(bin.get(), gst_ghost_pad_new("src", pad.get()));
-    return bin;
+    return m_backend->createSource(m_backend->current());
 }
 
 HRESULT VideoCaptureFilter::queryExtra(REFIID iid, void** out) {

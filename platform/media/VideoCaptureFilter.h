@@ -15,7 +15,8 @@ class VideoCaptureFilter : public BaseFilter {
 public:
     explicit VideoCaptureFilter(std::unique_ptr<CaptureBackend> backend);
 
-    // The source with the chosen format, decoded to raw frames.
+    // The source with the chosen format, as the device sends it (MJPEG stays compressed
+    // until the RGB stage decodes it).
     GstElementPtr makeStage() override;
     bool isVideoSource() const override { return true; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/media/MediaGuids.h"
 #include "platform/media/RgbStage.h"
+#include "platform/media/VideoWindowChoice.h"
 
 #include <QApplication>
 #include <gst/app/gstappsink.h>
@@ -27,7 +28,7 @@ VideoRenderer::VideoRenderer() : BaseFilter(L"Video Renderer") {
     addPin(std::make_unique<Pin>(*this, PINDIR_INPUT, L"Input", GUID_NULL, MEDIATYPE_Video));
     // Widgets need a QApplication; without one the renderer still streams, unseen.
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        m_window = new VideoWindowWidget(m_mailbox);
+        m_window = VideoWindowChoice::make(m_mailbox);
         m_window->hide();
     }
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The video renderer the graph builder adds: frames go to a widget that the engine places in
-// its window through IVideoWindow.
+// its window through IVideoWindow (a GL or a raster one, as the display allows).
 
 #include "platform/media/BaseFilter.h"
 #include "platform/media/FrameMailbox.h"
-#include "platform/media/VideoWindowWidget.h"
 
 #include <QPointer>
+#include <QWidget>
 #include <memory>
 
 namespace platform::media {
@@ -40,7 +40,7 @@ protected:
 
 private:
     std::shared_ptr<FrameMailbox> m_mailbox = std::make_shared<FrameMailbox>();
-    QPointer<VideoWindowWidget> m_window; // an owner widget may delete it first
+    QPointer<QWidget> m_window; // an owner widget may delete it first
     LONG m_style = 0;
 };
 

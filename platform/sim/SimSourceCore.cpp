@@ -16,22 +16,6 @@ constexpr const char* kCaps480 = "video/x-raw, format=YUY2, width=640, height=48
                                  "framerate={ 60/1, 30/1 }, pixel-aspect-ratio=1/1, "
                                  "interlace-mode=progressive, colorimetry=bt601";
 
-struct BufferMapping {
-    BufferMapping(GstBuffer* buffer) : m_buffer(buffer) {
-        m_ok = gst_buffer_map(buffer, &m_map, GST_MAP_WRITE);
-    }
-    ~BufferMapping() {
-        if (m_ok)
-            gst_buffer_unmap(m_buffer, &m_map);
-    }
-    BufferMapping(const BufferMapping&) = delete;
-    BufferMapping& operator=(const BufferMapping&) = delete;
-
-    GstBuffer* m_buffer;
-    GstMapInfo m_map{};
-    bool m_ok = false;
-};
-
 } // namespace
 
 namespace {
@@ -174,9 +158,9 @@ GstFlowReturn SimSourceCore::create(GstBaseSrc* src, GstBuffer** out) {
     const SimPicture picture = SimPicture::fromState(s);
     const auto frameNumber = static_cast<uint32_t>(s.countFrame());
     {
-        BufferMapping mapping(buffer.get());
-        if (!mapping.m_ok ||
-            !m_renderer.render(mapping.m_map.data, GST_VIDEO_INFO_PLANE_STRIDE(&m_info, 0),
+        const GstBufferMapping mapping(buffer.get(), GST_MAP_WRITE);
+        if (!mapping.ok() ||
+            !m_renderer.render(mapping.data(), GST_VIDEO_INFO_PLANE_STRIDE(&m_info, 0),
                                GST_VIDEO_INFO_WIDTH(&m_info), GST_VIDEO_INFO_HEIGHT(&m_info),
                                picture, frameNumber))
             return GST_FLOW_ERROR;

@@ -1,0 +1,115 @@
+#include "platform/media/GlVideoWindow.h"
+
+#include <QOpenGLContext>
+
+namespace platform::media {
+
+namespace {
+
+constexpr const char* kVertexShader = R"(
+attribute highp vec2 position;
+attribute highp vec2 texel;
+varying highp vec2 coordinate;
+void main() {
+    coordinate = texel;
+    gl_Position = vec4(position, 0.0, 1.0);
+})";
+
+constexpr const char* kFragmentShader = R"(
+varying highp vec2 coordinate;
+uniform sampler2D frame;
+void main() {
+    gl_FragColor = vec4(texture2D(frame, coordinate).rgb, 1.0);
+})";
+
+// The whole widget, the frame's first row at the top.
+constexpr GLfloat kPositions[] = {-1, 1, -1, -1, 1, 1, 1, -1};
+constexpr GLfloat kTexels[] = {0, 0, 0, 1, 1, 0, 1, 1};
+
+} // namespace
+
+GlVideoWindow::GlVideoWindow(std::shared_ptr<FrameMailbox> mailbox)
+    : m_frame(std::move(mailbox), this) {}
+
+GlVideoWindow::~GlVideoWindow() {
+    releaseGl();
+}
+
+void GlVideoWindow::releaseGl() {
+    if (!context())
+        return;
+    makeCurrent();
+    if (m_texture)
+        glDeleteTextures(1, &m_texture);
+    m_texture = 0;
+    m_program.reset();
+    doneCurrent();
+}
+
+bool GlVideoWindow::event(QEvent* event) {
+    if (!m_frame.take(event))
+        return QOpenGLWidget::event(event);
+    update();
+    return true;
+}
+
+void GlVideoWindow::initializeGL() {
+    initializeOpenGLFunctions();
+    m_program = std::make_unique<QOpenGLShaderProgram>();
+    m_program->addShaderFromSourceCode(QOpenGLShader::Vertex, kVertexShader);
+    m_program->addShaderFromSourceCode(QOpenGLShader::Fragment, kFragmentShader);
+    m_program->bindAttributeLocation("position", 0);
+    m_program->bindAttributeLocation("texel", 1);
+    if (!m_program->link())
+        m_program.reset();
+    glGenTextures(1, &m_texture);
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The context goes before the widget when the window is torn down first.
+    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { releaseGl(); });
+}
+
+void GlVideoWindow::upload(const ShownFrame::View& frame) {
+    glBindTexture(GL_TEXTURE_2D, m_texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const QSize size = frame.size();
+    if (size != m_textureSize) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size.width(), size.height(), 0, GL_RGB,
+                     GL_UNSIGNED_BYTE, nullptr);
+        m_textureSize = size;
+    }
+    if (frame.stride() == 3 * size.width()) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width(), size.height(), GL_RGB,
+                        GL_UNSIGNED_BYTE, frame.pixels());
+        return;
+    }
+    // Padded rows, and no row-length setting on every GL: one row at a time.
+    for (int y = 0; y < size.height(); ++y)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, size.width(), 1, GL_RGB, GL_UNSIGNED_BYTE,
+                        frame.pixels() + static_cast<qsizetype>(y) * frame.stride());
+}
+
+void GlVideoWindow::paintGL() {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const ShownFrame::View frame(m_frame);
+    if (!frame || !m_program || !m_texture)
+        return;
+    upload(frame);
+    m_program->bind();
+    m_program->setUniformValue("frame", 0);
+    glActiveTexture(GL_TEXTURE0);
+    m_program->enableAttributeArray(0);
+    m_program->enableAttributeArray(1);
+    m_program->setAttributeArray(0, GL_FLOAT, kPositions, 2);
+    m_program->setAttributeArray(1, GL_FLOAT, kTexels, 2);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    m_program->disableAttributeArray(0);
+    m_program->disableAttributeArray(1);
+    m_program->release();
+}
+
+} // namespace platform::media

@@ -1,0 +1,35 @@
+#pragma once
+// The video renderer's window where hardware GL is present: the newest frame goes up as a
+// texture and the GPU scales and converts it; Qt composes the widget with its siblings, so
+// widgets stacked above it show as they would over any other widget.
+
+#include "platform/media/ShownFrame.h"
+
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QOpenGLWidget>
+#include <memory>
+
+namespace platform::media {
+
+class GlVideoWindow : public QOpenGLWidget, protected QOpenGLFunctions {
+public:
+    explicit GlVideoWindow(std::shared_ptr<FrameMailbox> mailbox);
+    ~GlVideoWindow() override;
+
+protected:
+    bool event(QEvent* event) override;
+    void initializeGL() override;
+    void paintGL() override;
+
+private:
+    void upload(const ShownFrame::View& frame);
+    void releaseGl();
+
+    ShownFrame m_frame;
+    std::unique_ptr<QOpenGLShaderProgram> m_program;
+    GLuint m_texture = 0;
+    QSize m_textureSize;
+};
+
+} // namespace platform::media

@@ -1,0 +1,30 @@
+#pragma once
+// Decodes one JPEG frame straight into packed 24-bit RGB with libjpeg-turbo, which converts
+// colour inside its decoder: no planar frame in between and no second conversion pass.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace platform::media {
+
+class JpegToRgb {
+public:
+    enum class Result { Ok, Damaged, WrongSize, Failed };
+
+    JpegToRgb();
+
+    // Writes width x height pixels, rows `stride` bytes apart. WrongSize when the frame's
+    // own size differs from what was negotiated; Damaged when the picture came out but the
+    // data had faults; Failed when nothing usable came out.
+    Result decode(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width, int height,
+                  int stride);
+
+private:
+    struct Destroy {
+        void operator()(void* handle) const;
+    };
+    std::unique_ptr<void, Destroy> m_handle;
+};
+
+} // namespace platform::media

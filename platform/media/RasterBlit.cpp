@@ -1,0 +1,58 @@
+#include "platform/media/RasterBlit.h"
+
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRegion>
+#include <libyuv/convert_argb.h>
+
+namespace platform::media {
+
+namespace {
+
+// Formats whose pixels are 0xAARRGGBB words; an opaque frame is valid in each of them.
+bool argbWords(QImage::Format format) {
+    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+           format == QImage::Format_ARGB32_Premultiplied;
+}
+
+QImage* rasterTarget(QPainter& painter) {
+    QPaintEngine* engine = painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster)
+        return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    // A shared image would be copied by bits(): the window would never see the frame.
+    if (!argbWords(image->format()) || image->devicePixelRatio() != 1.0 || !image->isDetached())
+        return nullptr;
+    return image;
+}
+
+} // namespace
+
+bool RasterBlit::rgb888(QPainter& painter, const uint8_t* rgb, int stride, QSize size) {
+    QImage* target = rasterTarget(painter);
+    const QTransform toDevice = painter.deviceTransform();
+    if (!target || !rgb || toDevice.type() > QTransform::TxTranslate)
+        return false;
+    const QPoint origin(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    const QRect frame(origin, size);
+    QRegion region(frame.intersected(target->rect()));
+    const QRegion clip = painter.paintEngine()->systemClip();
+    if (!clip.isEmpty())
+        region &= clip;
+    const qsizetype targetStride = target->bytesPerLine();
+    uint8_t* bits = target->bits();
+    for (const QRect& r : region) {
+        const QPoint from = r.topLeft() - origin;
+        const uint8_t* src = rgb + static_cast<qsizetype>(from.y()) * stride + 3 * from.x();
+        uint8_t* dst = bits + static_cast<qsizetype>(r.y()) * targetStride + 4 * r.x();
+        // libyuv's RAW is R, G, B in memory; its ARGB is the little-endian 0xAARRGGBB word.
+        libyuv::RAWToARGB(src, stride, dst, static_cast<int>(targetStride), r.width(), r.height());
+    }
+    return true;
+}
+
+} // namespace platform::media

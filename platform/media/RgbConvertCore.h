@@ -1,0 +1,41 @@
+#pragma once
+// The C++ half of the tavelinrgbconvert element: what it accepts and makes, and the frame
+// conversion for the negotiated input (JPEG or YUYV to RGB; RGB passes through untouched).
+
+#include "platform/media/JpegToRgb.h"
+#include "platform/media/Yuy2ToRgb.h"
+
+#include <gst/base/gstbasetransform.h>
+#include <gst/video/video.h>
+
+namespace platform::media {
+
+class RgbConvertCore {
+public:
+    // Undecodable frames in a row after which the stream fails instead of freezing.
+    static constexpr int kMaxBadFrames = 10;
+
+    static GstCaps* sinkTemplate();
+    static GstCaps* srcTemplate();
+    // The caps on the other side of caps arriving on the `direction` pad.
+    static GstCaps* transformCaps(GstPadDirection direction, GstCaps* caps, GstCaps* filter);
+
+    // False for caps it cannot convert between; passthrough says RGB came in.
+    bool setCaps(GstCaps* in, GstCaps* out, bool& passthrough);
+    gsize outputSize() const { return GST_VIDEO_INFO_SIZE(&m_out); }
+    GstCaps* outputCaps() const { return gst_video_info_to_caps(&m_out); }
+    GstFlowReturn transform(GstBaseTransform* element, GstBuffer* in, GstBuffer* out);
+
+private:
+    enum class Input { Rgb, Jpeg, Yuy2 };
+    bool convert(GstBuffer* in, GstBuffer* out, bool& damaged);
+
+    Input m_input = Input::Rgb;
+    GstVideoInfo m_in{};
+    GstVideoInfo m_out{};
+    JpegToRgb m_jpeg;
+    Yuy2ToRgb m_yuy2;
+    int m_badFrames = 0;
+};
+
+} // namespace platform::media

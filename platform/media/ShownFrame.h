@@ -1,0 +1,48 @@
+#pragma once
+// What a video window shows: the newest frame taken from the mailbox when it says one came,
+// kept for repaints, and mapped for reading while it is painted.
+
+#include "platform/media/FrameMailbox.h"
+
+#include <QSize>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace platform::media {
+
+class ShownFrame {
+public:
+    explicit ShownFrame(std::shared_ptr<FrameMailbox> mailbox, QObject* window);
+    ~ShownFrame();
+    ShownFrame(const ShownFrame&) = delete;
+    ShownFrame& operator=(const ShownFrame&) = delete;
+
+    // True for the mailbox's event: the newest frame is taken (the window repaints).
+    bool take(const QEvent* event);
+
+    // The shown frame's packed RGB pixels, mapped while the view lives.
+    class View {
+    public:
+        explicit View(const ShownFrame& frame);
+        View(const View&) = delete;
+        View& operator=(const View&) = delete;
+
+        explicit operator bool() const { return m_mapping && m_mapping->ok(); }
+        const uint8_t* pixels() const { return m_mapping->data(); }
+        int stride() const { return m_stride; }
+        QSize size() const { return m_size; }
+
+    private:
+        std::optional<GstBufferMapping> m_mapping;
+        int m_stride = 0;
+        QSize m_size;
+    };
+
+private:
+    std::shared_ptr<FrameMailbox> m_mailbox;
+    QObject* m_window;
+    GstSamplePtr m_shown;
+};
+
+} // namespace platform::media
