@@ -5,6 +5,7 @@
 #include "graph/mtype.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/media/MediaGuids.h"
+#include "platform/media/RunFailureNotify.h"
 
 #include <QMessageBox>
 #include <QWidget>
@@ -181,6 +182,7 @@ void CAMCap::requestFormat(IAMStreamConfig* config) {
 
 void CAMCap::ReleaseCaptureFilters() {
     CaptureState& s = m_state;
+    watchRunFailure(false);
     s.m_pGraph.reset();
     s.m_pBuilder.reset();
     s.m_pVideoCap.reset();
@@ -298,6 +300,7 @@ bool CAMCap::RunPreview() {
     ComPtr<IMediaControl> control;
     HRESULT hr = s.m_pGraph.as(control);
     if (SUCCEEDED(hr)) {
+        watchRunFailure(true);
         hr = control->Run();
         if (FAILED(hr))
             control->Stop();
@@ -308,6 +311,22 @@ bool CAMCap::RunPreview() {
     }
     s.m_bPreviewing = 1;
     return true;
+}
+
+void CAMCap::watchRunFailure(bool on) {
+    ComPtr<IRunFailureNotify> notify;
+    if (!m_state.m_pGraph || FAILED(m_state.m_pGraph.as(notify)))
+        return;
+    if (on)
+        notify->SetRunFailureCallback([this](HRESULT hr) { RunFailedLate(hr); });
+    else
+        notify->SetRunFailureCallback({});
+}
+
+// As a Run that failed at once: the graph stopped itself, the preview is not running.
+void CAMCap::RunFailedLate(HRESULT hr) {
+    m_state.m_bPreviewing = 0;
+    ReportError("Error %x: Cannot run preview graph", static_cast<unsigned>(hr));
 }
 
 bool CAMCap::HaltPreview() {

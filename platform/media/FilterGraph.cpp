@@ -10,8 +10,6 @@ namespace {
 // Off unless asked for (QT_LOGGING_RULES="tavelin.timing.debug=true"); benchmarks read it.
 Q_LOGGING_CATEGORY(lcTiming, "tavelin.timing", QtInfoMsg)
 
-constexpr std::chrono::milliseconds kFirstFrameDeadline{3000};
-
 BaseFilter* ours(IBaseFilter* filter) {
     return dynamic_cast<BaseFilter*>(filter);
 }
@@ -44,7 +42,9 @@ std::vector<BaseFilter*> chainFrom(BaseFilter& source, bool& openEnd) {
 
 } // namespace
 
-FilterGraph::FilterGraph() = default;
+FilterGraph::FilterGraph()
+    : m_failures(std::make_unique<RunFailureRelay>(
+          [this](unsigned run, HRESULT status) { runFailed(run, status); })) {}
 
 FilterGraph::~FilterGraph() {
     Stop();
@@ -137,11 +137,14 @@ HRESULT FilterGraph::startChain(BaseFilter& source) {
     if (chain.size() < 2)
         return chain.empty() ? E_FAIL : S_OK; // an unconnected source streams nothing
     GraphEvents* events = m_events.get();
+    RunFailureRelay* failures = m_failures.get();
+    const unsigned run = m_run;
     auto stream = std::make_unique<StreamPipeline>(
-        [events](LONG code, LONG_PTR p1, LONG_PTR p2) { events->post(code, p1, p2); });
+        [events](LONG code, LONG_PTR p1, LONG_PTR p2) { events->post(code, p1, p2); },
+        [failures, run](HRESULT status) { failures->post(run, status); });
     HRESULT hr = stream->build(chain, openEnd);
     if (SUCCEEDED(hr))
-        hr = stream->start(kFirstFrameDeadline);
+        hr = stream->start();
     if (FAILED(hr))
         return hr;
     m_streams.push_back(std::move(stream));
@@ -161,6 +164,7 @@ HRESULT FilterGraph::Run() {
 }
 
 HRESULT FilterGraph::runStreams() {
+    ++m_run;
     for (const auto& m : m_filters) {
         BaseFilter* f = ours(m.filter.get());
         if (!f || !f->isVideoSource())
@@ -204,6 +208,21 @@ HRESULT FilterGraph::GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LO
 HRESULT FilterGraph::SetNotifyWindow(OAHWND window, LONG, LONG_PTR instanceData) {
     m_events->setNotifyWindow(window, instanceData);
     return S_OK;
+}
+
+HRESULT FilterGraph::SetRunFailureCallback(std::function<void(HRESULT)> callback) {
+    m_onRunFailure = std::move(callback);
+    return S_OK;
+}
+
+void FilterGraph::runFailed(unsigned run, HRESULT status) {
+    if (run != m_run || m_state != State_Running)
+        return; // that run was stopped already
+    Stop();
+    // Copied first: the callback may release the graph.
+    const std::function<void(HRESULT)> tell = m_onRunFailure;
+    if (tell)
+        tell(status);
 }
 
 HRESULT FilterGraph::QueryInterface(REFIID iid, void** out) {

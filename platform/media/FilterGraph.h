@@ -1,10 +1,13 @@
 #pragma once
 // The filter graph: holds the filters, connects pins, runs one stream per connected video
-// capture filter, queues and forwards its events, and hands out its renderer's window.
+// capture filter, queues and forwards its events, tells a start that failed late, and hands
+// out its renderer's window.
 
 #include "platform/com/ComPtr.h"
 #include "platform/media/BaseFilter.h"
 #include "platform/media/GraphEvents.h"
+#include "platform/media/RunFailureNotify.h"
+#include "platform/media/RunFailureRelay.h"
 #include "platform/media/StreamPipeline.h"
 
 #include <memory>
@@ -13,7 +16,8 @@
 
 namespace platform::media {
 
-class FilterGraph : public com::ComObject<IGraphBuilder, IMediaControl, IMediaEventEx> {
+class FilterGraph
+    : public com::ComObject<IGraphBuilder, IMediaControl, IMediaEventEx, IRunFailureNotify> {
 public:
     FilterGraph();
 
@@ -39,6 +43,8 @@ public:
     HRESULT FreeEventParams(LONG, LONG_PTR, LONG_PTR) override { return S_OK; }
     HRESULT SetNotifyWindow(OAHWND window, LONG message, LONG_PTR instanceData) override;
 
+    HRESULT SetRunFailureCallback(std::function<void(HRESULT)> callback) override;
+
 protected:
     ~FilterGraph() override;
 
@@ -53,10 +59,14 @@ private:
     HRESULT runStreams();
     HRESULT startChain(BaseFilter& source);
     void setFilterStates(FILTER_STATE state);
+    void runFailed(unsigned run, HRESULT status);
 
     std::vector<Member> m_filters;
     std::vector<std::unique_ptr<StreamPipeline>> m_streams;
     std::unique_ptr<GraphEvents> m_events = std::make_unique<GraphEvents>();
+    std::unique_ptr<RunFailureRelay> m_failures;
+    std::function<void(HRESULT)> m_onRunFailure;
+    unsigned m_run = 0; // counts Run calls, so a stopped run's late failure is not told
     FILTER_STATE m_state = State_Stopped;
 };
 

@@ -45,7 +45,7 @@ HRESULT StreamPipeline::build(const std::vector<BaseFilter*>& chain, bool openEn
     return S_OK;
 }
 
-HRESULT StreamPipeline::start(std::chrono::milliseconds deadline) {
+HRESULT StreamPipeline::start() {
     if (!m_pipeline)
         return E_UNEXPECTED;
     {
@@ -53,10 +53,10 @@ HRESULT StreamPipeline::start(std::chrono::milliseconds deadline) {
         m_frameSeen = m_started = m_errorSeen = false;
         m_error = S_OK;
     }
+    // Opening the device and starting its source happen inside this call; a live stream
+    // then needs no preroll, so nothing here waits for a frame.
     const GstStateChangeReturn change = gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
     std::unique_lock lock(m_mutex);
-    if (change != GST_STATE_CHANGE_FAILURE)
-        m_changed.wait_for(lock, deadline, [this] { return m_frameSeen || m_errorSeen; });
     HRESULT hr = m_errorSeen ? m_error : S_OK;
     if (change == GST_STATE_CHANGE_FAILURE && SUCCEEDED(hr))
         hr = E_FAIL;
@@ -88,11 +88,8 @@ GstBusSyncReply StreamPipeline::onMessage(GstBus*, GstMessage* msg, gpointer sel
 
 GstPadProbeReturn StreamPipeline::onBuffer(GstPad*, GstPadProbeInfo*, gpointer self) {
     auto* pipeline = static_cast<StreamPipeline*>(self);
-    {
-        const std::lock_guard lock(pipeline->m_mutex);
-        pipeline->m_frameSeen = true;
-    }
-    pipeline->m_changed.notify_all();
+    const std::lock_guard lock(pipeline->m_mutex);
+    pipeline->m_frameSeen = true;
     return GST_PAD_PROBE_REMOVE; // only the first frame matters
 }
 
@@ -101,32 +98,38 @@ void StreamPipeline::handle(GstMessage* msg) {
     if (type != GST_MESSAGE_ERROR && type != GST_MESSAGE_EOS)
         return;
     const StreamError error = type == GST_MESSAGE_ERROR ? streamErrorOf(msg) : StreamError{};
-    bool report = false;
+    bool event = false, failure = false;
+    HRESULT status = S_OK;
     {
         const std::lock_guard lock(m_mutex);
-        if (type == GST_MESSAGE_EOS) {
-            report = m_started;
-            if (!m_started && !m_errorSeen) { // a stream that ended before its first frame
-                m_errorSeen = true;
-                m_error = E_FAIL;
-            }
-        } else if (!m_errorSeen) {
-            // Later errors of a run are consequences of the first.
+        if (m_errorSeen && type == GST_MESSAGE_ERROR)
+            return; // later errors of a run are consequences of the first
+        if (!m_frameSeen) {
+            // Before the first frame an end of stream is a failed start too.
+            const bool first = !m_errorSeen;
             m_errorSeen = true;
-            m_error = error.status;
-            report = m_started;
+            if (first)
+                m_error = type == GST_MESSAGE_EOS ? E_FAIL : error.status;
+            failure = first && m_started;
+            status = m_error;
+        } else {
+            m_errorSeen = m_errorSeen || type == GST_MESSAGE_ERROR;
+            if (type == GST_MESSAGE_ERROR)
+                m_error = error.status;
+            event = m_started;
         }
     }
-    m_changed.notify_all();
-    if (!report || !m_sink)
+    if (failure && m_failure)
+        m_failure(status);
+    if (!event || !m_events)
         return;
     if (type == GST_MESSAGE_EOS) {
-        m_sink(EC_COMPLETE, 0, 0);
+        m_events(EC_COMPLETE, 0, 0);
         return;
     }
     if (error.deviceLost)
-        m_sink(EC_DEVICE_LOST, 0, 0);
-    m_sink(EC_ERRORABORT, error.status, 0);
+        m_events(EC_DEVICE_LOST, 0, 0);
+    m_events(EC_ERRORABORT, error.status, 0);
 }
 
 } // namespace platform::media

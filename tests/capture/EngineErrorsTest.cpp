@@ -37,11 +37,36 @@ TEST_F(EngineTest, ADeviceGoneBeforeTheRunCannotRunThePreview) {
     EXPECT_TRUE(engine->SaveSettings()) << "tearing down after the loss is harmless";
 }
 
+TEST_F(EngineTest, AStartThatFailsBeforeItsFirstFrameIsReportedOnce) {
+    bus.plug("magnifier");
+    bus.state("magnifier")->setFault(Fault::Vanish, true);
+    initialize();
+    engine->PreviewIfWanted(); // answers before any frame; the failure comes after
+    QElapsedTimer waited;
+    waited.start();
+    while (errors.isEmpty() && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    EXPECT_EQ(errors, QStringList{"Error 8007048f: Cannot run preview graph"});
+    EXPECT_FALSE(engine->GetCaptureState().m_bPreviewing);
+
+    bus.state("magnifier")->setFault(Fault::Vanish, false);
+    EXPECT_TRUE(engine->RunPreview()) << "the built graph runs again";
+    EXPECT_TRUE(engine->GetCaptureState().m_bPreviewing);
+    EXPECT_TRUE(engine->SaveSettings());
+    EXPECT_EQ(errors.size(), 1);
+}
+
 TEST_F(EngineTest, ADeviceVanishingWhileStreamingLeavesAStoppableGraph) {
     bus.plug("magnifier");
     initialize();
     engine->PreviewIfWanted();
     ASSERT_TRUE(engine->GetCaptureState().m_bPreviewing);
+    // Streaming: frames came through (a frame is made only after the one before it passed).
+    QElapsedTimer waited;
+    waited.start();
+    while (bus.state("magnifier")->frames() < 3 && waited.elapsed() < 5000)
+        QThread::msleep(5);
     bus.state("magnifier")->setFault(Fault::Vanish, true);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_TRUE(engine->HaltPreview());

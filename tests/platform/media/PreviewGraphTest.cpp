@@ -2,6 +2,7 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/media/MediaEvent.h"
 #include "platform/media/MediaGuids.h"
+#include "platform/media/RunFailureNotify.h"
 #include "platform/sim/SimDeviceState.h"
 #include "platform/sim/SimSourceCore.h"
 #include "tests/platform/media/MediaTestSupport.h"
@@ -222,6 +223,48 @@ TEST_F(PreviewGraphTest, RunOnABusyOrVanishedDeviceFailsAndLeavesItStopped) {
         EXPECT_EQ(preview.control->Run(), S_OK);
         EXPECT_EQ(preview.control->Stop(), S_OK);
     }
+}
+
+TEST_F(PreviewGraphTest, AStartThatFailsBeforeItsFirstFrameIsToldOnceAndStopsTheGraph) {
+    ASSERT_EQ(renderPreview(), VFW_S_NOPREVIEWPIN);
+    EventWindow notify;
+    ComPtr<IMediaEventEx> events;
+    ASSERT_EQ(preview.graph.as(events), S_OK);
+    ASSERT_EQ(events->SetNotifyWindow(&notify, 0x401, 0), S_OK);
+    ComPtr<IRunFailureNotify> failures;
+    ASSERT_EQ(preview.graph.as(failures), S_OK);
+    std::vector<HRESULT> told;
+    ASSERT_EQ(failures->SetRunFailureCallback([&](HRESULT hr) { told.push_back(hr); }), S_OK);
+
+    // The source starts, then finds its device gone before it made a frame. Run may see that
+    // itself when the streaming thread is quick; otherwise it is told afterwards.
+    magnifier().setFault(Fault::Vanish, true);
+    const HRESULT run = preview.control->Run();
+    if (SUCCEEDED(run)) {
+        ASSERT_TRUE(waitFor([&] { return !told.empty(); }));
+    }
+    waitFor([] { return false; }, std::chrono::milliseconds(200));
+    const std::vector<HRESULT> expected{HRESULT(0x8007048f)};
+    EXPECT_EQ(SUCCEEDED(run) ? told : std::vector<HRESULT>{run}, expected);
+    FILTER_STATE state;
+    EXPECT_EQ(preview.control->GetState(0, &state), S_OK);
+    EXPECT_EQ(state, State_Stopped);
+    EXPECT_TRUE(notify.codes.empty()) << "a failed start is not a stream event";
+
+    // Well again: the same graph runs, and a stop before the first frame tells nothing.
+    magnifier().setFault(Fault::Vanish, false);
+    told.clear();
+    ASSERT_EQ(preview.control->Run(), S_OK);
+    EXPECT_EQ(preview.control->Stop(), S_OK);
+    ASSERT_EQ(preview.control->Run(), S_OK);
+    ASSERT_TRUE(waitFor([&] { return callback->frames > 2; }));
+    EXPECT_TRUE(told.empty());
+    EXPECT_EQ(failures->SetRunFailureCallback({}), S_OK);
+    EXPECT_EQ(preview.control->Stop(), S_OK);
+    failures = nullptr;
+    events = nullptr;
+    preview.tearDown();
+    expectNothingLeaks();
 }
 
 TEST_F(PreviewGraphTest, VanishingWhileStreamingPostsEventsAndStopStillWorks) {
