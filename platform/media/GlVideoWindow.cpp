@@ -32,6 +32,8 @@ GlVideoWindow::GlVideoWindow(std::shared_ptr<FrameMailbox> mailbox)
     : m_frame(std::move(mailbox), this) {}
 
 GlVideoWindow::~GlVideoWindow() {
+    // QOpenGLWidget's own destructor ends the context, when this part is gone already.
+    disconnect(m_contextGone);
     releaseGl();
 }
 
@@ -69,7 +71,9 @@ void GlVideoWindow::initializeGL() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // The context goes before the widget when the window is torn down first.
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { releaseGl(); });
+    disconnect(m_contextGone);
+    m_contextGone =
+        connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { releaseGl(); });
 }
 
 void GlVideoWindow::upload(const ShownFrame::View& frame) {

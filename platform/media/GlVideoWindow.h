@@ -28,6 +28,7 @@ private:
 
     ShownFrame m_frame;
     std::unique_ptr<QOpenGLShaderProgram> m_program;
+    QMetaObject::Connection m_contextGone;
     GLuint m_texture = 0;
     QSize m_textureSize;
 };

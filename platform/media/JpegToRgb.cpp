@@ -22,7 +22,7 @@ JpegToRgb::Result JpegToRgb::decode(const uint8_t* jpeg, size_t size, uint8_t* r
         return Result::WrongSize;
     // The fast integer transform and the merged upsampler cost a quarter less than the
     // exact ones; at this size the difference is not visible.
-    const int flags = TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE | TJFLAG_NOREALLOC;
+    const int flags = TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE;
     if (tjDecompress2(m_handle.get(), jpeg, length, rgb, width, stride, height, TJPF_RGB, flags) ==
         0)
         return Result::Ok;

@@ -3,6 +3,7 @@
 #include "platform/media/GlVideoWindow.h"
 #include "platform/media/VideoWindowWidget.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QOffscreenSurface>
@@ -35,6 +36,12 @@ VideoWindowChoice::Kind VideoWindowChoice::probe() {
     }
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return Kind::Raster;
+    // Without a GPU's render node there is no hardware GL to find; no context is made then
+    // (a software one costs time and leaves allocations behind in its driver).
+    if (QDir(QStringLiteral("/dev/dri"))
+            .entryList({QStringLiteral("renderD*")}, QDir::System)
+            .isEmpty())
         return Kind::Raster;
     QOpenGLContext context;
     QOffscreenSurface surface;
