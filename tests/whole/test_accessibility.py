@@ -9,7 +9,7 @@ import unittest
 
 import harness
 
-DEADLINE = 20.0
+DEADLINE = 60.0  # the accessibility bus starts slowly on a loaded machine
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
 
