@@ -1,5 +1,7 @@
 #include "platform/media/GlVideoWindow.h"
 
+#include "platform/media/FrameFit.h"
+
 #include <QOpenGLContext>
 
 namespace platform::media {
@@ -103,6 +105,12 @@ void GlVideoWindow::paintGL() {
     if (!frame || !m_program || !m_texture)
         return;
     upload(frame);
+    // The frame's proportions kept, centred; the cleared rest stays black.
+    const qreal ratio = devicePixelRatioF();
+    const QSize window = (QSizeF(size()) * ratio).toSize();
+    const QRect target = fitFrame(frame.size(), window);
+    glViewport(target.x(), window.height() - target.y() - target.height(), target.width(),
+               target.height());
     m_program->bind();
     m_program->setUniformValue("frame", 0);
     glActiveTexture(GL_TEXTURE0);

@@ -1,9 +1,12 @@
 #include "platform/media/VideoWindowWidget.h"
 
+#include "platform/media/FrameFit.h"
 #include "platform/media/RasterBlit.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <libyuv/convert_argb.h>
+#include <libyuv/scale_argb.h>
 
 namespace platform::media {
 
@@ -26,19 +29,49 @@ void VideoWindowWidget::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), Qt::black);
         return;
     }
-    if (frame.size() != size() ||
-        !RasterBlit::rgb888(painter, frame.pixels(), frame.stride(), frame.size()))
-        paintScaled(painter, frame);
+    // A window of another shape than the frame shows it whole, letters keeping their shape.
+    const QRect target = fitFrame(frame.size(), size());
+    if (target != rect()) {
+        const QRegion bars = QRegion(rect()).subtracted(target);
+        for (const QRect& bar : bars)
+            painter.fillRect(bar, Qt::black);
+    }
+    if (target.size() == frame.size()) {
+        painter.translate(target.topLeft());
+        if (RasterBlit::rgb888(painter, frame.pixels(), frame.stride(), frame.size()))
+            return;
+        painter.resetTransform();
+    }
+    paintScaled(painter, frame, target);
 }
 
-void VideoWindowWidget::paintScaled(QPainter& painter, const ShownFrame::View& frame) {
-    // Qt scales 32-bit pixels in one pass of its own; from 24-bit it takes its slow path.
-    if (m_scaled.size() != frame.size())
-        m_scaled = QImage(frame.size(), QImage::Format_RGB32);
-    libyuv::RAWToARGB(frame.pixels(), frame.stride(), m_scaled.bits(),
-                      static_cast<int>(m_scaled.bytesPerLine()), frame.size().width(),
-                      frame.size().height());
-    painter.drawImage(rect(), m_scaled);
+void VideoWindowWidget::paintScaled(QPainter& painter, const ShownFrame::View& frame,
+                                    const QRect& target) {
+    const QSize frameSize = frame.size();
+    if (m_argb.size() != frameSize)
+        m_argb = QImage(frameSize, QImage::Format_RGB32);
+    libyuv::RAWToARGB(frame.pixels(), frame.stride(), m_argb.bits(),
+                      static_cast<int>(m_argb.bytesPerLine()), frameSize.width(),
+                      frameSize.height());
+    // Scaled at the screen's own pixels, filtered: a reader needs smooth letters, not blocks
+    // of pixels, at any factor. One SIMD pass, cheaper than Qt's smooth transform.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
+    if (pixels.isEmpty())
+        return;
+    if (pixels == frameSize) {
+        m_argb.setDevicePixelRatio(ratio);
+        painter.drawImage(target.topLeft(), m_argb);
+        return;
+    }
+    if (m_scaled.size() != pixels)
+        m_scaled = QImage(pixels, QImage::Format_RGB32);
+    libyuv::ARGBScale(m_argb.constBits(), static_cast<int>(m_argb.bytesPerLine()),
+                      frameSize.width(), frameSize.height(), m_scaled.bits(),
+                      static_cast<int>(m_scaled.bytesPerLine()), pixels.width(), pixels.height(),
+                      libyuv::kFilterBilinear);
+    m_scaled.setDevicePixelRatio(ratio);
+    painter.drawImage(target.topLeft(), m_scaled);
 }
 
 } // namespace platform::media

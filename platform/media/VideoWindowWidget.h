@@ -1,6 +1,7 @@
 #pragma once
-// The video renderer's window without hardware GL: paints the newest frame over the whole
-// widget, straight into the window's backing store when the sizes match.
+// The video renderer's window without hardware GL: paints the newest frame as large as the
+// widget holds with its proportions kept (black around it), straight into the window's
+// backing store when the sizes match, smoothly scaled otherwise.
 
 #include "platform/media/ShownFrame.h"
 
@@ -21,10 +22,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paintScaled(QPainter& painter, const ShownFrame::View& frame);
+    void paintScaled(QPainter& painter, const ShownFrame::View& frame, const QRect& target);
 
     ShownFrame m_frame;
-    QImage m_scaled; // the frame in 32 bits, for a window of another size
+    QImage m_argb;   // the frame in 32 bits, for a window of another size
+    QImage m_scaled; // and scaled to the screen pixels it covers
 };
 
 } // namespace platform::media

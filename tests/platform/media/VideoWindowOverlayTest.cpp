@@ -74,58 +74,103 @@ QImage screenAt(const QRect& r) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
-// The first wrong pixel, or an empty string.
-std::string check(const QImage& shot, int scale) {
+// What is wrong with the shot of a window whose frame lies at `frame` within it, or an empty
+// string: the marks and the black bars exact everywhere, the frame exact where it is shown
+// at its own size, else smoothly scaled (close to the frame, not blocks of equal pixels).
+std::string check(const QImage& shot, const QRect& frame) {
+    const bool exact = frame.size() == QSize(kFrameWidth, kFrameHeight);
+    const double sx = double(kFrameWidth) / frame.width();
+    const double sy = double(kFrameHeight) / frame.height();
+    long difference = 0, compared = 0, samePairs = 0, pairs = 0; // pairs: scaled pixels
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) {
-            QRgb want = framePixel(x / scale, y / scale);
+            const QRgb seen = shot.pixel(x, y);
+            QRgb want;
             if (y < kBandRows)
                 want = qRgb(0, 0, 0);
             else if (y == kLineRow)
                 want = qRgb(255, 0, 0);
-            if (shot.pixel(x, y) != want)
-                return "pixel " + std::to_string(x) + "," + std::to_string(y);
+            else if (!frame.contains(x, y))
+                want = qRgb(0, 0, 0);
+            else {
+                const QRgb nearest =
+                    framePixel(int((x - frame.x()) * sx), int((y - frame.y()) * sy));
+                if (exact && seen != nearest)
+                    return "pixel " + std::to_string(x) + "," + std::to_string(y);
+                // Blue changes by 7 from one frame pixel to the next: the measure of smoothness.
+                difference += std::abs(qBlue(seen) - qBlue(nearest)) < 128
+                                  ? std::abs(qRed(seen) - qRed(nearest)) +
+                                        std::abs(qGreen(seen) - qGreen(nearest))
+                                  : 0;
+                ++compared;
+                // A nearest-neighbour scaler copies one of the frame pixels around the point;
+                // a smooth one mixes them.
+                const double fx = std::max(0.0, (x - frame.x() + 0.5) * sx - 0.5);
+                const double fy = std::max(0.0, (y - frame.y() + 0.5) * sy - 0.5);
+                bool copied = false;
+                for (const int ny : {int(fy), std::min(int(fy) + 1, kFrameHeight - 1)})
+                    for (const int nx : {int(fx), std::min(int(fx) + 1, kFrameWidth - 1)})
+                        copied |= seen == framePixel(nx, ny);
+                ++pairs;
+                samePairs += copied;
+                continue;
+            }
+            if (seen != want)
+                return "pixel " + std::to_string(x) + "," + std::to_string(y) + " should be " +
+                       (want == qRgb(255, 0, 0) ? "red" : "black");
         }
+    if (!exact && compared > 0) {
+        if (difference / compared > 6)
+            return "the scaled frame is far from the frame: " +
+                   std::to_string(difference / compared);
+        if (pairs > 0 && samePairs * 4 > pairs * 3)
+            return "copies of frame pixels: scaled without filtering (" +
+                   std::to_string(100 * samePairs / pairs) + " %)";
+    }
     return {};
 }
 
 } // namespace
 
 TEST(VideoWindowOverlay, MarksAboveTheVideoWindowLieExactlyOverTheFrame) {
+    using platform::media::GlVideoWindow;
+    using platform::media::VideoWindowWidget;
+    const auto raster = [](auto m) -> QWidget* { return new VideoWindowWidget(std::move(m)); };
+    const auto gl = [](auto m) -> QWidget* { return new GlVideoWindow(std::move(m)); };
     struct Case {
         const char* what;
         std::function<QWidget*(std::shared_ptr<FrameMailbox>)> make;
-        int scale;
+        QSize window;
+        QRect frame; // where the frame lies in it
     };
     const Case cases[] = {
-        {"raster, frame size",
-         [](auto m) { return new platform::media::VideoWindowWidget(std::move(m)); }, 1},
-        {"raster, twice the frame size",
-         [](auto m) { return new platform::media::VideoWindowWidget(std::move(m)); }, 2},
-        {"GL, frame size", [](auto m) { return new platform::media::GlVideoWindow(std::move(m)); },
-         1},
+        {"raster, frame size", raster, {320, 180}, {0, 0, 320, 180}},
+        {"raster, twice the frame size", raster, {640, 360}, {0, 0, 640, 360}},
+        {"raster, letterboxed", raster, {320, 240}, {0, 30, 320, 180}},
+        {"raster, pillarboxed and scaled", raster, {600, 270}, {60, 0, 480, 270}},
+        {"GL, frame size", gl, {320, 180}, {0, 0, 320, 180}},
+        {"GL, letterboxed", gl, {320, 240}, {0, 30, 320, 180}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QSize size(kFrameWidth * c.scale, kFrameHeight * c.scale);
         QWidget top(nullptr, Qt::FramelessWindowHint);
-        top.setGeometry(QRect(QPoint(40, 30), size + QSize(0, 10)));
+        top.setGeometry(QRect(QPoint(40, 30), c.window + QSize(0, 10)));
         auto mailbox = std::make_shared<FrameMailbox>();
         QWidget* video = c.make(mailbox);
         video->setParent(&top);
-        video->setGeometry(QRect(QPoint(0, 10), size));
+        video->setGeometry(QRect(QPoint(0, 10), c.window));
         auto* marks = new Marks(&top);
         marks->setGeometry(video->geometry());
         marks->raise();
         top.show();
         mailbox->store(patternFrame());
-        const QRect picture(top.geometry().topLeft() + QPoint(0, 10), size);
+        const QRect picture(top.geometry().topLeft() + QPoint(0, 10), c.window);
         std::string wrong = "never painted";
         QElapsedTimer waited;
         waited.start();
         while (!wrong.empty() && waited.elapsed() < 10000) {
             QApplication::processEvents(QEventLoop::AllEvents, 50);
-            wrong = check(screenAt(picture), c.scale);
+            wrong = check(screenAt(picture), c.frame);
         }
         EXPECT_EQ(wrong, "");
     }
