@@ -25,8 +25,8 @@ long long nowNs() {
 
 } // namespace
 
-ScreenWatch::ScreenWatch(std::string title, int pictureTop, std::FILE* out)
-    : m_title(std::move(title)), m_pictureTop(pictureTop), m_out(out) {}
+ScreenWatch::ScreenWatch(std::string title, PicturePlace place, std::FILE* out)
+    : m_title(std::move(title)), m_place(place), m_out(out) {}
 
 ScreenWatch::~ScreenWatch() {
     if (m_connection)
@@ -79,7 +79,7 @@ bool ScreenWatch::watch(xcb_window_t window) {
 }
 
 void ScreenWatch::look() {
-    const StampReader reader(m_connection, m_window, m_pictureTop);
+    const StampReader reader(m_connection, m_window, m_place);
     const long long t = nowNs();
     if (const auto stamp = reader.stamp()) {
         if (!m_live) {

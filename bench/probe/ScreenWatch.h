@@ -7,6 +7,8 @@
 //   lost NS               the lost-connection picture appeared
 //   live NS               a frame stamp is readable again after "lost" or at first
 
+#include "bench/probe/StampReader.h"
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -15,7 +17,7 @@
 class ScreenWatch {
 public:
     // title "*": the first top-level window that appears.
-    ScreenWatch(std::string title, int pictureTop, std::FILE* out);
+    ScreenWatch(std::string title, PicturePlace place, std::FILE* out);
     ~ScreenWatch();
     ScreenWatch(const ScreenWatch&) = delete;
     ScreenWatch& operator=(const ScreenWatch&) = delete;
@@ -32,7 +34,7 @@ private:
     xcb_atom_t atom(const char* name);
 
     std::string m_title;
-    int m_pictureTop;
+    PicturePlace m_place;
     std::FILE* m_out;
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = 0;

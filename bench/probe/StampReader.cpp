@@ -2,6 +2,7 @@
 
 #include "platform/sim/SimFrameStamp.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -47,14 +48,19 @@ std::optional<bool> bit(uint32_t rgb) {
 } // namespace
 
 std::optional<uint32_t> StampReader::stamp() const {
-    const int width = kStampBits * kBitWidth;
-    const ImageReply reply = image(m_connection, m_window, 0, m_pictureTop + kSampleRow, width, 1);
+    // One row of the window through the middle of the stamp's rows; each bit read at its
+    // middle, wherever the subject scaled it to.
+    const int left = windowX(0);
+    const int width = windowX(kStampBits * kBitWidth) - left;
+    const ImageReply reply =
+        image(m_connection, m_window, left, windowY(kSampleRow + 0.5), width, 1);
     if (!reply || xcb_get_image_data_length(reply.get()) < 4 * width)
         return std::nullopt;
     const uint8_t* data = xcb_get_image_data(reply.get());
     uint32_t value = 0;
     for (int b = 0; b < kStampBits; ++b) {
-        const std::optional<bool> one = bit(at(data, b * kBitWidth + 8));
+        const int x = windowX(b * kBitWidth + kBitWidth / 2.0) - left;
+        const std::optional<bool> one = bit(at(data, std::min(x, width - 1)));
         if (!one)
             return std::nullopt;
         value = value << 1 | (*one ? 1u : 0u);
@@ -66,7 +72,7 @@ std::optional<uint32_t> StampReader::stamp() const {
 }
 
 std::optional<uint32_t> StampReader::pixel(int x, int y) const {
-    const ImageReply reply = image(m_connection, m_window, x, m_pictureTop + y, 1, 1);
+    const ImageReply reply = image(m_connection, m_window, windowX(x), windowY(y), 1, 1);
     if (!reply || xcb_get_image_data_length(reply.get()) < 4)
         return std::nullopt;
     return at(xcb_get_image_data(reply.get()), 0);
