@@ -1,43 +1,14 @@
 #include "app/CpreviewApp.h"
 
 #include "app/AccessibleWidgets.h"
+#include "app/CommandLine.h"
 #include "app/CpreviewDlg.h"
 #include "app/ReadableStyle.h"
 #include "app/SingleInstance.h"
 #include "app/Strings.h"
 #include "platform/Platform.h"
 
-#include <QCommandLineParser>
-
 #include <cstdio>
-
-namespace {
-
-platform::Options ParseCommandLine(const QCoreApplication& app) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Viewer for the USB video magnifier."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption simulate(
-        QStringLiteral("simulate"), QStringLiteral("Use simulated devices instead of real ones."));
-    const QCommandLineOption simUnplugged(
-        QStringLiteral("sim-unplugged"),
-        QStringLiteral("With --simulate: start with no magnifier attached."));
-    const QCommandLineOption simControl(
-        QStringLiteral("sim-control"),
-        QStringLiteral("With --simulate: UNIX socket of the simulator's control channel."),
-        QStringLiteral("PATH"));
-    parser.addOptions({simulate, simUnplugged, simControl});
-    parser.process(app); // --help, --version and bad options end the process here
-
-    platform::Options options;
-    options.simulate = parser.isSet(simulate);
-    options.simUnplugged = parser.isSet(simUnplugged);
-    options.simControlPath = parser.value(simControl);
-    return options;
-}
-
-} // namespace
 
 CpreviewApp::CpreviewApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(QString::fromUtf8(app::text::kProductVersion));
@@ -46,8 +17,8 @@ CpreviewApp::CpreviewApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool CpreviewApp::InitInstance() {
-    // Parsed first so that --help and --version answer even while a viewer runs.
-    const platform::Options options = ParseCommandLine(*this);
+    // main() has answered --help, --version and refused command lines already.
+    const platform::Options options = CommandLine(arguments()).options();
 
     SingleInstance instance;
     switch (instance.claim()) {

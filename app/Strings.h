@@ -10,19 +10,19 @@ inline constexpr char kAboutMenuItem[] = "About Tavelin(&A)..."; // 101
 // 103: kept as a resource only; Linux has no sockets initialisation that could fail.
 inline constexpr char kSocketsInitFailed[] = "Windows 套接字初始化失败。";
 
-// Version block.
+// Version block: the release the build is made for (the project version).
 inline constexpr char kCompanyName[] = "Wendhaven";
 inline constexpr char kProductName[] = "Tavelin";
 inline constexpr char kFileDescription[] = "Tavelin";
-inline constexpr char kFileVersion[] = "0.2.0.0";
-inline constexpr char kProductVersion[] = "0.2.0.0";
+inline constexpr char kFileVersion[] = TAVELIN_VERSION;
+inline constexpr char kProductVersion[] = TAVELIN_VERSION;
 
 // About box (template 100).
 inline constexpr char kAboutTitle[] = "About Tavelin";
 inline constexpr char kAboutMaker[] = "Wendhaven Optik GmbH";
 // The maker's web address is a build setting (TAVELIN_MAKER_URL).
 inline constexpr char kAboutInternet[] = "Internet: " TAVELIN_MAKER_URL;
-inline constexpr char kAboutVersion[] = "Software Version: v2.0.0";
+inline constexpr char kAboutVersion[] = "Software Version: v" TAVELIN_VERSION;
 inline constexpr char kOk[] = "OK";
 
 // About message of the Help button and menu.

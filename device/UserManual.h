@@ -6,7 +6,7 @@
 
 namespace device {
 
-inline constexpr char kManualFileName[] = "bal_tavelin_Release V2.0.0_online.pdf";
+inline constexpr char kManualFileName[] = "bal_tavelin_Release V" TAVELIN_VERSION "_online.pdf";
 
 // In the real directory of the running executable, symbolic links resolved.
 QString ManualPath();

@@ -18,12 +18,6 @@ std::optional<CaptureDevice> presentDevice(const std::wstring& identity) {
     return deviceBus().find(QString::fromStdWString(identity).toStdString());
 }
 
-std::unique_ptr<CaptureBackend> backendFor(const CaptureDevice& device) {
-    if (device.sim)
-        return std::make_unique<SimCaptureBackend>(*device.sim);
-    return std::make_unique<V4l2CaptureBackend>(device.node);
-}
-
 ComPtr<IBaseFilter> filterFor(const CaptureDevice& device) {
     if (device.kind == CaptureDevice::Kind::Audio)
         return makeCom<IBaseFilter, AudioCaptureFilter>();
@@ -31,6 +25,12 @@ ComPtr<IBaseFilter> filterFor(const CaptureDevice& device) {
 }
 
 } // namespace
+
+std::unique_ptr<CaptureBackend> backendFor(const CaptureDevice& device) {
+    if (device.sim)
+        return std::make_unique<SimCaptureBackend>(*device.sim);
+    return std::make_unique<V4l2CaptureBackend>(device.node);
+}
 
 HRESULT DeviceMoniker::BindToObject(IBindCtx*, IMoniker*, REFIID iid, void** out) {
     if (!out)

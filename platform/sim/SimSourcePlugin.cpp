@@ -12,7 +12,7 @@ gboolean pluginInit(GstPlugin* plugin) {
 } // namespace
 
 #define PACKAGE "tavelin"
-#define VERSION "0.2.0"
+#define VERSION TAVELIN_VERSION
 
 GST_PLUGIN_DEFINE(GST_VERSION_MAJOR, GST_VERSION_MINOR, tavelinsim,
                   "Simulated magnifier source for the Tavelin viewer", pluginInit, VERSION,

@@ -1,0 +1,83 @@
+#include "app/CommandLine.h"
+
+#include "app/Strings.h"
+
+namespace {
+
+QString optionName(const QString& name) {
+    return QStringLiteral("--") + name;
+}
+
+} // namespace
+
+CommandLine::CommandLine(const QStringList& arguments) {
+    m_parser.setApplicationDescription(tr("Viewer for the USB video magnifier."));
+    const QCommandLineOption help = m_parser.addHelpOption();
+    const QCommandLineOption version = m_parser.addVersionOption();
+    const QCommandLineOption simulate(QStringLiteral("simulate"),
+                                      tr("Use simulated devices instead of real ones."));
+    const QCommandLineOption simUnplugged(QStringLiteral("sim-unplugged"),
+                                          tr("With --simulate: start with no magnifier attached."));
+    const QCommandLineOption simControl(
+        QStringLiteral("sim-control"),
+        tr("With --simulate: UNIX socket of the simulator's control channel."), tr("PATH"));
+    const QCommandLineOption listDevices(
+        QStringLiteral("list-devices"),
+        tr("Print every capture device, with the magnifier's settings and formats, and end."));
+    m_parser.addOptions({simulate, simUnplugged, simControl, listDevices});
+
+    if (!m_parser.parse(arguments)) {
+        refuse(m_parser.errorText());
+        return;
+    }
+    // --help and --version win over everything else, as users expect of them.
+    if (m_parser.isSet(help) || m_parser.isSet(QStringLiteral("help-all"))) {
+        m_action = Action::ShowHelp;
+        return;
+    }
+    if (m_parser.isSet(version)) {
+        m_action = Action::ShowVersion;
+        return;
+    }
+    if (!m_parser.positionalArguments().isEmpty()) {
+        refuse(tr("Unexpected argument '%1'.").arg(m_parser.positionalArguments().constFirst()));
+        return;
+    }
+    m_options.simulate = m_parser.isSet(simulate);
+    m_options.simUnplugged = m_parser.isSet(simUnplugged);
+    m_options.simControlPath = m_parser.value(simControl);
+    // An option that only works with another one is refused rather than silently ignored.
+    for (const QCommandLineOption* needsSimulate : {&simUnplugged, &simControl}) {
+        if (m_parser.isSet(*needsSimulate) && !m_options.simulate) {
+            refuse(tr("%1 needs %2.")
+                       .arg(optionName(needsSimulate->names().constFirst()),
+                            optionName(simulate.names().constFirst())));
+            return;
+        }
+    }
+    if (m_parser.isSet(listDevices)) {
+        if (m_parser.isSet(simControl)) {
+            refuse(tr("%1 cannot be used with %2.")
+                       .arg(optionName(simControl.names().constFirst()),
+                            optionName(listDevices.names().constFirst())));
+            return;
+        }
+        m_action = Action::ListDevices;
+    }
+}
+
+QStringList CommandLine::arguments(int argc, char** argv) {
+    QStringList list;
+    for (int i = 0; i < argc; ++i)
+        list << QString::fromLocal8Bit(argv[i]);
+    return list;
+}
+
+QString CommandLine::versionText() {
+    return QStringLiteral("tavelin %1").arg(QString::fromUtf8(app::text::kProductVersion));
+}
+
+void CommandLine::refuse(const QString& error) {
+    m_action = Action::Refuse;
+    m_error = error;
+}

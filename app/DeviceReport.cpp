@@ -1,0 +1,93 @@
+#include "app/DeviceReport.h"
+
+#include "platform/media/DeviceSurvey.h"
+
+#include <QTextStream>
+
+namespace {
+
+using platform::CaptureDevice;
+using platform::media::VideoFormat;
+
+bool isMagnifier(const CaptureDevice& device) {
+    return device.identity.find("vid_2a3b") != std::string::npos &&
+           device.identity.find("pid_407f") != std::string::npos;
+}
+
+QString subtypeName(const VideoFormat& format) {
+    if (format.subtype == MEDIASUBTYPE_MJPG)
+        return QStringLiteral("MJPG");
+    if (format.subtype == MEDIASUBTYPE_YUY2)
+        return QStringLiteral("YUYV");
+    return QStringLiteral("other");
+}
+
+QString formatText(const VideoFormat& format) {
+    const platform::media::FrameRate rate = platform::media::frameRateOf(format.interval);
+    QString text =
+        QStringLiteral("%1 %2x%3").arg(subtypeName(format)).arg(format.width).arg(format.height);
+    if (rate.numerator == 0)
+        return text + QStringLiteral(", rate not given");
+    if (rate.denominator == 1)
+        return text + QStringLiteral(", %1 fps").arg(rate.numerator);
+    return text + QStringLiteral(", %1/%2 fps").arg(rate.numerator).arg(rate.denominator);
+}
+
+QString endText(platform::ListingEnd end) {
+    switch (end) {
+    case platform::ListingEnd::Complete:
+        return {};
+    case platform::ListingEnd::UnreadableDevice:
+        return QStringLiteral("a device vanished while it was read; the others are listed");
+    case platform::ListingEnd::EnumerationFailed:
+        return QStringLiteral("the devices could not be listed to the end");
+    case platform::ListingEnd::NoInterfaceSet:
+        return QStringLiteral("the system gave no list of devices");
+    }
+    return {};
+}
+
+void writeVideoDetails(QTextStream& out, const CaptureDevice& device, bool withProperties) {
+    const platform::media::DeviceSurvey survey = platform::media::surveyDevice(device);
+    for (const platform::media::SurveyedProperty& p : survey.properties) {
+        if (!withProperties)
+            break;
+        out << QStringLiteral("  %1").arg(QLatin1String(p.name) + QLatin1Char(':'), -13);
+        if (p.status >= 0)
+            out << p.value << '\n';
+        else
+            out << QStringLiteral("unreadable (error %1)")
+                       .arg(static_cast<quint32>(p.status), 0, 16)
+                << '\n';
+    }
+    if (survey.formats.empty())
+        out << QStringLiteral("  formats:     none offered (or the node could not be read)\n");
+    for (const VideoFormat& format : survey.formats)
+        out << QStringLiteral("  format:      ") << formatText(format) << '\n';
+}
+
+} // namespace
+
+QString DeviceReport::text() const {
+    const platform::Listing listing = m_bus.list();
+    QString text;
+    QTextStream out(&text);
+    out << QStringLiteral("capture devices: %1\n").arg(listing.devices.size());
+    if (const QString end = endText(listing.end); !end.isEmpty())
+        out << QStringLiteral("listing: ") << end << '\n';
+    for (const CaptureDevice& device : listing.devices) {
+        const bool video = device.kind == CaptureDevice::Kind::Video;
+        out << '\n'
+            << (video ? "video: " : "sound: ") << QString::fromStdString(device.label) << '\n';
+        out << QStringLiteral("  identity:    ") << QString::fromStdString(device.identity) << '\n';
+        out << QStringLiteral("  node:        ")
+            << (device.node.empty() ? QStringLiteral("(simulated)")
+                                    : QString::fromStdString(device.node))
+            << '\n';
+        out << QStringLiteral("  magnifier:   ") << (isMagnifier(device) ? "yes" : "no") << '\n';
+        if (video)
+            writeVideoDetails(out, device, isMagnifier(device));
+    }
+    out.flush();
+    return text;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The text of --list-devices: every capture device on the bus with its label, identity and
+// node, whether it is the magnifier, and for video devices the magnifier's six property
+// values and the offered formats. Plain English keys, so support can read any user's copy.
+
+#include "platform/devices/DeviceBus.h"
+
+#include <QString>
+
+class DeviceReport {
+public:
+    explicit DeviceReport(const platform::DeviceBus& bus) : m_bus(bus) {}
+    // Reads every device now.
+    QString text() const;
+
+private:
+    const platform::DeviceBus& m_bus;
+};

@@ -1,0 +1,29 @@
+#pragma once
+// What support asks about one video capture device: the formats it offers and its camera
+// properties, read through the same backend the viewer streams from.
+
+#include "platform/devices/CaptureDevice.h"
+#include "platform/media/VideoFormat.h"
+#include "platform/v4l2/PropertySet.h"
+
+#include <vector>
+
+namespace platform::media {
+
+struct SurveyedProperty {
+    const char* name; // as the simulator's control channel names it
+    v4l2::PropertySet set;
+    long property;
+    HRESULT status = E_FAIL;
+    LONG value = 0;
+};
+
+struct DeviceSurvey {
+    std::vector<VideoFormat> formats;
+    std::vector<SurveyedProperty> properties; // the magnifier's six, in the device's order
+};
+
+// Reads the device now; an unreadable property keeps its failure status.
+DeviceSurvey surveyDevice(const CaptureDevice& device);
+
+} // namespace platform::media

@@ -1,0 +1,108 @@
+// The command line: what each one asks for, and that an option needing another is refused
+// with a message rather than ignored.
+
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Action = CommandLine::Action;
+
+struct Case {
+    const char* name;
+    QStringList arguments; // after the program name
+    Action action;
+    bool simulate = false;
+    bool simUnplugged = false;
+    const char* simControl = "";
+    const char* error = ""; // a part of the message of a refused line
+};
+
+TEST(CommandLine, EachLineAsksForWhatItSays) {
+    const Case cases[] = {
+        {"nothing", {}, Action::RunViewer},
+        {"simulate", {"--simulate"}, Action::RunViewer, true},
+        {"unplugged", {"--simulate", "--sim-unplugged"}, Action::RunViewer, true, true},
+        {"control",
+         {"--simulate", "--sim-control", "/run/s"},
+         Action::RunViewer,
+         true,
+         false,
+         "/run/s"},
+        {"control with =",
+         {"--sim-control=/run/s", "--simulate"},
+         Action::RunViewer,
+         true,
+         false,
+         "/run/s"},
+        {"help", {"--help"}, Action::ShowHelp},
+        {"short help", {"-h"}, Action::ShowHelp},
+        {"help wins over a refused line", {"--sim-control", "x", "--help"}, Action::ShowHelp},
+        {"version", {"--version"}, Action::ShowVersion},
+        {"short version", {"-v"}, Action::ShowVersion},
+        {"devices", {"--list-devices"}, Action::ListDevices},
+        {"simulated devices", {"--list-devices", "--simulate"}, Action::ListDevices, true},
+        {"simulated, unplugged",
+         {"--simulate", "--sim-unplugged", "--list-devices"},
+         Action::ListDevices,
+         true,
+         true},
+        {"control without simulate",
+         {"--sim-control", "/run/s"},
+         Action::Refuse,
+         false,
+         false,
+         "",
+         "--sim-control needs --simulate"},
+        {"unplugged without simulate",
+         {"--sim-unplugged"},
+         Action::Refuse,
+         false,
+         false,
+         "",
+         "--sim-unplugged needs --simulate"},
+        {"control with the list",
+         {"--list-devices", "--simulate", "--sim-control", "/run/s"},
+         Action::Refuse,
+         false,
+         false,
+         "",
+         "--sim-control cannot be used with --list-devices"},
+        {"unknown option", {"--zoom"}, Action::Refuse, false, false, "", "zoom"},
+        {"control without its path",
+         {"--simulate", "--sim-control"},
+         Action::Refuse,
+         false,
+         false,
+         "",
+         "sim-control"},
+        {"stray argument", {"file.pdf"}, Action::Refuse, false, false, "", "file.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandLine line(QStringList{QStringLiteral("tavelin")} + c.arguments);
+        EXPECT_EQ(line.action(), c.action);
+        if (c.action == Action::Refuse) {
+            EXPECT_TRUE(line.error().contains(QString::fromUtf8(c.error)))
+                << qPrintable(line.error());
+            continue;
+        }
+        EXPECT_TRUE(line.error().isEmpty());
+        EXPECT_EQ(line.options().simulate, c.simulate);
+        EXPECT_EQ(line.options().simUnplugged, c.simUnplugged);
+        EXPECT_EQ(line.options().simControlPath, QString::fromUtf8(c.simControl));
+    }
+}
+
+TEST(CommandLine, HelpNamesEveryOptionAndTheVersionIsTheRelease) {
+    const QString help =
+        CommandLine({QStringLiteral("tavelin"), QStringLiteral("--help")}).helpText();
+    for (const char* option : {"--help", "--version", "--simulate", "--sim-unplugged",
+                               "--sim-control <PATH>", "--list-devices"})
+        EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
+    // The About box says "v2.0.0": the same release.
+    EXPECT_EQ(CommandLine::versionText(), QStringLiteral("tavelin 2.0.0"));
+}
+
+} // namespace

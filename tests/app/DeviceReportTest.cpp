@@ -1,0 +1,98 @@
+// The device list for support, made from the simulated devices: every device, which one is
+// the magnifier, its six values as the device holds them and the formats it offers now.
+
+#include "app/DeviceReport.h"
+#include "platform/devices/SimulatedDeviceBus.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::sim::Fault;
+using platform::sim::Property;
+
+// The lines of one device's block, from its heading to the next blank line.
+QStringList blockOf(const QString& report, const QString& heading) {
+    const QStringList lines = report.split(QLatin1Char('\n'));
+    const qsizetype start = lines.indexOf(heading);
+    if (start < 0)
+        return {};
+    QStringList block;
+    for (qsizetype i = start + 1; i < lines.size() && !lines[i].isEmpty(); ++i)
+        block << lines[i].simplified();
+    return block;
+}
+
+TEST(DeviceReport, ListsEveryDeviceAndTheMagnifiersValuesAndFormats) {
+    platform::SimulatedDeviceBus bus;
+    bus.plug("webcam");
+    bus.plug("magnifier");
+    platform::sim::SimDeviceState& magnifier = *bus.state("magnifier");
+    magnifier.setValue(Property::Zoom, 2);
+    magnifier.setValue(Property::Brightness, 3);
+    magnifier.setValue(Property::Backlight, 1);
+    magnifier.setValue(Property::Gamma, 7);
+    magnifier.setValue(Property::Hue, 40);
+    magnifier.setValue(Property::Saturation, 0x1234);
+    magnifier.setFault(Fault::Refuse720p, true);
+
+    const QString report = DeviceReport(bus).text();
+    const auto devices = bus.devices();
+    EXPECT_TRUE(report.startsWith(QStringLiteral("capture devices: %1\n").arg(devices.size())))
+        << qPrintable(report);
+
+    const QStringList found = blockOf(report, QStringLiteral("video: Video Magnifier"));
+    const QStringList expected{
+        QStringLiteral("identity: usb#vid_2a3b&pid_407f#SIM0001#video-index0"),
+        QStringLiteral("node: (simulated)"),
+        QStringLiteral("magnifier: yes"),
+        QStringLiteral("zoom: 2"),
+        QStringLiteral("brightness: 3"),
+        QStringLiteral("backlight: 1"),
+        QStringLiteral("gamma: 7"),
+        QStringLiteral("hue: 40"),
+        QStringLiteral("saturation: 4660"),
+        // No 1280x720 while the device refuses it: the formats are read now.
+        QStringLiteral("format: MJPG 640x480, 60 fps"),
+        QStringLiteral("format: MJPG 640x480, 30 fps"),
+        QStringLiteral("format: YUYV 640x480, 60 fps"),
+        QStringLiteral("format: YUYV 640x480, 30 fps"),
+    };
+    EXPECT_EQ(found, expected) << qPrintable(report);
+
+    // The webcam and its microphone: listed, not the magnifier, no magnifier values.
+    int webcamBlocks = 0;
+    for (const auto& device : devices) {
+        if (device.identity.find("vid_046d") == std::string::npos)
+            continue;
+        ++webcamBlocks;
+        const bool video = device.kind == platform::CaptureDevice::Kind::Video;
+        const QStringList block =
+            blockOf(report, (video ? QStringLiteral("video: ") : QStringLiteral("sound: ")) +
+                                QString::fromStdString(device.label));
+        ASSERT_FALSE(block.isEmpty()) << device.label << "\n" << qPrintable(report);
+        EXPECT_EQ(block[0], QStringLiteral("identity: ") + QString::fromStdString(device.identity));
+        EXPECT_EQ(block[2], QStringLiteral("magnifier: no"));
+        EXPECT_FALSE(block.join(QLatin1Char('\n')).contains(QStringLiteral("zoom:")));
+    }
+    EXPECT_EQ(webcamBlocks, 2);
+}
+
+TEST(DeviceReport, AnUnreadableValueIsSaidSoAndAnEmptyBusListsNothing) {
+    platform::SimulatedDeviceBus bus;
+    EXPECT_EQ(DeviceReport(bus).text(), QStringLiteral("capture devices: 0\n"));
+
+    bus.plug("magnifier2");
+    bus.state("magnifier2")->setFault(Fault::ReadError, true);
+    const QString report = DeviceReport(bus).text();
+    EXPECT_TRUE(report.contains(QStringLiteral("magnifier:   yes"))) << qPrintable(report);
+    for (const char* name : {"zoom", "brightness", "backlight", "gamma", "hue", "saturation"})
+        EXPECT_TRUE(report.contains(
+            QRegularExpression(QStringLiteral("\\n  %1: +unreadable \\(error [0-9a-f]{8}\\)\\n")
+                                   .arg(QLatin1String(name)))))
+            << name << "\n"
+            << qPrintable(report);
+}
+
+} // namespace
