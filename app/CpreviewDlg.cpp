@@ -26,6 +26,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
@@ -34,6 +35,10 @@
 #include <QWindow>
 
 #include <algorithm>
+
+// The window-state trace lines, off unless asked for
+// (QT_LOGGING_RULES="tavelin.window.debug=true").
+Q_LOGGING_CATEGORY(lcWindowState, "tavelin.window", QtInfoMsg)
 
 namespace {
 
@@ -191,22 +196,14 @@ void CpreviewDlg::changeEvent(QEvent* event) {
         } else if (states.testFlag(Qt::WindowMaximized)) {
             if (!m_IsMax) {
                 m_IsMax = true;
-                Trace("--maximize----%d\n", m_IsMax);
+                qCDebug(lcWindowState, "--maximize----%d", m_IsMax);
             }
         } else if (!states.testFlag(Qt::WindowMinimized) && m_IsMax) {
             m_IsMax = false;
-            Trace("---restore---%d\n", m_IsMax);
+            qCDebug(lcWindowState, "---restore---%d", m_IsMax);
         }
     }
     QDialog::changeEvent(event);
-}
-
-void CpreviewDlg::Trace(const char* format, int value) {
-    if (m_trace == nullptr) {
-        return;
-    }
-    std::fprintf(m_trace, format, value);
-    std::fflush(m_trace);
 }
 
 void CpreviewDlg::closeEvent(QCloseEvent* event) {

@@ -11,7 +11,6 @@
 #include <QDialog>
 #include <QRect>
 #include <QSize>
-#include <cstdio>
 #include <memory>
 
 class CReadingDlg;
@@ -34,8 +33,6 @@ public:
 
     bool IsMax() const { return m_IsMax; }
     const device::DeviceStatus& Status() const { return m_status; }
-    // Where the window-state trace lines go; standard output unless a test redirects them.
-    void SetTraceOutput(std::FILE* out) { m_trace = out; }
 
 public slots:
     void ShowAbout();
@@ -66,7 +63,6 @@ private:
     void FitLayout();
     void LayoutChildren();
     bool ConfirmExit();
-    void Trace(const char* format, int value);
 
     enum class DeviceChange { Arrival, RemoveComplete };
 
@@ -146,5 +142,4 @@ private:
     WindowPlacement m_placement{*this};
     bool m_exiting = false;
     bool m_asking = false;
-    std::FILE* m_trace = stdout;
 };

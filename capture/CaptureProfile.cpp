@@ -9,7 +9,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcProfile, "tavelin.profile")
+Q_LOGGING_CATEGORY(lcProfile, "tavelin.profile", QtInfoMsg)
 
 constexpr const char* kSection = "velka";
 

@@ -1,11 +1,13 @@
-// m_IsMax follows the real window state, with one trace line per change.
+// m_IsMax follows the real window state, with one trace line per change (a debug category).
 
 #include "app/CpreviewDlg.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <QLoggingCategory>
+
+#include <cstring>
 #include <string>
 
 namespace {
@@ -17,34 +19,33 @@ struct Step {
     const char* trace; // what this step adds to the trace
 };
 
-// The trace as written so far to a temporary file.
-class TraceFile {
+// The window-state trace lines logged while it lives, each with its newline; the category is
+// switched on for that time, as QT_LOGGING_RULES would.
+class TraceLog {
 public:
-    TraceFile() : m_file(std::tmpfile()) {}
-    ~TraceFile() {
-        if (m_file != nullptr) {
-            std::fclose(m_file);
-        }
+    TraceLog() {
+        s_lines.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("tavelin.window.debug=true"));
+        m_previous = qInstallMessageHandler(&TraceLog::collect);
     }
-    std::FILE* get() const { return m_file; }
-    std::string text() const {
-        std::string result;
-        std::rewind(m_file);
-        for (int c = std::fgetc(m_file); c != EOF; c = std::fgetc(m_file)) {
-            result += static_cast<char>(c);
-        }
-        return result;
+    ~TraceLog() {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
     }
+    std::string text() const { return s_lines; }
 
 private:
-    std::FILE* m_file;
+    static void collect(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (std::strcmp(context.category, "tavelin.window") == 0)
+            s_lines += message.toStdString() + "\n";
+    }
+    static inline std::string s_lines;
+    QtMessageHandler m_previous = nullptr;
 };
 
 void runSteps(std::initializer_list<Step> steps) {
-    TraceFile trace;
-    ASSERT_NE(trace.get(), nullptr);
+    const TraceLog trace;
     CpreviewDlg dlg;
-    dlg.SetTraceOutput(trace.get());
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     std::string expected;
@@ -85,7 +86,6 @@ TEST(MaximisedFlag, MinimisingANormalWindowLeavesItClear) {
 
 TEST(MaximisedFlag, MaximisedWindowRunsTheChildLayoutAtItsNewSize) {
     CpreviewDlg dlg;
-    dlg.SetTraceOutput(nullptr);
     dlg.showMaximized();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     QTRY_VERIFY(dlg.IsMax());

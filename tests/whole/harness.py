@@ -214,6 +214,10 @@ class Session:
             "QT_QPA_PLATFORM": "xcb",
         })
         env.pop("WAYLAND_DISPLAY", None)
+        # The texts the tests compare are the English ones, whatever the developer's locale.
+        for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+            env.pop(name, None)
+        env["LANG"] = "C.UTF-8"
         if extra:
             env.update(extra)
         return env

@@ -7,6 +7,8 @@ import harness
 
 MAXIMISED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
 HIDDEN = "_NET_WM_STATE_HIDDEN"
+# The window-state trace lines are a debug category: switched on, printed bare.
+TRACE_ENV = {"QT_LOGGING_RULES": "tavelin.window.debug=true", "QT_MESSAGE_PATTERN": "%{message}"}
 
 
 class SecondStart(unittest.TestCase):
@@ -14,7 +16,7 @@ class SecondStart(unittest.TestCase):
         self.session = harness.open_session(self)
 
     def start_first(self, exclude=()):
-        self.viewer = self.session.start_viewer()
+        self.viewer = self.session.start_viewer(env=TRACE_ENV)
         self.wid = self.session.find_window(harness.MAIN_TITLE, exclude=exclude)
 
     def start_second_and_check(self, exclude=()):
@@ -28,6 +30,11 @@ class SecondStart(unittest.TestCase):
         self.assertFalse(second.running(), "the second start still runs after 2 s")
         self.assertEqual(second.wait(), 0, second.stderr())
         self.assertTrue(self.viewer.running())
+
+    def trace(self):
+        """The trace lines the first viewer logged so far."""
+        return [line for line in self.viewer.stderr().splitlines()
+                if line.startswith(("--maximize", "---restore"))]
 
     def assert_normal_in_front(self):
         session, wid = self.session, self.wid
@@ -43,11 +50,11 @@ class SecondStart(unittest.TestCase):
         self.session.maximise(self.wid)
         harness.wait_for(lambda: MAXIMISED <= self.session.window_state(self.wid),
                          what="the window to be maximised")
-        harness.wait_for(lambda: "--maximize----1\n" in self.viewer.stdout(),
+        harness.wait_for(lambda: self.trace() == ["--maximize----1"],
                          what="the maximise trace line")
         self.start_second_and_check()
         self.assert_normal_in_front()
-        harness.wait_for(lambda: self.viewer.stdout() == "--maximize----1\n---restore---0\n",
+        harness.wait_for(lambda: self.trace() == ["--maximize----1", "---restore---0"],
                          what="the restore trace line")
 
     def test_restores_a_minimised_window(self):
