@@ -9,7 +9,7 @@
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("aboutDialog"));
-    setWindowTitle(QString::fromUtf8(app::text::kAboutTitle));
+    setWindowTitle(app::text::tr(app::text::kAboutTitle));
     QFont dialogFont = font();
     dialogFont.setFamilies({QString::fromUtf8("微软雅黑"), dialogFont.family()});
     dialogFont.setPointSize(9);
@@ -21,18 +21,18 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     const DialogUnits units(dialogFont);
     setFixedSize(units.size(162, 80));
 
-    auto* ok = new QPushButton(QString::fromUtf8(app::text::kOk), this);
+    auto* ok = new QPushButton(app::text::tr(app::text::kOk), this);
     ok->setObjectName(QStringLiteral("aboutOk"));
     ok->setGeometry(units.rect(90, 55, 50, 16));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    AddText(app::text::kAboutMaker, 15, 14, 85, 8);
-    AddText(app::text::kAboutInternet, 14, 24, 137, 8);
-    AddText(app::text::kAboutVersion, 15, 35, 85, 8);
+    AddText(QString::fromUtf8(app::text::kAboutMaker), 15, 14, 85, 8);
+    AddText(app::text::AboutInternet(), 14, 24, 137, 8);
+    AddText(app::text::AboutVersion(), 15, 35, 85, 8);
 }
 
-void CAboutDlg::AddText(const char* text, int left, int top, int width, int height) {
-    auto* label = new QLabel(QString::fromUtf8(text), this);
+void CAboutDlg::AddText(const QString& text, int left, int top, int width, int height) {
+    auto* label = new QLabel(text, this);
     label->setGeometry(DialogUnits(font()).rect(left, top, width, height));
 }

@@ -9,5 +9,5 @@ public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
 private:
-    void AddText(const char* text, int left, int top, int width, int height);
+    void AddText(const QString& text, int left, int top, int width, int height);
 };

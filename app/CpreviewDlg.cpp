@@ -120,7 +120,7 @@ void CpreviewDlg::OnInitDialog() {
     m_status.m_nColor = 0;
     m_status.m_bLocked = false;
     m_status.m_nHand = 0;
-    setWindowTitle(QString::fromUtf8(app::text::kMainTitle));
+    setWindowTitle(app::text::tr(app::text::kMainTitle));
     m_hPictureWnd = m_picture;
     m_hMainWnd = this;
     RegisterDeviceChange();
@@ -264,9 +264,9 @@ bool CpreviewDlg::ConfirmExit() {
         return false;
     }
     m_asking = true;
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(app::text::kExitCaption),
-                    QString::fromUtf8(app::text::kExitQuestion),
-                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    QMessageBox box(QMessageBox::NoIcon, app::text::tr(app::text::kExitCaption),
+                    app::text::tr(app::text::kExitQuestion), QMessageBox::Ok | QMessageBox::Cancel,
+                    this);
     box.setObjectName(QStringLiteral("exitQuestion"));
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Cancel);
@@ -489,18 +489,23 @@ void CpreviewDlg::CreateShortcuts() {
         {ID_MAGNIFICATION,
          {QKeySequence(Qt::Key_M), QKeySequence(Qt::Key_Plus),
           QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)},
-         "Changes the magnification. Keys: M or +"},
-        {ID_COLOR_IMAGE, {QKeySequence(Qt::Key_C)}, "Changes the colour mode. Key: C"},
+         QT_TRANSLATE_NOOP("CpreviewDlg", "Changes the magnification. Keys: M or +")},
+        {ID_COLOR_IMAGE,
+         {QKeySequence(Qt::Key_C)},
+         QT_TRANSLATE_NOOP("CpreviewDlg", "Changes the colour mode. Key: C")},
         {ID_ROTATE_IMAGE,
          {QKeySequence(Qt::Key_R)},
-         "Turns the picture by 180 degrees, for the other hand. Key: R"},
+         QT_TRANSLATE_NOOP("CpreviewDlg",
+                           "Turns the picture by 180 degrees, for the other hand. Key: R")},
         {ID_HELP_BUTTON,
          {QKeySequence(Qt::Key_F1)},
-         "About Tavelin. Key: F1. Its arrow opens the Help menu with the manual (Shift+F1)"},
+         QT_TRANSLATE_NOOP(
+             "CpreviewDlg",
+             "About Tavelin. Key: F1. Its arrow opens the Help menu with the manual (Shift+F1)")},
     };
     for (const Binding& binding : bindings) {
         StripButton* button = m_toolBar->Button(binding.commandId);
-        button->setAccessibleDescription(QString::fromUtf8(binding.description));
+        button->setAccessibleDescription(tr(binding.description));
         for (const QKeySequence& key : binding.keys) {
             auto* shortcut = new QShortcut(key, this);
             connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
@@ -594,9 +599,8 @@ void CpreviewDlg::OnRotateImage() {
 void CpreviewDlg::OnAbout() {
     const QString text = QStringLiteral("%1\n%2\n%3")
                              .arg(QString::fromUtf8(app::text::kAboutMaker),
-                                  QString::fromUtf8(app::text::kAboutInternet),
-                                  QString::fromUtf8(app::text::kAboutVersion));
-    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(app::text::kAboutCaption), text,
+                                  app::text::AboutInternet(), app::text::AboutVersion());
+    QMessageBox box(QMessageBox::NoIcon, app::text::tr(app::text::kAboutCaption), text,
                     QMessageBox::Ok, this);
     box.setObjectName(QStringLiteral("aboutMessage"));
     box.exec();
@@ -606,7 +610,7 @@ void CpreviewDlg::OnManual() {
     const QString path = ManualPath();
     if (!QFileInfo::exists(path)) {
         QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                        QString::fromUtf8(app::text::kNoHelpFile), QMessageBox::Ok, this);
+                        app::text::tr(app::text::kNoHelpFile), QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("noHelpFile"));
         box.exec();
         return;
@@ -620,9 +624,9 @@ void CpreviewDlg::OnToolbarDropDown(int commandId) {
     StripButton* help = m_toolBar->Button(ID_HELP_BUTTON);
     QMenu menu(this); // menu 129's first pop-up
     menu.setObjectName(QStringLiteral("helpMenu"));
-    menu.setTitle(QString::fromUtf8(app::text::kHelpMenuTitle));
-    QAction* about = menu.addAction(QString::fromUtf8(app::text::kAboutItem));
-    QAction* manual = menu.addAction(QString::fromUtf8(app::text::kManualItem));
+    menu.setTitle(app::text::tr(app::text::kHelpMenuTitle));
+    QAction* about = menu.addAction(app::text::tr(app::text::kAboutItem));
+    QAction* manual = menu.addAction(app::text::tr(app::text::kManualItem));
     // Left-aligned under the button; Qt moves it up where the screen ends.
     const QPoint below = help->mapToGlobal(QPoint(0, help->height()));
     QAction* chosen = menu.exec(below);

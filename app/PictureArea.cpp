@@ -24,14 +24,14 @@ void PictureArea::SetFrozen(bool frozen) {
 
 void PictureArea::SetLive(bool live) {
     if (live) {
-        setAccessibleName(QStringLiteral("Live picture"));
-        setAccessibleDescription(QStringLiteral("The magnifier's live picture"));
+        setAccessibleName(tr("Live picture"));
+        setAccessibleDescription(tr("The magnifier's live picture"));
         return;
     }
     // The three lines of the lost-connection picture.
-    setAccessibleName(QStringLiteral("The device connection is lost"));
-    setAccessibleDescription(QStringLiteral(
-        "The device connection is lost\nPlease check and connect\nthe device again"));
+    setAccessibleName(tr("The device connection is lost"));
+    setAccessibleDescription(
+        tr("The device connection is lost\nPlease check and connect\nthe device again"));
 }
 
 void PictureArea::paintEvent(QPaintEvent*) {

@@ -12,6 +12,7 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -35,6 +36,16 @@ bool isVideoInfo(const AM_MEDIA_TYPE* mt) {
            mt->cbFormat >= sizeof(VIDEOINFOHEADER);
 }
 
+// The conversions of a printf format in order ("%x" gives "x"), to check a translation.
+std::string conversionsOf(const char* format) {
+    std::string out;
+    for (const char* c = format; *c != '\0'; ++c) {
+        if (*c == '%' && c[1] != '\0')
+            out += *++c;
+    }
+    return out;
+}
+
 bool previewAnswered(HRESULT hr) {
     return hr == S_OK || hr == VFW_S_NOPREVIEWPIN;
 }
@@ -53,7 +64,12 @@ CAMCap::~CAMCap() {
 void CAMCap::ReportError(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const QString text = QString::vasprintf(format, args).left(kErrorTextChars);
+    // The translation tools take each format as a text of this class (ReportError is an alias
+    // of tr for them). A translation with other conversions would read the wrong arguments.
+    QByteArray translated = tr(format).toUtf8();
+    if (conversionsOf(translated.constData()) != conversionsOf(format))
+        translated = format;
+    const QString text = QString::vasprintf(translated.constData(), args).left(kErrorTextChars);
     va_end(args);
     if (m_errorSink)
         m_errorSink(m_hAppWnd, text);

@@ -5,6 +5,7 @@
 
 #include "capture/CaptureState.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -18,6 +19,7 @@ class QWidget;
 inline constexpr int WM_CAPTURE_EVENT = 0x401;
 
 class CAMCap {
+    Q_DECLARE_TR_FUNCTIONS(CAMCap) // the texts of ReportError
 public:
     // Shows one failure text to the user; replaceable so tests can read the texts.
     using ErrorSink = std::function<void(QWidget* owner, const QString& text)>;

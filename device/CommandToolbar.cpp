@@ -39,8 +39,8 @@ QString accessibleNameOf(int commandId, int pictureId) {
             return tip + QLatin1Char(' ') + QLatin1String(kFactors[step]);
     }
     if (commandId == device::ID_ROTATE_IMAGE)
-        return tip + (pictureId == res::IDB_HAND_R ? QStringLiteral(", right hand")
-                                                   : QStringLiteral(", left hand"));
+        return tip + (pictureId == res::IDB_HAND_R ? CommandToolbar::tr(", right hand")
+                                                   : CommandToolbar::tr(", left hand"));
     return tip;
 }
 
@@ -52,7 +52,7 @@ CommandToolbar::CommandToolbar(QWidget* parent) : QWidget(parent) {
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
-    setAccessibleName(QStringLiteral("Magnifier controls"));
+    setAccessibleName(tr("Magnifier controls"));
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -80,13 +80,13 @@ CommandToolbar::CommandToolbar(QWidget* parent) : QWidget(parent) {
 QString CommandToolbar::ToolTipText(int commandId) {
     switch (commandId) {
     case device::ID_MAGNIFICATION:
-        return QStringLiteral("Magnification");
+        return tr("Magnification");
     case device::ID_COLOR_IMAGE:
-        return QStringLiteral("Color image");
+        return tr("Color image");
     case device::ID_ROTATE_IMAGE:
-        return QStringLiteral("Rotate image by 180\u00B0");
+        return tr("Rotate image by 180\u00B0");
     case device::ID_HELP_BUTTON:
-        return QStringLiteral("Help");
+        return tr("Help");
     default:
         return {};
     }

@@ -3,6 +3,8 @@
 #include "res/PictureIconEngine.h"
 #include "res/resource.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSvgRenderer>
@@ -56,8 +58,30 @@ bool isUsableRatio(qreal ratio) {
     return std::isfinite(ratio) && ratio > 0.0 && ratio <= kMaxDevicePixelRatio;
 }
 
-QImage renderSvg(const QString& path, QSize pixelSize) {
-    QSvgRenderer renderer(path);
+// The SVG of a picture; the words of the lost-connection picture in the user's language.
+QByteArray svgSource(const PictureEntry& entry) {
+    QFile file(QString::fromLatin1(entry.path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QByteArray svg = file.readAll();
+    if (entry.id != IDB_LOST_CONNECTION) {
+        return svg;
+    }
+    static const char* const kLines[] = {
+        QT_TRANSLATE_NOOP("LostConnectionPicture", "The device connection is lost"),
+        QT_TRANSLATE_NOOP("LostConnectionPicture", "Please check and connect"),
+        QT_TRANSLATE_NOOP("LostConnectionPicture", "the device again"),
+    };
+    for (const char* line : kLines) {
+        const QString words = QCoreApplication::translate("LostConnectionPicture", line);
+        svg.replace(">" + QByteArray(line) + "<", ">" + words.toHtmlEscaped().toUtf8() + "<");
+    }
+    return svg;
+}
+
+QImage renderSvg(const QByteArray& svg, QSize pixelSize) {
+    QSvgRenderer renderer(svg);
     if (!renderer.isValid() || pixelSize.isEmpty()) {
         return {};
     }
@@ -84,7 +108,7 @@ QImage renderPicture(int id, qreal devicePixelRatio) {
     }
     const QSize pixelSize(qRound(entry->size.width() * devicePixelRatio),
                           qRound(entry->size.height() * devicePixelRatio));
-    QImage image = renderSvg(QString::fromLatin1(entry->path), pixelSize);
+    QImage image = renderSvg(svgSource(*entry), pixelSize);
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }
@@ -106,10 +130,10 @@ QPixmap picture(int id, qreal devicePixelRatio) {
 }
 
 QIcon applicationIcon() {
-    const QString path = QString::fromLatin1(findPicture(IDI_APP)->path);
+    const QByteArray svg = svgSource(*findPicture(IDI_APP));
     QIcon icon;
     for (int side : {16, 32, 48, 64, 128, 256}) {
-        const QImage image = renderSvg(path, QSize(side, side));
+        const QImage image = renderSvg(svg, QSize(side, side));
         if (!image.isNull()) {
             icon.addPixmap(QPixmap::fromImage(image));
         }

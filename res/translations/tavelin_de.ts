@@ -1,0 +1,241 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en">
+<context>
+    <name>CAMCap</name>
+    <message>
+        <source>Cannot instantiate graph builder</source>
+        <translation>Der Graph-Builder kann nicht erzeugt werden</translation>
+    </message>
+    <message>
+        <source>Cannot instantiate filtergraph</source>
+        <translation>Der Filtergraph kann nicht erzeugt werden</translation>
+    </message>
+    <message>
+        <source>Cannot give graph to builder</source>
+        <translation>Der Graph kann nicht an den Builder übergeben werden</translation>
+    </message>
+    <message>
+        <source>Error %x: Cannot add vidcap to filtergraph</source>
+        <translation>Fehler %x: Die Videoaufnahme kann nicht zum Filtergraphen hinzugefügt werden</translation>
+    </message>
+    <message>
+        <source>Error %x: Cannot find VCapture:IAMStreamConfig</source>
+        <translation>Fehler %x: VCapture:IAMStreamConfig nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Error %x: Cannot add audio capture filter to filtergraph</source>
+        <translation>Fehler %x: Der Audioaufnahmefilter kann nicht zum Filtergraphen hinzugefügt werden</translation>
+    </message>
+    <message>
+        <source>Cannot find ACapture:IAMStreamConfig</source>
+        <translation>ACapture:IAMStreamConfig nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Cannot render closed captioning</source>
+        <translation>Untertitel können nicht dargestellt werden</translation>
+    </message>
+    <message>
+        <source>This graph cannot preview properly</source>
+        <translation>Dieser Graph kann keine richtige Vorschau zeigen</translation>
+    </message>
+    <message>
+        <source>%x: Cannot set frame rate for preview</source>
+        <translation>%x: Die Bildrate für die Vorschau kann nicht eingestellt werden</translation>
+    </message>
+    <message>
+        <source>Error %x: Cannot run preview graph</source>
+        <translation>Fehler %x: Der Vorschaugraph kann nicht gestartet werden</translation>
+    </message>
+    <message>
+        <source>Error %x: Cannot stop preview graph</source>
+        <translation>Fehler %x: Der Vorschaugraph kann nicht angehalten werden</translation>
+    </message>
+    <message>
+        <source>Error Creating Device Enumerator</source>
+        <translation>Fehler beim Erzeugen der Geräteaufzählung</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Viewer for the USB video magnifier.</source>
+        <translation>Betrachter für die USB-Videolupe.</translation>
+    </message>
+    <message>
+        <source>Use simulated devices instead of real ones.</source>
+        <translation>Simulierte statt echter Geräte verwenden.</translation>
+    </message>
+    <message>
+        <source>With --simulate: start with no magnifier attached.</source>
+        <translation>Mit --simulate: ohne angeschlossene Lupe starten.</translation>
+    </message>
+    <message>
+        <source>With --simulate: UNIX socket of the simulator&apos;s control channel.</source>
+        <translation>Mit --simulate: UNIX-Socket des Steuerkanals des Simulators.</translation>
+    </message>
+    <message>
+        <source>PATH</source>
+        <translation>PFAD</translation>
+    </message>
+    <message>
+        <source>Print every capture device, with the magnifier&apos;s settings and formats, and end.</source>
+        <translation>Alle Aufnahmegeräte mit den Einstellungen und Formaten der Lupe ausgeben und beenden.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Unerwartetes Argument „%1“.</translation>
+    </message>
+    <message>
+        <source>%1 needs %2.</source>
+        <translation>%1 erfordert %2.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be used with %2.</source>
+        <translation>%1 kann nicht zusammen mit %2 verwendet werden.</translation>
+    </message>
+    <message>
+        <source>Try &apos;tavelin --help&apos; for more information.</source>
+        <translation>„tavelin --help“ liefert weitere Informationen.</translation>
+    </message>
+</context>
+<context>
+    <name>CommandToolbar</name>
+    <message>
+        <source>, right hand</source>
+        <translation>, rechte Hand</translation>
+    </message>
+    <message>
+        <source>, left hand</source>
+        <translation>, linke Hand</translation>
+    </message>
+    <message>
+        <source>Magnifier controls</source>
+        <translation>Bedienelemente der Lupe</translation>
+    </message>
+    <message>
+        <source>Magnification</source>
+        <translation>Vergrößerung</translation>
+    </message>
+    <message>
+        <source>Color image</source>
+        <translation>Farbbild</translation>
+    </message>
+    <message>
+        <source>Rotate image by 180°</source>
+        <translation>Bild um 180° drehen</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+</context>
+<context>
+    <name>CpreviewDlg</name>
+    <message>
+        <source>Changes the magnification. Keys: M or +</source>
+        <translation>Ändert die Vergrößerung. Tasten: M oder +</translation>
+    </message>
+    <message>
+        <source>Changes the colour mode. Key: C</source>
+        <translation>Ändert den Farbmodus. Taste: C</translation>
+    </message>
+    <message>
+        <source>Turns the picture by 180 degrees, for the other hand. Key: R</source>
+        <translation>Dreht das Bild um 180 Grad, für die andere Hand. Taste: R</translation>
+    </message>
+    <message>
+        <source>About Tavelin. Key: F1. Its arrow opens the Help menu with the manual (Shift+F1)</source>
+        <translation>Über Tavelin. Taste: F1. Der Pfeil daneben öffnet das Hilfemenü mit dem Handbuch (Umschalt+F1)</translation>
+    </message>
+</context>
+<context>
+    <name>LostConnectionPicture</name>
+    <message>
+        <source>The device connection is lost</source>
+        <translation>Keine Verbindung zum Gerät</translation>
+    </message>
+    <message>
+        <source>Please check and connect</source>
+        <translation>Bitte prüfen Sie das Gerät</translation>
+    </message>
+    <message>
+        <source>the device again</source>
+        <translation>und schließen Sie es an</translation>
+    </message>
+</context>
+<context>
+    <name>PictureArea</name>
+    <message>
+        <source>Live picture</source>
+        <translation>Livebild</translation>
+    </message>
+    <message>
+        <source>The magnifier&apos;s live picture</source>
+        <translation>Das Livebild der Lupe</translation>
+    </message>
+    <message>
+        <source>The device connection is lost</source>
+        <translation>Die Verbindung zum Gerät ist unterbrochen</translation>
+    </message>
+    <message>
+        <source>The device connection is lost
+Please check and connect
+the device again</source>
+        <translation>Keine Verbindung zum Gerät
+Bitte prüfen Sie das Gerät
+und schließen Sie es an</translation>
+    </message>
+</context>
+<context>
+    <name>app::text</name>
+    <message>
+        <source>Tavelin Application</source>
+        <translation>Tavelin-Anwendung</translation>
+    </message>
+    <message>
+        <source>About Tavelin</source>
+        <translation>Über Tavelin</translation>
+    </message>
+    <message>
+        <source>Internet: %1</source>
+        <translation>Internet: %1</translation>
+    </message>
+    <message>
+        <source>Software Version: v%1</source>
+        <translation>Softwareversion: v%1</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>&amp;About Tavelin</source>
+        <translation>Ü&amp;ber Tavelin</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Handbuch</translation>
+    </message>
+    <message>
+        <source>Have no help file!!</source>
+        <translation>Keine Hilfedatei vorhanden!</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to exit system?</source>
+        <translation>Möchten Sie das Programm wirklich beenden?</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
+</context>
+</TS>
