@@ -1,0 +1,27 @@
+# The Debian package of the installed files: `cmake --build build --target package` writes
+# build/tavelin_<version>_<arch>.deb. The libraries it links come from dpkg-shlibdeps; what
+# it loads at run time without linking is named here.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tavelin)
+set(CPACK_PACKAGE_VENDOR "Wendhaven Optik GmbH")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for the hand-held USB video magnifier")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tavelin shows the live picture of the hand-held USB video magnifier, a reading aid for
+people with low vision, in a large window under four big buttons, mirrors the device's
+own state, draws its reading mask and reading line over the picture, and keeps running
+when the magnifier is unplugged and plugged in again.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+string(REGEX REPLACE "^www\\." "" maker_domain "${TAVELIN_MAKER_URL}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Wendhaven Optik GmbH <support@${maker_domain}>")
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${TAVELIN_MAKER_URL}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# GStreamer's elements (v4l2src, jpegdec, videoconvert, appsink) and Qt's X11 platform plugin
+# are loaded, not linked.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, qt6-qpa-plugins")
+# Qt's own German texts (dialog buttons) and the desktop's opener for the manual.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, xdg-utils")
+include(CPack)

@@ -1,0 +1,64 @@
+"""Run inside a clean Debian root where the package was installed with apt: the installed
+command answers without a display, and the menu entry's command line starts the viewer under
+Xvfb, whose Manual opens the installed PDF."""
+
+import os
+import shlex
+import stat
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+ENTRY = "/usr/share/applications/com.example.wendhaven_optik.tavelin.desktop"
+MANUAL = "/usr/lib/tavelin/bal_tavelin_Release V2.0.0_online.pdf"
+OPENER = """#!/bin/sh
+for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
+"""
+
+
+def exec_line():
+    with open(ENTRY, encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("Exec="):
+                return shlex.split(line[len("Exec="):].strip())
+    raise harness.HarnessError("no Exec line in " + ENTRY)
+
+
+class Package(unittest.TestCase):
+    def test_the_command_without_a_display(self):
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        version = subprocess.run(["tavelin", "--version"], env=env, stdout=subprocess.PIPE,
+                                 check=True, timeout=60).stdout.decode()
+        self.assertEqual(version, "tavelin 2.0.0\n")
+        listing = subprocess.run(["tavelin", "--list-devices", "--simulate"], env=env,
+                                 stdout=subprocess.PIPE, check=True, timeout=60).stdout.decode()
+        self.assertIn("magnifier:   yes", listing)
+
+    def test_the_menu_entry_starts_the_viewer_and_its_manual_opens(self):
+        session = harness.open_session(self)
+        tools = os.path.join(session.root, "tools")
+        os.mkdir(tools)
+        opener = os.path.join(tools, "xdg-open")
+        with open(opener, "w") as f:
+            f.write(OPENER)
+        os.chmod(opener, stat.S_IRWXU)
+        command = exec_line()
+        path = tools + os.pathsep + os.environ.get("PATH", "")
+        viewer = session.start_viewer(*command[1:], binary=command[0], env={"PATH": path})
+        wid = session.find_window(harness.MAIN_TITLE, timeout=60)
+        session.key(wid, "shift+F1")
+        harness.wait_for(lambda: os.path.exists(opener + ".called"), 30,
+                         "the document opener to be called")
+        with open(opener + ".called") as f:
+            self.assertEqual(f.read().splitlines(), ["file://" + MANUAL.replace(" ", "%20")])
+        session.key(wid, "Escape")
+        box = session.find_window(harness.EXIT_TITLE)
+        session.key(box, "Return")
+        self.assertEqual(viewer.wait(), 0, viewer.stderr())
+
+
+if __name__ == "__main__":
+    unittest.main()
