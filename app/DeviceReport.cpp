@@ -4,6 +4,10 @@
 
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace {
 
 using platform::CaptureDevice;
@@ -31,6 +35,16 @@ QString formatText(const VideoFormat& format) {
     if (rate.denominator == 1)
         return text + QStringLiteral(", %1 fps").arg(rate.numerator);
     return text + QStringLiteral(", %1/%2 fps").arg(rate.numerator).arg(rate.denominator);
+}
+
+// The most common reason a real camera shows nothing: this user may not open its node.
+QString accessText(const std::string& node) {
+    if (::access(node.c_str(), R_OK | W_OK) == 0)
+        return QStringLiteral("read and write");
+    if (errno == EACCES)
+        return QStringLiteral("denied (this user needs a local session or the group video)");
+    return QStringLiteral("cannot be checked (%1)")
+        .arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 QString endText(platform::ListingEnd end) {
@@ -85,6 +99,8 @@ QString DeviceReport::text() const {
                                     : QString::fromStdString(device.node))
             << '\n';
         out << QStringLiteral("  magnifier:   ") << (isMagnifier(device) ? "yes" : "no") << '\n';
+        if (video && !device.node.empty())
+            out << QStringLiteral("  access:      ") << accessText(device.node) << '\n';
         if (video)
             writeVideoDetails(out, device, isMagnifier(device));
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The text of --list-devices: every capture device on the bus with its label, identity and
-// node, whether it is the magnifier, and for video devices the magnifier's six property
-// values and the offered formats. Plain English keys, so support can read any user's copy.
+// node, whether it is the magnifier, whether this user may open a real node, and for video
+// devices the offered formats and the magnifier's six property values. Plain English keys, so
+// support can read any user's copy.
 
 #include "platform/devices/DeviceBus.h"
 

@@ -1,5 +1,6 @@
 """Device presence: the simulated magnifier and other cameras plugged and unplugged."""
 
+import subprocess
 import time
 import unittest
 
@@ -113,6 +114,16 @@ class HotPlug(harness.SimulatedTestCase):
         self.assert_stamp_advances(before)
         self.assertEqual(self.profile_identity(), saved, "the webcam's removal saved settings")
         self.assertTrue(self.viewer.running())
+
+    def test_the_readme_socat_example_prints_every_answer(self):
+        # The README's client line: socat keeps its side open (shut-none) for -t seconds
+        # after its input ends, so every answer arrives before it closes.
+        result = subprocess.run(
+            ["socat", "-t", "2", "-", "UNIX-CONNECT:%s,shut-none" % self.session.control_path()],
+            input=b"set zoom 6\nplug\nget zoom\nunplug\n", stdout=subprocess.PIPE,
+            stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        self.assertEqual(result.stdout.decode(), "ok\nok\nok 6\nok\n")
 
 
 if __name__ == "__main__":
