@@ -30,9 +30,6 @@ EXPECTED_FILES = {
     "share/icons/hicolor/scalable/apps/%s.svg" % APP_ID,
     "share/man/man1/tavelin.1.gz",
 } | {"share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, APP_ID) for s in ICON_SIDES}
-OPENER = """#!/bin/sh
-for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
-"""
 
 
 def run(argv, env=None, timeout=60):
@@ -183,26 +180,18 @@ class InstalledManual(harness.SimulatedTestCase):
         self.addCleanup(Installed.tearDownClass)
         prefix = Installed.prefix
         self.session = harness.open_session(self, harness.SimulatedSession)
-        tools = os.path.join(self.session.root, "tools")
-        os.mkdir(tools)
-        opener = os.path.join(tools, "xdg-open")
-        with open(opener, "w") as f:
-            f.write(OPENER)
-        os.chmod(opener, stat.S_IRWXU)
+        opener = harness.DocumentOpener(self.session.root)
         entry = Installed.desktop_keys(
             os.path.join(prefix, "share/applications/%s.desktop" % APP_ID))
         command = shlex.split(entry["Exec"])
-        path = os.pathsep.join([tools, os.path.join(prefix, "bin"), os.environ.get("PATH", "")])
-        binary = shutil.which(command[0], path=path)
+        env = opener.env(os.path.join(prefix, "bin") + os.pathsep + os.environ.get("PATH", ""))
+        binary = shutil.which(command[0], path=env["PATH"])
         self.assertEqual(binary, os.path.join(prefix, "bin", "tavelin"))
-        self.start_viewer_session(plugged=False, env={"PATH": path}, binary=binary)
+        self.start_viewer_session(plugged=False, env=env, binary=binary)
         self.session.key(self.wid, "shift+F1")
-        harness.wait_for(lambda: os.path.exists(opener + ".called"), 20.0,
-                         "the document opener to be called")
-        with open(opener + ".called") as f:
-            opened = f.read().splitlines()
-        manual = os.path.realpath(os.path.join(prefix, "lib/tavelin", MANUAL_NAME))
-        self.assertEqual(opened, ["file://" + manual.replace(" ", "%20")])
+        harness.wait_for(opener.opened, 20.0, "the document opener to be called")
+        manual = os.path.join(prefix, "lib/tavelin", MANUAL_NAME)
+        self.assertEqual(opener.opened(), [harness.file_url(manual)])
 
 
 if __name__ == "__main__":

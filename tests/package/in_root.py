@@ -4,7 +4,6 @@ Xvfb, whose Manual opens the installed PDF."""
 
 import os
 import shlex
-import stat
 import subprocess
 import sys
 import unittest
@@ -14,9 +13,6 @@ import harness  # noqa: E402
 
 ENTRY = "/usr/share/applications/com.example.wendhaven_optik.tavelin.desktop"
 MANUAL = "/usr/lib/tavelin/bal_tavelin_Release V2.0.0_online.pdf"
-OPENER = """#!/bin/sh
-for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
-"""
 
 
 def exec_line():
@@ -39,21 +35,13 @@ class Package(unittest.TestCase):
 
     def test_the_menu_entry_starts_the_viewer_and_its_manual_opens(self):
         session = harness.open_session(self)
-        tools = os.path.join(session.root, "tools")
-        os.mkdir(tools)
-        opener = os.path.join(tools, "xdg-open")
-        with open(opener, "w") as f:
-            f.write(OPENER)
-        os.chmod(opener, stat.S_IRWXU)
+        opener = harness.DocumentOpener(session.root)
         command = exec_line()
-        path = tools + os.pathsep + os.environ.get("PATH", "")
-        viewer = session.start_viewer(*command[1:], binary=command[0], env={"PATH": path})
+        viewer = session.start_viewer(*command[1:], binary=command[0], env=opener.env())
         wid = session.find_window(harness.MAIN_TITLE, timeout=60)
         session.key(wid, "shift+F1")
-        harness.wait_for(lambda: os.path.exists(opener + ".called"), 30,
-                         "the document opener to be called")
-        with open(opener + ".called") as f:
-            self.assertEqual(f.read().splitlines(), ["file://" + MANUAL.replace(" ", "%20")])
+        harness.wait_for(opener.opened, 30, "the document opener to be called")
+        self.assertEqual(opener.opened(), [harness.file_url(MANUAL)])
         session.key(wid, "Escape")
         box = session.find_window(harness.EXIT_TITLE)
         session.key(box, "Return")

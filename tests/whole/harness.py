@@ -728,6 +728,45 @@ class ButtonPictures:
         return steps[picture], disabled
 
 
+class DocumentOpener:
+    """A stand-in for the desktop's document opener (xdg-open) in a folder of its own, first on
+    the PATH that env() gives: it records what it was asked to open, one argument a line, so a
+    name that a shell would have split shows as split."""
+
+    SCRIPT = """#!/bin/sh
+for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
+"""
+
+    def __init__(self, directory):
+        self.folder = os.path.join(directory, "tools")
+        os.makedirs(self.folder, exist_ok=True)
+        self.path = os.path.join(self.folder, "xdg-open")
+        with open(self.path, "w") as f:
+            f.write(self.SCRIPT)
+        os.chmod(self.path, 0o700)
+
+    def env(self, search_path=None):
+        """{"PATH": ...} with the stand-in first, then search_path (the process's PATH)."""
+        rest = search_path if search_path is not None else os.environ.get("PATH", "")
+        return {"PATH": self.folder + os.pathsep + rest}
+
+    def opened(self):
+        """The arguments of the last call, or None when it was not called (since forget())."""
+        try:
+            with open(self.path + ".called") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return None
+
+    def forget(self):
+        os.remove(self.path + ".called")
+
+
+def file_url(path):
+    """The URL Qt hands the opener for a local file (real path, spaces escaped)."""
+    return "file://" + os.path.realpath(path).replace(" ", "%20")
+
+
 def open_help_menu(session, left, top, timeout=DEFAULT_TIMEOUT):
     """Clicks the Help button's arrow and waits until the menu shows under the button."""
     help_left = left + BUTTON_LEFT[HELP]

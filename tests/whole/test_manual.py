@@ -3,7 +3,6 @@ through a shell; without it the user is told so."""
 
 import os
 import shutil
-import stat
 import subprocess
 import unittest
 
@@ -11,32 +10,19 @@ import harness
 
 DEADLINE = 20.0
 MANUAL_NAME = "bal_tavelin_Release V2.0.0_online.pdf"
-# What the desktop's document opener receives; a shell would have split the name.
-OPENER = """#!/bin/sh
-for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
-"""
 
 
 class Manual(harness.SimulatedTestCase):
     def setUp(self):
         self.session = harness.open_session(self, harness.SimulatedSession)
-        self.tools = os.path.join(self.session.root, "tools")
-        os.mkdir(self.tools)
-        self.opener = os.path.join(self.tools, "xdg-open")
-        with open(self.opener, "w") as f:
-            f.write(OPENER)
-        os.chmod(self.opener, stat.S_IRWXU)
-        self.env = {"PATH": self.tools + os.pathsep + os.environ.get("PATH", "")}
+        self.opener = harness.DocumentOpener(self.session.root)
+        self.env = self.opener.env()
 
     def start(self, binary=None):
         self.start_viewer_session(plugged=False, env=self.env, binary=binary)
 
     def opened(self):
-        try:
-            with open(self.opener + ".called") as f:
-                return f.read().splitlines()
-        except FileNotFoundError:
-            return None
+        return self.opener.opened()
 
     def test_the_built_manual_has_its_pages(self):
         manual = os.path.join(os.path.dirname(harness.viewer_path()), MANUAL_NAME)
@@ -54,13 +40,12 @@ class Manual(harness.SimulatedTestCase):
 
     def test_shift_f1_and_the_help_menu_open_the_manual_beside_the_executable(self):
         self.start()
-        manual = os.path.realpath(os.path.join(os.path.dirname(harness.viewer_path()),
-                                               MANUAL_NAME))
-        expected = ["file://" + manual.replace(" ", "%20")]
+        expected = [harness.file_url(os.path.join(os.path.dirname(harness.viewer_path()),
+                                                  MANUAL_NAME))]
         self.session.key(self.wid, "shift+F1")
         harness.wait_for(self.opened, DEADLINE, "the document opener to be called")
         self.assertEqual(self.opened(), expected)
-        os.remove(self.opener + ".called")
+        self.opener.forget()
         # The Help arrow, then "Manual" (the second item).
         left, top, _, _ = self.session.client_geometry(self.wid)
         harness.open_help_menu(self.session, left, top)
