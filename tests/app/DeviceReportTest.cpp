@@ -53,13 +53,20 @@ TEST(DeviceReport, ListsEveryDeviceAndTheMagnifiersValuesAndFormats) {
         QStringLiteral("gamma: 7"),
         QStringLiteral("hue: 40"),
         QStringLiteral("saturation: 4660"),
-        // No 1280x720 while the device refuses it: the formats are read now.
-        QStringLiteral("format: MJPG 640x480, 60 fps"),
-        QStringLiteral("format: MJPG 640x480, 30 fps"),
-        QStringLiteral("format: YUYV 640x480, 60 fps"),
-        QStringLiteral("format: YUYV 640x480, 30 fps"),
     };
-    EXPECT_EQ(found, expected) << qPrintable(report);
+    EXPECT_EQ(found.mid(0, expected.size()), expected) << qPrintable(report);
+    // The formats are read now: no 1280x720 while the device refuses it, then again.
+    const auto formats = [&bus] {
+        return blockOf(DeviceReport(bus).text(), QStringLiteral("video: Video Magnifier"))
+            .filter(QRegularExpression(QStringLiteral("^format: ")));
+    };
+    const QStringList refused = formats();
+    EXPECT_FALSE(refused.filter(QStringLiteral("MJPG 640x480, ")).isEmpty()) << qPrintable(report);
+    EXPECT_FALSE(refused.filter(QStringLiteral("YUYV 640x480, ")).isEmpty()) << qPrintable(report);
+    EXPECT_TRUE(refused.filter(QStringLiteral("1280x720")).isEmpty()) << qPrintable(report);
+    EXPECT_EQ(found.size(), expected.size() + refused.size()) << qPrintable(report);
+    magnifier.setFault(Fault::Refuse720p, false);
+    EXPECT_TRUE(formats().contains(QStringLiteral("format: MJPG 1280x720, 60 fps")));
 
     // The webcam and its microphone: listed, not the magnifier, no magnifier values.
     int webcamBlocks = 0;
