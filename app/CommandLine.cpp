@@ -8,6 +8,62 @@ QString optionName(const QString& name) {
     return QStringLiteral("--") + name;
 }
 
+// What Qt itself takes from the command line (QGuiApplication, QApplication, the X11
+// platform), with one dash or two: the window consumes these, they are not ours to refuse.
+struct QtOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr QtOption kQtOptions[] = {
+    {"platform", true},
+    {"platformpluginpath", true},
+    {"platformtheme", true},
+    {"plugin", true},
+    {"qwindowgeometry", true},
+    {"qwindowicon", true},
+    {"qwindowtitle", true},
+    {"reverse", false},
+    {"session", true},
+    {"display", true},
+    {"geometry", true},
+    {"title", true},
+    {"icon", true},
+    {"name", true},
+    {"visual", true},
+    {"ncols", true},
+    {"cmap", false},
+    {"nograb", false},
+    {"dograb", false},
+    {"sync", false},
+    {"style", true},
+    {"stylesheet", true},
+    {"widgetcount", false},
+    {"qmljsdebugger", false},
+};
+
+// The arguments without Qt's own options and their values.
+QStringList withoutQtOptions(const QStringList& arguments) {
+    QStringList ours;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const QString bare = argument.startsWith(QLatin1String("--")) ? argument.mid(2)
+                             : argument.startsWith(QLatin1Char('-'))  ? argument.mid(1)
+                                                                      : QString();
+        const QString name = bare.section(QLatin1Char('='), 0, 0);
+        const QtOption* qt = nullptr;
+        for (const QtOption& option : kQtOptions)
+            if (i > 0 && !name.isEmpty() && name == QLatin1String(option.name))
+                qt = &option;
+        if (!qt) {
+            ours << argument;
+            continue;
+        }
+        if (qt->takesValue && !bare.contains(QLatin1Char('=')))
+            ++i; // its value
+    }
+    return ours;
+}
+
 } // namespace
 
 CommandLine::CommandLine(const QStringList& arguments) {
@@ -26,7 +82,7 @@ CommandLine::CommandLine(const QStringList& arguments) {
         tr("Print every capture device, with the magnifier's settings and formats, and end."));
     m_parser.addOptions({simulate, simUnplugged, simControl, listDevices});
 
-    if (!m_parser.parse(arguments)) {
+    if (!m_parser.parse(withoutQtOptions(arguments))) {
         refuse(m_parser.errorText());
         return;
     }

@@ -78,6 +78,13 @@ TEST(CommandLine, EachLineAsksForWhatItSays) {
          "",
          "sim-control"},
         {"stray argument", {"file.pdf"}, Action::Refuse, false, false, "", "file.pdf"},
+        // Qt's own options are the window's, with or without their values.
+        {"Qt's options",
+         {"-platform", "xcb", "--simulate", "-style=fusion", "-reverse"},
+         Action::RunViewer,
+         true},
+        {"Qt's options with the list", {"--display", ":1", "--list-devices"}, Action::ListDevices},
+        {"a value that looks like ours", {"-title", "--simulate"}, Action::RunViewer},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
