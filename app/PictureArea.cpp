@@ -19,7 +19,7 @@ PictureArea::PictureArea(QWidget* parent) : QWidget(parent) {
 }
 
 void PictureArea::SetFrozen(bool frozen) {
-    setAccessibleName(frozen ? QStringLiteral("Frozen picture") : QStringLiteral("Live picture"));
+    setAccessibleName(frozen ? tr("Frozen picture") : tr("Live picture"));
 }
 
 void PictureArea::SetLive(bool live) {

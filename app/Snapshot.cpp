@@ -1,5 +1,6 @@
 #include "app/Snapshot.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -19,11 +20,12 @@ QString SnapshotFolder() {
 SnapshotResult SaveSnapshot(const QImage& picture, const QString& folder, const QDateTime& when) {
     SnapshotResult result;
     if (picture.isNull()) {
-        result.error = QStringLiteral("there is no picture to save");
+        result.error = QCoreApplication::translate("Snapshot", "there is no picture to save");
         return result;
     }
     if (folder.isEmpty() || !QDir().mkpath(folder)) {
-        result.error = QStringLiteral("the folder %1 cannot be made").arg(folder);
+        result.error =
+            QCoreApplication::translate("Snapshot", "the folder %1 cannot be made").arg(folder);
         return result;
     }
     // No colons: the name stays valid on every file system a user may copy it to.
@@ -36,7 +38,8 @@ SnapshotResult SaveSnapshot(const QImage& picture, const QString& folder, const 
             path = candidate;
     }
     if (path.isEmpty()) {
-        result.error = QStringLiteral("too many pictures in the same second");
+        result.error =
+            QCoreApplication::translate("Snapshot", "too many pictures in the same second");
         return result;
     }
     // Written aside and renamed: a failure leaves no half a file behind.

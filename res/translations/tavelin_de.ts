@@ -148,6 +148,22 @@
         <source>About Tavelin. Key: F1. Its arrow opens the Help menu with the manual (Shift+F1)</source>
         <translation>Über Tavelin. Taste: F1. Der Pfeil daneben öffnet das Hilfemenü mit dem Handbuch (Umschalt+F1)</translation>
     </message>
+    <message>
+        <source>Frozen</source>
+        <translation>Standbild</translation>
+    </message>
+    <message>
+        <source>There is no live picture to save.</source>
+        <translation>Es gibt kein Livebild zum Speichern.</translation>
+    </message>
+    <message>
+        <source>Picture saved: %1</source>
+        <translation>Bild gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved: %1</source>
+        <translation>Das Bild konnte nicht gespeichert werden: %1</translation>
+    </message>
 </context>
 <context>
     <name>LostConnectionPicture</name>
@@ -185,6 +201,25 @@ the device again</source>
         <translation>Keine Verbindung zum Gerät
 Bitte prüfen Sie das Gerät
 und schließen Sie es an</translation>
+    </message>
+    <message>
+        <source>Frozen picture</source>
+        <translation>Standbild</translation>
+    </message>
+</context>
+<context>
+    <name>Snapshot</name>
+    <message>
+        <source>there is no picture to save</source>
+        <translation>es gibt kein Bild zum Speichern</translation>
+    </message>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>der Ordner %1 kann nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>too many pictures in the same second</source>
+        <translation>zu viele Bilder in derselben Sekunde</translation>
     </message>
 </context>
 <context>
