@@ -32,7 +32,6 @@ protected:
         if (plugged)
             bus.plug("magnifier");
         dlg = std::make_unique<CpreviewDlg>();
-        dlg->SetTraceOutput(nullptr);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
         if (plugged) {

@@ -21,7 +21,6 @@ protected:
     }
     void SetUp() override {
         dlg = std::make_unique<CpreviewDlg>();
-        dlg->SetTraceOutput(nullptr);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     }

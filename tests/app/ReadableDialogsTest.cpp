@@ -40,7 +40,6 @@ struct Seen {
 
 TEST(ReadableDialogs, TheCloseQuestionIsLargeWithAFramedDefaultButton) {
     CpreviewDlg dlg;
-    dlg.SetTraceOutput(nullptr);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     Seen seen;
