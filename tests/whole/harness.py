@@ -630,6 +630,40 @@ class SimulatedTestCase(unittest.TestCase):
         self.left, self.top, _, _ = self.session.client_geometry(self.wid)
 
 
+# --- the manual: its file, and a stand-in for the desktop's document opener --------------
+
+MANUAL_NAME = "bal_tavelin_Release V2.0.0_online.pdf"
+
+
+class DocumentOpener:
+    """An `xdg-open` in a folder of its own that writes each argument it gets on a line;
+    `env` puts it first on the PATH. A shell would have split a name with spaces."""
+
+    SCRIPT = """#!/bin/sh
+for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
+"""
+
+    def __init__(self, root):
+        tools = os.path.join(root, "tools")
+        os.makedirs(tools, exist_ok=True)
+        self.path = os.path.join(tools, "xdg-open")
+        with open(self.path, "w") as f:
+            f.write(self.SCRIPT)
+        os.chmod(self.path, 0o700)
+        self.env = {"PATH": tools + os.pathsep + os.environ.get("PATH", "")}
+
+    def called(self):
+        """The arguments of the last call, or None when it was not called."""
+        try:
+            with open(self.path + ".called") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return None
+
+    def forget(self):
+        os.remove(self.path + ".called")
+
+
 # --- the toolbar: which picture each button shows ---------------------------------------
 
 MAGNIFICATION, COLOR_IMAGE, ROTATE_IMAGE, HELP = 502, 504, 506, 508
@@ -726,40 +760,6 @@ class ButtonPictures:
         picture, disabled = self.shown(shot, left, top, MAGNIFICATION, ZOOM_PICTURES.values())
         steps = {p: s for s, p in ZOOM_PICTURES.items()}
         return steps[picture], disabled
-
-
-class DocumentOpener:
-    """A stand-in for the desktop's document opener (xdg-open) in a folder of its own, first on
-    the PATH that env() gives: it records what it was asked to open, one argument a line, so a
-    name that a shell would have split shows as split."""
-
-    SCRIPT = """#!/bin/sh
-for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
-"""
-
-    def __init__(self, directory):
-        self.folder = os.path.join(directory, "tools")
-        os.makedirs(self.folder, exist_ok=True)
-        self.path = os.path.join(self.folder, "xdg-open")
-        with open(self.path, "w") as f:
-            f.write(self.SCRIPT)
-        os.chmod(self.path, 0o700)
-
-    def env(self, search_path=None):
-        """{"PATH": ...} with the stand-in first, then search_path (the process's PATH)."""
-        rest = search_path if search_path is not None else os.environ.get("PATH", "")
-        return {"PATH": self.folder + os.pathsep + rest}
-
-    def opened(self):
-        """The arguments of the last call, or None when it was not called (since forget())."""
-        try:
-            with open(self.path + ".called") as f:
-                return f.read().splitlines()
-        except FileNotFoundError:
-            return None
-
-    def forget(self):
-        os.remove(self.path + ".called")
 
 
 def file_url(path):

@@ -9,20 +9,20 @@ import unittest
 import harness
 
 DEADLINE = 20.0
-MANUAL_NAME = "bal_tavelin_Release V2.0.0_online.pdf"
+MANUAL_NAME = harness.MANUAL_NAME
 
 
 class Manual(harness.SimulatedTestCase):
     def setUp(self):
         self.session = harness.open_session(self, harness.SimulatedSession)
         self.opener = harness.DocumentOpener(self.session.root)
-        self.env = self.opener.env()
+        self.env = self.opener.env
 
     def start(self, binary=None):
         self.start_viewer_session(plugged=False, env=self.env, binary=binary)
 
     def opened(self):
-        return self.opener.opened()
+        return self.opener.called()
 
     def test_the_built_manual_has_its_pages(self):
         manual = os.path.join(os.path.dirname(harness.viewer_path()), MANUAL_NAME)
@@ -40,8 +40,9 @@ class Manual(harness.SimulatedTestCase):
 
     def test_shift_f1_and_the_help_menu_open_the_manual_beside_the_executable(self):
         self.start()
-        expected = [harness.file_url(os.path.join(os.path.dirname(harness.viewer_path()),
-                                                  MANUAL_NAME))]
+        manual = os.path.realpath(os.path.join(os.path.dirname(harness.viewer_path()),
+                                               MANUAL_NAME))
+        expected = ["file://" + manual.replace(" ", "%20")]
         self.session.key(self.wid, "shift+F1")
         harness.wait_for(self.opened, DEADLINE, "the document opener to be called")
         self.assertEqual(self.opened(), expected)
