@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import harness  # noqa: E402
 
 APP_ID = "com.example.wendhaven_optik.tavelin"
-MANUAL_NAME = "bal_tavelin_Release V2.0.0_online.pdf"
+MANUAL_NAME = harness.MANUAL_NAME
 ICON_SIDES = (16, 22, 24, 32, 48, 64, 128, 256)
 EXPECTED_FILES = {
     "bin/tavelin",
@@ -184,14 +184,15 @@ class InstalledManual(harness.SimulatedTestCase):
         entry = Installed.desktop_keys(
             os.path.join(prefix, "share/applications/%s.desktop" % APP_ID))
         command = shlex.split(entry["Exec"])
-        env = opener.env(os.path.join(prefix, "bin") + os.pathsep + os.environ.get("PATH", ""))
+        folder, _, rest = opener.env["PATH"].partition(os.pathsep)
+        env = {"PATH": os.pathsep.join([folder, os.path.join(prefix, "bin"), rest])}
         binary = shutil.which(command[0], path=env["PATH"])
         self.assertEqual(binary, os.path.join(prefix, "bin", "tavelin"))
         self.start_viewer_session(plugged=False, env=env, binary=binary)
         self.session.key(self.wid, "shift+F1")
-        harness.wait_for(opener.opened, 20.0, "the document opener to be called")
+        harness.wait_for(opener.called, 20.0, "the document opener to be called")
         manual = os.path.join(prefix, "lib/tavelin", MANUAL_NAME)
-        self.assertEqual(opener.opened(), [harness.file_url(manual)])
+        self.assertEqual(opener.called(), [harness.file_url(manual)])
 
 
 if __name__ == "__main__":

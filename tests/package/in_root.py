@@ -12,7 +12,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 ENTRY = "/usr/share/applications/com.example.wendhaven_optik.tavelin.desktop"
-MANUAL = "/usr/lib/tavelin/bal_tavelin_Release V2.0.0_online.pdf"
+MANUAL = "/usr/lib/tavelin/" + harness.MANUAL_NAME
 
 
 def exec_line():
@@ -37,11 +37,11 @@ class Package(unittest.TestCase):
         session = harness.open_session(self)
         opener = harness.DocumentOpener(session.root)
         command = exec_line()
-        viewer = session.start_viewer(*command[1:], binary=command[0], env=opener.env())
+        viewer = session.start_viewer(*command[1:], binary=command[0], env=opener.env)
         wid = session.find_window(harness.MAIN_TITLE, timeout=60)
         session.key(wid, "shift+F1")
-        harness.wait_for(opener.opened, 30, "the document opener to be called")
-        self.assertEqual(opener.opened(), [harness.file_url(MANUAL)])
+        harness.wait_for(opener.called, 30, "the document opener to be called")
+        self.assertEqual(opener.called(), [harness.file_url(MANUAL)])
         session.key(wid, "Escape")
         box = session.find_window(harness.EXIT_TITLE)
         session.key(box, "Return")
