@@ -78,4 +78,5 @@ private:
     ErrorSink m_errorSink;
     BuilderFactory m_builderFactory;
     QString m_profilePath;
+    bool m_bSaveFailed = false; // the last save could not be made and was reported
 };
