@@ -10,6 +10,7 @@
 #include "app/PictureNotice.h"
 #include "app/Snapshot.h"
 #include "app/Strings.h"
+#include "capture/MonikerText.h"
 #include "device/CReadingDlg.h"
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
@@ -355,13 +356,26 @@ void CpreviewDlg::OnDeviceChange(DeviceChange change) {
         SetConnected(true);
         return;
     }
-    if (IsMagnifierPresent())
+    if (IsMagnifierPresent() && !StreamingDeviceGone())
         return; // another capture device went away; the magnifier is still there
     HideReadingOverlay();
     ReleaseFreeze(); // the truth now is the lost connection
     SetConnected(false);
+    m_cap.CloseGraphErrors(); // what they said was about a graph that is gone
     m_cap.SaveSettings();
     update(); // the picture area shows the lost-connection picture again
+    // A second magnifier still attached is chosen and previewed, as at start-up; otherwise
+    // the picture of the one that went away would stay on the screen as if it were live.
+    if (IsMagnifierPresent())
+        OnDeviceChange(DeviceChange::Arrival);
+}
+
+bool CpreviewDlg::StreamingDeviceGone() const {
+    const CaptureState state = m_cap.GetCaptureState();
+    if (!state.m_pCurVideo)
+        return false;
+    const auto identity = displayNameOf(state.m_pCurVideo.get());
+    return !identity || !platform::deviceBus().find(toUtf8(*identity));
 }
 
 void CpreviewDlg::SetConnected(bool connected) {

@@ -79,6 +79,8 @@ private:
     bool IsMagnifierPresent();
     // The magnifier came or went: rebuild the live picture, or show the lost-connection one.
     void OnDeviceChange(DeviceChange change);
+    // The device the engine streams from is no longer attached.
+    bool StreamingDeviceGone() const;
     // The connected state: flag, picture area, following the device's own zoom changes.
     void SetConnected(bool connected);
     // Initialize the engine with the windows and lists, then select the listed devices.

@@ -7,7 +7,6 @@
 #include "platform/media/MediaGuids.h"
 #include "platform/media/RunFailureNotify.h"
 
-#include <QMessageBox>
 #include <QWidget>
 
 #include <cstdarg>
@@ -19,16 +18,6 @@ constexpr int kToolbarStripHeight = 70;
 constexpr int kVideoNameChars = 119;
 constexpr int kAudioNameChars = 255;
 constexpr int kErrorTextChars = 2046;
-
-// Shown without a nested event loop, so that no device change can run in the middle of an
-// engine operation; the box still holds the whole application until it is answered.
-void showWarning(QWidget* owner, const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, owner);
-    box->setObjectName(QStringLiteral("captureError"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
-}
 
 bool isVideoInfo(const AM_MEDIA_TYPE* mt) {
     return mt->formattype == FORMAT_VideoInfo && mt->pbFormat &&
@@ -42,7 +31,9 @@ bool previewAnswered(HRESULT hr) {
 } // namespace
 
 CAMCap::CAMCap()
-    : m_errorSink(showWarning),
+    : m_errorSink([this](QWidget* owner, const QString& text) {
+          m_errorBoxes.Show(owner, text, m_state.m_pCurVideo != nullptr);
+      }),
       m_builderFactory([] { return std::make_shared<ISampleCaptureGraphBuilder>(); }) {}
 
 CAMCap::~CAMCap() {

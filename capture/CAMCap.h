@@ -4,6 +4,7 @@
 // reports every failure in a warning message box owned by the main window.
 
 #include "capture/CaptureState.h"
+#include "capture/ErrorBoxes.h"
 
 #include <QString>
 
@@ -48,6 +49,9 @@ public:
     int GetVideoListIndex() const { return m_nVideoIndex; }
     int GetAudioListIndex() const { return m_nAudioIndex; }
 
+    // Closes the open warning boxes about the current device's graph (it went away).
+    void CloseGraphErrors() { m_errorBoxes.CloseGraphBoxes(); }
+
     void setErrorSink(ErrorSink sink) { m_errorSink = std::move(sink); }
     void setBuilderFactory(BuilderFactory factory) { m_builderFactory = std::move(factory); }
     // The profile file; the user's own unless a test gives another.
@@ -75,6 +79,7 @@ private:
     int m_nVideoIndex = -1;
     int m_nAudioIndex = -1;
 
+    ErrorBoxes m_errorBoxes;
     ErrorSink m_errorSink;
     BuilderFactory m_builderFactory;
     QString m_profilePath;
