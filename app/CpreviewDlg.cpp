@@ -283,6 +283,17 @@ bool CpreviewDlg::ConfirmExit() {
     return confirmed;
 }
 
+void CpreviewDlg::EndWithoutQuestion() {
+    m_exiting = true;
+    // Each open box or menu runs a loop of its own inside this window's; they end first.
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->close();
+    for (QDialog* box : findChildren<QDialog*>())
+        if (box->isVisible())
+            box->reject();
+    done(kExitResult);
+}
+
 void CpreviewDlg::ShowAbout() {
     CAboutDlg about(this);
     about.exec();

@@ -48,6 +48,9 @@ public slots:
     void ToggleFreeze();
     // Ctrl+S: the picture on the screen as a PNG in the user's Pictures folder.
     void SaveSnapshot();
+    // Ends the modal run as a confirmed close does, without asking (a logout, a SIGTERM):
+    // open boxes and menus are closed first.
+    void EndWithoutQuestion();
 
 protected:
     void changeEvent(QEvent* event) override;
