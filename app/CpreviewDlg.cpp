@@ -16,6 +16,7 @@
 #include "device/CommandToolbar.h"
 #include "device/UserManual.h"
 #include "platform/devices/DeviceBus.h"
+#include "platform/media/MediaEvent.h"
 #include "platform/media/PropertyChangedEvent.h"
 #include "res/Pictures.h"
 #include "res/resource.h"
@@ -317,6 +318,13 @@ void CpreviewDlg::timerEvent(QTimerEvent* event) {
 }
 
 bool CpreviewDlg::event(QEvent* event) {
+    if (event->type() == platform::media::MediaEvent::kType) {
+        // A stream that died while its device is still listed (it stopped answering, or its
+        // removal is still on the way) would leave its last frame on the screen as if live.
+        if (g_deviceConnected && m_cap.StreamFailed())
+            ShowConnectionLost();
+        return QDialog::event(event);
+    }
     if (event->type() == platform::media::PropertyChangedEvent::eventType()) {
         qCDebug(lcDeviceStatus, "the device reported a zoom change");
         FollowDeviceRatio();
@@ -369,16 +377,20 @@ void CpreviewDlg::OnDeviceChange(DeviceChange change) {
     }
     if (IsMagnifierPresent() && !StreamingDeviceGone())
         return; // another capture device went away; the magnifier is still there
+    ShowConnectionLost();
+    // A second magnifier still attached is chosen and previewed, as at start-up; otherwise
+    // the picture of the one that went away would stay on the screen as if it were live.
+    if (IsMagnifierPresent())
+        OnDeviceChange(DeviceChange::Arrival);
+}
+
+void CpreviewDlg::ShowConnectionLost() {
     HideReadingOverlay();
     ReleaseFreeze(); // the truth now is the lost connection
     SetConnected(false);
     m_cap.CloseGraphErrors(); // what they said was about a graph that is gone
     m_cap.SaveSettings();
     update(); // the picture area shows the lost-connection picture again
-    // A second magnifier still attached is chosen and previewed, as at start-up; otherwise
-    // the picture of the one that went away would stay on the screen as if it were live.
-    if (IsMagnifierPresent())
-        OnDeviceChange(DeviceChange::Arrival);
 }
 
 bool CpreviewDlg::StreamingDeviceGone() const {

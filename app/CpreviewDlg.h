@@ -82,6 +82,8 @@ private:
     bool IsMagnifierPresent();
     // The magnifier came or went: rebuild the live picture, or show the lost-connection one.
     void OnDeviceChange(DeviceChange change);
+    // The removal path: overlay hidden, poll idle, graph gone, profile saved, lost picture.
+    void ShowConnectionLost();
     // The device the engine streams from is no longer attached.
     bool StreamingDeviceGone() const;
     // The connected state: flag, picture area, following the device's own zoom changes.

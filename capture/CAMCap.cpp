@@ -378,6 +378,19 @@ void CAMCap::RemoveDownstream(IBaseFilter* filter) {
     }
 }
 
+bool CAMCap::StreamFailed() {
+    if (!m_state.m_pMediaEvent)
+        return false;
+    bool failed = false;
+    LONG code = 0;
+    LONG_PTR param1 = 0, param2 = 0;
+    while (m_state.m_pMediaEvent->GetEvent(&code, &param1, &param2, 0) == S_OK) {
+        failed = failed || code == EC_ERRORABORT || code == EC_DEVICE_LOST;
+        m_state.m_pMediaEvent->FreeEventParams(code, param1, param2);
+    }
+    return failed;
+}
+
 void CAMCap::PreviewIfWanted() {
     if (!m_state.m_bWantPreview)
         return;

@@ -49,6 +49,8 @@ public:
     int GetVideoListIndex() const { return m_nVideoIndex; }
     int GetAudioListIndex() const { return m_nAudioIndex; }
 
+    // Takes the current graph's queued events; true when one says its stream died.
+    bool StreamFailed();
     // Closes the open warning boxes about the current device's graph (it went away).
     void CloseGraphErrors() { m_errorBoxes.CloseGraphBoxes(); }
 

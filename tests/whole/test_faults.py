@@ -62,6 +62,17 @@ class Faults(harness.SimulatedTestCase):
         client.close()
         self.assertEqual(received, b"ok\nok 6\n")
 
+    def test_a_stream_that_dies_without_a_removal_shows_the_lost_picture(self):
+        self.start_viewer_session(plugged=True)
+        harness.wait_for(self.live, DEADLINE, "the live picture")
+        self.control.ok("fault vanish on")  # the stream dies; no removal comes yet
+        harness.wait_for(self.lost, DEADLINE, "the lost-connection picture, not a frozen frame")
+        self.control.ok("fault vanish off")
+        self.control.ok("unplug")
+        self.control.ok("plug")
+        first = harness.wait_for(self.live, DEADLINE, "the live picture after the replug")
+        harness.wait_for(lambda: (self.live() or 0) > first, DEADLINE, "the stamp to advance")
+
     def test_term_int_and_hup_end_the_viewer_as_a_confirmed_close(self):
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=number.name):
