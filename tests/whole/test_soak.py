@@ -33,10 +33,13 @@ def proc_figures(pid):
 
 class Soak(harness.SimulatedTestCase):
     def setUp(self):
-        env = None
+        # Each stream's new threads get malloc arenas of their own, which grow the resident
+        # memory for a few hundred cycles before it levels off; with two arenas what grows
+        # is what is kept.
+        env = {"MALLOC_ARENA_MAX": "2"}
         if os.environ.get("TAVELIN_GST_PRELOAD"):
             # The sanitizer keeps freed memory in quarantine; kept small, growth still shows.
-            env = {"ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=16"}
+            env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=16"
         self.start_viewer_session(plugged=True, env=env)
         self.cycles = int(os.environ.get("TAVELIN_SOAK_CYCLES", SHORT_CYCLES))
         self.seed = int(os.environ.get("TAVELIN_SOAK_SEED", int(time.time())))
