@@ -3,8 +3,13 @@
 
 #include "app/CpreviewDlg.h"
 #include "app/DeviceConnected.h"
+#include "device/CReadingDlg.h"
+#include "device/CommandIds.h"
+#include "device/CommandToolbar.h"
+#include "device/ReadingGeometry.h"
 #include "platform/devices/DeviceBus.h"
 #include "platform/devices/SimulatedDeviceBus.h"
+#include "res/resource.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -17,6 +22,7 @@
 namespace {
 
 using platform::sim::Fault;
+using platform::sim::Property;
 
 class HotPlugFaults : public testing::Test {
 protected:
@@ -83,6 +89,51 @@ TEST_F(HotPlugFaults, ABusyDeviceReplugged100TimesLeavesOneBoxAndItsRemovalClose
     EXPECT_TRUE(waitFor([] { return errorBoxes() == 0; }))
         << "a box about the graph of a device that went away stayed";
     bus.state("magnifier")->setFault(Fault::Busy, false);
+}
+
+// A device that answers absurd values for every property: the window runs, the buttons show
+// valid pictures and the reading aids stay inside the picture.
+class AbsurdValues : public HotPlugFaults, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(AbsurdValues, GiveValidPicturesAndAidsInsideThePicture) {
+    for (Property p : {Property::Zoom, Property::Brightness, Property::Backlight, Property::Gamma,
+                       Property::Hue, Property::Saturation})
+        bus.state("magnifier")->setValue(p, GetParam());
+    bus.plug("magnifier");
+    start();
+    ASSERT_TRUE(waitFor([] { return g_deviceConnected; }));
+    auto* toolbar = dlg->findChild<CommandToolbar*>();
+    const int zoom = toolbar->Image(device::kRatioSlot);
+    EXPECT_TRUE(zoom >= res::IDB_ZOOM_4X && zoom <= res::IDB_ZOOM_4X + 6) << zoom;
+    const int hand = toolbar->Image(device::kHandSlot);
+    EXPECT_TRUE(hand == res::IDB_HAND_L || hand == res::IDB_HAND_R) << hand;
+    EXPECT_EQ(dlg->Status().m_nHand, GetParam() & 1);
+    auto* overlay = dlg->findChild<CReadingDlg*>();
+    const auto rects = device::readingRects(overlay->width(), overlay->height(), overlay->m_fMask,
+                                            overlay->m_fLine);
+    for (const auto& rect : {rects.top, rects.bottom, rects.line}) {
+        if (rect) {
+            EXPECT_TRUE(overlay->rect().contains(*rect) || rect->isEmpty());
+        }
+    }
+    overlay->repaint(); // painting what it holds must not fail either
+    bus.unplug("magnifier");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, AbsurdValues,
+                         testing::Values(-1, 0x7fffffff, int32_t(0x80000000), 255, 4096));
+
+TEST_F(HotPlugFaults, ADeviceWhoseEveryReadFailsKeepsTheDefaultsAndNoAids) {
+    bus.state("magnifier")->setFault(Fault::ReadError, true);
+    bus.plug("magnifier");
+    start();
+    ASSERT_TRUE(waitFor([] { return g_deviceConnected; }));
+    EXPECT_EQ(dlg->Status().m_nRatio, 4);
+    EXPECT_EQ(dlg->Status().m_nColor, 0);
+    EXPECT_FALSE(dlg->Status().m_bLocked);
+    EXPECT_FALSE(dlg->findChild<CReadingDlg*>()->isVisible()) << "aids the device never sent";
+    bus.state("magnifier")->setFault(Fault::ReadError, false);
+    bus.unplug("magnifier");
 }
 
 } // namespace
