@@ -15,10 +15,10 @@ import unittest
 import harness
 
 DEADLINE = 30.0
-SHORT_CYCLES = 60
+SHORT_CYCLES = 150
 WARM_UP = 5  # cycles before the baseline of descriptors and memory is taken
 FD_GROWTH_LIMIT = 8
-RSS_GROWTH_LIMIT_KB = 64 * 1024
+RSS_GROWTH_LIMIT_KB = 32 * 1024
 FAULTS = ("busy", "refuse-720p", "read-error", "vanish")
 OTHERS = ("magnifier2", "webcam", "maker-other")
 
@@ -41,6 +41,7 @@ class Soak(harness.SimulatedTestCase):
             # The sanitizer keeps freed memory in quarantine; kept small, growth still shows.
             env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=16"
         self.start_viewer_session(plugged=True, env=env)
+        self.session.key(self.wid, "Tab")  # the window has the keyboard from the start
         self.cycles = int(os.environ.get("TAVELIN_SOAK_CYCLES", SHORT_CYCLES))
         self.seed = int(os.environ.get("TAVELIN_SOAK_SEED", int(time.time())))
         self.random = random.Random(self.seed)
@@ -72,11 +73,9 @@ class Soak(harness.SimulatedTestCase):
                     pass  # closed meanwhile (a removal closes the boxes about its graph)
 
     def press_during_replug(self):
-        try:
-            self.session.key(self.wid, self.random.choice(("r", "m", "plus")))
-            self.presses += 1
-        except harness.HarnessError:
-            pass  # a box came up and took the window's place
+        # To whatever has the keyboard, as a user presses on: the window, or a box over it.
+        self.session.press(self.random.choice(("r", "m", "plus")))
+        self.presses += 1
 
     def check_profile(self):
         profile = harness.read_profile(self.session.profile_path())
@@ -128,7 +127,7 @@ class Soak(harness.SimulatedTestCase):
         baseline = None
         for cycle in range(self.cycles):
             if cycle == WARM_UP:
-                baseline = proc_figures(pid)
+                baseline = self.quiet_figures(pid)
             elif cycle > WARM_UP and cycle % 100 == 0:
                 print("soak: cycle %d: descriptors %d, resident memory %d kB" %
                       ((cycle,) + proc_figures(pid)))
@@ -139,15 +138,7 @@ class Soak(harness.SimulatedTestCase):
                 (self.faults_on.add if on else self.faults_on.discard)("busy")
             self.one_cycle()
             self.assertTrue(self.viewer.running(), "the viewer ended in cycle %d" % cycle)
-        # Quiet again: every fault off, the other cameras gone, every box answered.
-        for fault in sorted(self.faults_on):
-            self.send("fault %s off" % fault)
-        for other in sorted(self.plugged_others):
-            self.send("unplug " + other)
-        self.send("unplug")
-        harness.wait_for(lambda: self.lost_after_boxes(), DEADLINE,
-                         "the lost-connection picture with no magnifier")
-        self.check_profile()
+        end = self.quiet_figures(pid)
         self.send("plug")
 
         def live():
@@ -155,8 +146,7 @@ class Soak(harness.SimulatedTestCase):
             return harness.frame_stamp(self.session.screenshot(), self.left, self.top)
         first = harness.wait_for(live, DEADLINE, "the live picture at the end")
         harness.wait_for(lambda: (live() or 0) > first, DEADLINE, "the stamp to advance")
-        self.assertEqual(self.control.ok("get zoom").strip() != "", True)
-        end = proc_figures(pid)
+        self.assertNotEqual(self.control.ok("get zoom").strip(), "")
         seconds = time.monotonic() - started
         print("soak: %d cycles, %d plug events, %d presses, %d boxes dismissed, "
               "%d profile checks in %.0f s" %
@@ -169,6 +159,22 @@ class Soak(harness.SimulatedTestCase):
             self.assertLessEqual(end[1] - baseline[1], RSS_GROWTH_LIMIT_KB)
         self.viewer.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.viewer.wait(DEADLINE), 0)
+
+    def quiet_figures(self, pid):
+        """Every fault off, every camera gone, every box answered, the lost-connection
+        picture shown: then the descriptors and memory, comparable between two such times."""
+        for fault in sorted(self.faults_on):
+            self.send("fault %s off" % fault)
+        self.faults_on.clear()
+        for other in sorted(self.plugged_others):
+            self.send("unplug " + other)
+        self.plugged_others.clear()
+        self.send("unplug")
+        harness.wait_for(lambda: self.lost_after_boxes(), DEADLINE,
+                         "the lost-connection picture with no magnifier")
+        self.check_profile()
+        time.sleep(0.5)  # the streaming threads of the last stream end
+        return proc_figures(pid)
 
     def lost_after_boxes(self):
         self.dismiss_boxes()
