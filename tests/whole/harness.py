@@ -640,6 +640,40 @@ class SimulatedTestCase(unittest.TestCase):
         self.left, self.top, _, _ = self.session.client_geometry(self.wid)
 
 
+# --- the manual: its file, and a stand-in for the desktop's document opener --------------
+
+MANUAL_NAME = "bal_tavelin_Release V2.0.0_online.pdf"
+
+
+class DocumentOpener:
+    """An `xdg-open` in a folder of its own that writes each argument it gets on a line;
+    `env` puts it first on the PATH. A shell would have split a name with spaces."""
+
+    SCRIPT = """#!/bin/sh
+for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
+"""
+
+    def __init__(self, root):
+        tools = os.path.join(root, "tools")
+        os.makedirs(tools, exist_ok=True)
+        self.path = os.path.join(tools, "xdg-open")
+        with open(self.path, "w") as f:
+            f.write(self.SCRIPT)
+        os.chmod(self.path, 0o700)
+        self.env = {"PATH": tools + os.pathsep + os.environ.get("PATH", "")}
+
+    def called(self):
+        """The arguments of the last call, or None when it was not called."""
+        try:
+            with open(self.path + ".called") as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return None
+
+    def forget(self):
+        os.remove(self.path + ".called")
+
+
 # --- the toolbar: which picture each button shows ---------------------------------------
 
 MAGNIFICATION, COLOR_IMAGE, ROTATE_IMAGE, HELP = 502, 504, 506, 508

@@ -3,40 +3,26 @@ through a shell; without it the user is told so."""
 
 import os
 import shutil
-import stat
 import subprocess
 import unittest
 
 import harness
 
 DEADLINE = 20.0
-MANUAL_NAME = "bal_tavelin_Release V2.0.0_online.pdf"
-# What the desktop's document opener receives; a shell would have split the name.
-OPENER = """#!/bin/sh
-for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
-"""
+MANUAL_NAME = harness.MANUAL_NAME
 
 
 class Manual(harness.SimulatedTestCase):
     def setUp(self):
         self.session = harness.open_session(self, harness.SimulatedSession)
-        self.tools = os.path.join(self.session.root, "tools")
-        os.mkdir(self.tools)
-        self.opener = os.path.join(self.tools, "xdg-open")
-        with open(self.opener, "w") as f:
-            f.write(OPENER)
-        os.chmod(self.opener, stat.S_IRWXU)
-        self.env = {"PATH": self.tools + os.pathsep + os.environ.get("PATH", "")}
+        self.opener = harness.DocumentOpener(self.session.root)
+        self.env = self.opener.env
 
     def start(self, binary=None):
         self.start_viewer_session(plugged=False, env=self.env, binary=binary)
 
     def opened(self):
-        try:
-            with open(self.opener + ".called") as f:
-                return f.read().splitlines()
-        except FileNotFoundError:
-            return None
+        return self.opener.called()
 
     def test_the_built_manual_has_its_pages(self):
         manual = os.path.join(os.path.dirname(harness.viewer_path()), MANUAL_NAME)
@@ -60,7 +46,7 @@ class Manual(harness.SimulatedTestCase):
         self.session.key(self.wid, "shift+F1")
         harness.wait_for(self.opened, DEADLINE, "the document opener to be called")
         self.assertEqual(self.opened(), expected)
-        os.remove(self.opener + ".called")
+        self.opener.forget()
         # The Help arrow, then "Manual" (the second item).
         left, top, _, _ = self.session.client_geometry(self.wid)
         harness.open_help_menu(self.session, left, top)

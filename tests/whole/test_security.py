@@ -12,10 +12,7 @@ import urllib.parse
 import harness
 
 DEADLINE = 30.0
-MANUAL_NAME = "bal_tavelin_Release V2.0.0_online.pdf"
-OPENER = """#!/bin/sh
-for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
-"""
+MANUAL_NAME = harness.MANUAL_NAME
 
 
 class Security(harness.SimulatedTestCase):
@@ -80,23 +77,10 @@ class Security(harness.SimulatedTestCase):
         binary = os.path.join(folder, "tavelin")
         shutil.copy2(harness.viewer_path(), binary)
         shutil.copy2(os.path.join(built, MANUAL_NAME), os.path.join(folder, MANUAL_NAME))
-        tools = os.path.join(self.session.root, "tools")
-        os.mkdir(tools)
-        opener = os.path.join(tools, "xdg-open")
-        with open(opener, "w") as f:
-            f.write(OPENER)
-        os.chmod(opener, stat.S_IRWXU)
-        env = {"PATH": tools + os.pathsep + os.environ.get("PATH", "")}
-        self.start_viewer_session(plugged=False, env=env, binary=binary)
+        opener = harness.DocumentOpener(self.session.root)
+        self.start_viewer_session(plugged=False, env=opener.env, binary=binary)
         self.session.key(self.wid, "shift+F1")
-
-        def called():
-            try:
-                with open(opener + ".called") as f:
-                    return f.read().splitlines()
-            except FileNotFoundError:
-                return None
-        arguments = harness.wait_for(called, DEADLINE, "the document opener to be called")
+        arguments = harness.wait_for(opener.called, DEADLINE, "the document opener to be called")
         self.assertEqual(len(arguments), 1, arguments)
         url = urllib.parse.urlparse(arguments[0])
         self.assertEqual(url.scheme, "file")
