@@ -176,6 +176,19 @@ TEST_F(EngineTest, AProfileThatCannotBeLockedIsLeftWholeAndSavedOnceTheLockGoes)
     EXPECT_EQ(savedValue("FrameRate"), "166666");
 }
 
+TEST_F(EngineTest, AConfigurationFolderThatCannotBeMadeLosesNothingAndIsSaid) {
+    // A file where the profile's folder should be: nothing can be written below it.
+    writeFile(QFileInfo(profilePath()).absolutePath() + "-file", "keep");
+    ASSERT_TRUE(QFile::rename(QFileInfo(profilePath()).absolutePath() + "-file",
+                              QFileInfo(profilePath()).absolutePath()));
+    CategoryWarnings warnings("tavelin.settings");
+    initialize();
+    EXPECT_FALSE(engine->SaveSettings());
+    EXPECT_FALSE(engine->SaveSettings());
+    EXPECT_EQ(warnings.seen().size(), 1);
+    EXPECT_EQ(contentOf(QFileInfo(profilePath()).absolutePath()), "keep");
+}
+
 TEST_F(EngineTest, ADestroyedEngineDoesNotWaitForALockedProfile) {
     initialize();
     ASSERT_TRUE(QDir().mkpath(profilePath() + ".lock"));

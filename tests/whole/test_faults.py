@@ -73,6 +73,23 @@ class Faults(harness.SimulatedTestCase):
         first = harness.wait_for(self.live, DEADLINE, "the live picture after the replug")
         harness.wait_for(lambda: (self.live() or 0) > first, DEADLINE, "the stamp to advance")
 
+    def test_starts_while_the_viewer_is_stopped_end_soon_and_say_so(self):
+        self.start_viewer_session(plugged=False)
+        self.viewer.process.send_signal(signal.SIGSTOP)
+        try:
+            started = time.monotonic()
+            starts = [self.session.start_viewer("--simulate", "--sim-unplugged")
+                      for _ in range(8)]
+            for start in starts:
+                self.assertEqual(start.wait(DEADLINE), 1)
+                self.assertIn("did not answer", start.stderr())
+            print("\n8 starts against a stopped viewer ended after %.1f s" %
+                  (time.monotonic() - started))
+        finally:
+            self.viewer.process.send_signal(signal.SIGCONT)
+        again = self.session.start_viewer("--simulate", "--sim-unplugged")
+        self.assertEqual(again.wait(DEADLINE), 0, again.stderr())
+
     def test_term_int_and_hup_end_the_viewer_as_a_confirmed_close(self):
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=number.name):
