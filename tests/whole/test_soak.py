@@ -3,7 +3,8 @@ random intervals, storms, presses during replugs, other cameras and faults, unti
 still answer, show the right picture, and have kept its file descriptors, memory and
 profile.
 
-TAVELIN_SOAK_CYCLES sets the number of unplug/replug cycles (a short run by default),
+TAVELIN_SOAK_CYCLES sets the number of unplug/replug cycles (a short run by default: 150, or
+50 in the sanitizer build),
 TAVELIN_SOAK_SEED the random seed (printed, so that a failing run can be repeated)."""
 
 import os
@@ -16,6 +17,7 @@ import harness
 
 DEADLINE = 30.0
 SHORT_CYCLES = 150
+SHORT_CYCLES_SANITIZED = 50
 WARM_UP = 5  # cycles before the baseline of descriptors and memory is taken
 FD_GROWTH_LIMIT = 8
 RSS_GROWTH_LIMIT_KB = 32 * 1024
@@ -42,7 +44,9 @@ class Soak(harness.SimulatedTestCase):
             env["ASAN_OPTIONS"] = os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=16"
         self.start_viewer_session(plugged=True, env=env)
         self.session.key(self.wid, "Tab")  # the window has the keyboard from the start
-        self.cycles = int(os.environ.get("TAVELIN_SOAK_CYCLES", SHORT_CYCLES))
+        # The sanitized viewer is some five times slower; its short run is shorter.
+        short = SHORT_CYCLES_SANITIZED if os.environ.get("TAVELIN_GST_PRELOAD") else SHORT_CYCLES
+        self.cycles = int(os.environ.get("TAVELIN_SOAK_CYCLES", short))
         self.seed = int(os.environ.get("TAVELIN_SOAK_SEED", int(time.time())))
         self.random = random.Random(self.seed)
         self.events = 0
