@@ -9,11 +9,6 @@ Q_LOGGING_CATEGORY(lcErrors, "tavelin.errors")
 
 } // namespace
 
-ErrorBoxes::~ErrorBoxes() {
-    // The boxes belong to their owner window; only the bookkeeping ends here.
-    Forget();
-}
-
 void ErrorBoxes::Show(QWidget* owner, const QString& text, bool aboutGraph) {
     Forget();
     for (Open& open : m_open) {

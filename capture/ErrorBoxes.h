@@ -12,8 +12,8 @@ class QWidget;
 
 class ErrorBoxes {
 public:
+    // The boxes belong to their owner window, which may outlive this bookkeeping.
     ErrorBoxes() = default;
-    ~ErrorBoxes();
     ErrorBoxes(const ErrorBoxes&) = delete;
     ErrorBoxes& operator=(const ErrorBoxes&) = delete;
 
