@@ -6,6 +6,7 @@
 #include "app/ReadableStyle.h"
 #include "app/SingleInstance.h"
 #include "app/Strings.h"
+#include "app/TerminationSignals.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -42,6 +43,9 @@ bool CpreviewApp::InitInstance() {
 
     CpreviewDlg dlg;
     connect(&instance, &SingleInstance::raiseRequested, &dlg, &CpreviewDlg::BringToFront);
+    const TerminationSignals termination;
+    connect(&termination, &TerminationSignals::terminationRequested, &dlg,
+            &CpreviewDlg::EndWithoutQuestion);
     dlg.exec();
     m_exitStatus = 0;
     return false;

@@ -10,11 +10,13 @@
 #include "app/PictureNotice.h"
 #include "app/Snapshot.h"
 #include "app/Strings.h"
+#include "capture/MonikerText.h"
 #include "device/CReadingDlg.h"
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
 #include "device/UserManual.h"
 #include "platform/devices/DeviceBus.h"
+#include "platform/media/MediaEvent.h"
 #include "platform/media/PropertyChangedEvent.h"
 #include "res/Pictures.h"
 #include "res/resource.h"
@@ -279,6 +281,17 @@ bool CpreviewDlg::ConfirmExit() {
     return confirmed;
 }
 
+void CpreviewDlg::EndWithoutQuestion() {
+    m_exiting = true;
+    // Each open box or menu runs a loop of its own inside this window's; they end first.
+    for (QMenu* menu : findChildren<QMenu*>())
+        menu->close();
+    for (QDialog* box : findChildren<QDialog*>())
+        if (box->isVisible())
+            box->reject();
+    done(kExitResult);
+}
+
 void CpreviewDlg::ShowAbout() {
     CAboutDlg about(this);
     about.exec();
@@ -302,6 +315,13 @@ void CpreviewDlg::timerEvent(QTimerEvent* event) {
 }
 
 bool CpreviewDlg::event(QEvent* event) {
+    if (event->type() == platform::media::MediaEvent::kType) {
+        // A stream that died while its device is still listed (it stopped answering, or its
+        // removal is still on the way) would leave its last frame on the screen as if live.
+        if (g_deviceConnected && m_cap.StreamFailed())
+            ShowConnectionLost();
+        return QDialog::event(event);
+    }
     if (event->type() == platform::media::PropertyChangedEvent::eventType()) {
         qCDebug(lcDeviceStatus, "the device reported a zoom change");
         FollowDeviceRatio();
@@ -352,13 +372,30 @@ void CpreviewDlg::OnDeviceChange(DeviceChange change) {
         SetConnected(true);
         return;
     }
-    if (IsMagnifierPresent())
+    if (IsMagnifierPresent() && !StreamingDeviceGone())
         return; // another capture device went away; the magnifier is still there
+    ShowConnectionLost();
+    // A second magnifier still attached is chosen and previewed, as at start-up; otherwise
+    // the picture of the one that went away would stay on the screen as if it were live.
+    if (IsMagnifierPresent())
+        OnDeviceChange(DeviceChange::Arrival);
+}
+
+void CpreviewDlg::ShowConnectionLost() {
     HideReadingOverlay();
     ReleaseFreeze(); // the truth now is the lost connection
     SetConnected(false);
+    m_cap.CloseGraphErrors(); // what they said was about a graph that is gone
     m_cap.SaveSettings();
     update(); // the picture area shows the lost-connection picture again
+}
+
+bool CpreviewDlg::StreamingDeviceGone() const {
+    const CaptureState state = m_cap.GetCaptureState();
+    if (!state.m_pCurVideo)
+        return false;
+    const auto identity = displayNameOf(state.m_pCurVideo.get());
+    return !identity || !platform::deviceBus().find(toUtf8(*identity));
 }
 
 void CpreviewDlg::SetConnected(bool connected) {

@@ -45,6 +45,9 @@ public slots:
     void ToggleFreeze();
     // Ctrl+S: the picture on the screen as a PNG in the user's Pictures folder.
     void SaveSnapshot();
+    // Ends the modal run as a confirmed close does, without asking (a logout, a SIGTERM):
+    // open boxes and menus are closed first.
+    void EndWithoutQuestion();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -75,6 +78,10 @@ private:
     bool IsMagnifierPresent();
     // The magnifier came or went: rebuild the live picture, or show the lost-connection one.
     void OnDeviceChange(DeviceChange change);
+    // The removal path: overlay hidden, poll idle, graph gone, profile saved, lost picture.
+    void ShowConnectionLost();
+    // The device the engine streams from is no longer attached.
+    bool StreamingDeviceGone() const;
     // The connected state: flag, picture area, following the device's own zoom changes.
     void SetConnected(bool connected);
     // Initialize the engine with the windows and lists, then select the listed devices.

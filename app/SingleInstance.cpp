@@ -1,24 +1,32 @@
 #include "app/SingleInstance.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QLocalSocket>
-#include <QLockFile>
+#include "app/InstanceFolder.h"
+#include "app/StartLock.h"
 
+#include <QFile>
+#include <QLocalSocket>
+
+#include <cerrno>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr QByteArrayView kRaiseRequest = "raise\n";
 constexpr QByteArrayView kRaiseAnswer = "ok\n";
-constexpr int kConnectTimeoutMs = 2000;
+constexpr int kConnectTimeoutMs = 1000;
 constexpr int kAnswerTimeoutMs = 2000;
-constexpr int kLockTimeoutMs = 10000;
+// Each start holds the lock only to test and listen, never while it waits for an answer.
+constexpr int kLockTimeoutMs = 5000;
 
-QString lockPathFor(const QString& serverPath) {
-    const QString dir =
-        QFileInfo(serverPath).isAbsolute() ? QString() : QDir::tempPath() + QLatin1Char('/');
-    return dir + serverPath + QStringLiteral(".lock");
+// Whoever is at the other end of a local socket is this user.
+bool peerIsThisUser(qintptr fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return fd >= 0 &&
+           ::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == ::geteuid();
 }
 
 } // namespace
@@ -30,44 +38,69 @@ SingleInstance::SingleInstance(QString serverPath, QObject* parent)
 }
 
 QString SingleInstance::defaultServerPath() {
-    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtimeDir.isEmpty() && QFileInfo(runtimeDir).isDir()) {
-        return runtimeDir + QStringLiteral("/tavelin-instance");
-    }
-    return QStringLiteral("tavelin-%1").arg(::getuid());
+    const QString folder = InstanceFolder::find();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/tavelin-instance");
 }
 
 SingleInstance::Claim SingleInstance::claim() {
-    // The lock makes test-and-listen one step, so two starts at the same moment cannot both
-    // find no server; a lock left by a crashed process is stale and taken over.
-    QLockFile lock(lockPathFor(m_serverPath));
-    if (!lock.tryLock(kLockTimeoutMs)) {
-        m_error = QStringLiteral("cannot lock %1").arg(lockPathFor(m_serverPath));
+    if (m_serverPath.isEmpty()) {
+        InstanceFolder::find(&m_error);
         return Claim::Failed;
     }
-    if (askRunningToRaise()) {
-        return Claim::AnotherRuns;
+    std::unique_ptr<QLocalSocket> running;
+    {
+        // The lock makes test-and-listen one step, so two starts at the same moment cannot
+        // both find no server.
+        const StartLock lock(m_serverPath + QStringLiteral(".lock"), kLockTimeoutMs);
+        if (!lock.locked()) {
+            m_error = QStringLiteral("cannot lock %1.lock").arg(m_serverPath);
+            return Claim::Failed;
+        }
+        running = connectToRunning();
+        if (!running)
+            return m_error.isEmpty() && listen() ? Claim::First : Claim::Failed;
     }
-    return listen() ? Claim::First : Claim::Failed;
+    if (askToRaise(*running))
+        return Claim::AnotherRuns;
+    m_error = QStringLiteral("a viewer already runs but did not answer within %1 s (is it "
+                             "stopped?)")
+                  .arg(kAnswerTimeoutMs / 1000);
+    return Claim::Failed;
 }
 
-bool SingleInstance::askRunningToRaise() {
-    // Only a listening viewer answers; a socket file left by a crashed one refuses the
-    // connection, and a window of another program plays no part at all.
-    QLocalSocket socket;
-    socket.connectToServer(m_serverPath);
-    if (!socket.waitForConnected(kConnectTimeoutMs)) {
-        return false;
+std::unique_ptr<QLocalSocket> SingleInstance::connectToRunning() {
+    // Only a listening viewer accepts; a socket file left by a crashed one refuses at once.
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(m_serverPath);
+    if (!socket->waitForConnected(kConnectTimeoutMs))
+        return nullptr;
+    if (!peerIsThisUser(socket->socketDescriptor())) {
+        m_error = QStringLiteral("%1 is served by another user").arg(m_serverPath);
+        return nullptr;
     }
+    return socket;
+}
+
+bool SingleInstance::askToRaise(QLocalSocket& socket) {
     socket.write(kRaiseRequest.data(), kRaiseRequest.size());
     socket.waitForBytesWritten(kAnswerTimeoutMs);
-    // A viewer that accepted the connection runs even if it is too busy to answer in time.
-    socket.waitForReadyRead(kAnswerTimeoutMs);
-    return true;
+    while (!socket.canReadLine() && socket.waitForReadyRead(kAnswerTimeoutMs)) {
+    }
+    return socket.readLine(64) == kRaiseAnswer;
 }
 
 bool SingleInstance::listen() {
-    QLocalServer::removeServer(m_serverPath); // a stale socket file from a crashed viewer
+    // A stale socket file from a crashed viewer goes; any other file is not ours to delete.
+    const QByteArray native = QFile::encodeName(m_serverPath);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) == 0) {
+        if (!S_ISSOCK(info.st_mode)) {
+            m_error =
+                QStringLiteral("%1 exists and is not a socket; it is left alone").arg(m_serverPath);
+            return false;
+        }
+        ::unlink(native.constData());
+    }
     if (!m_server.listen(m_serverPath)) {
         m_error =
             QStringLiteral("cannot listen on %1: %2").arg(m_serverPath, m_server.errorString());
@@ -79,6 +112,10 @@ bool SingleInstance::listen() {
 void SingleInstance::serveConnection() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!peerIsThisUser(socket->socketDescriptor())) {
+            socket->abort();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             // Bounded: a client that sends garbage without a newline cannot grow the buffer.
             if (!socket->canReadLine() && socket->bytesAvailable() < 64) {

@@ -1,10 +1,14 @@
 #pragma once
-// Lets only one viewer run per user: the first start listens on a local socket, a later
-// start finds it there, asks it to come to the front and ends.
+// Lets only one viewer run per user: the first start listens on a local socket in a private
+// folder, a later start finds it there, asks it to come to the front and ends.
 
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+
+#include <memory>
+
+class QLocalSocket;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -12,13 +16,13 @@ public:
     enum class Claim {
         First,       // no viewer ran: this process now listens and runs the window
         AnotherRuns, // a running viewer was asked to show itself; this process should end
-        Failed,      // neither: the socket could not be set up (error() says why)
+        Failed,      // neither: no socket, or a viewer that does not answer (error() says why)
     };
 
-    // serverPath: the socket's full path, or a bare name that Qt places in its temp folder.
+    // serverPath: the socket's full path; empty when no private folder could be had.
     explicit SingleInstance(QString serverPath = defaultServerPath(), QObject* parent = nullptr);
 
-    // "$XDG_RUNTIME_DIR/tavelin-instance" when that folder exists, else "tavelin-<uid>".
+    // "tavelin-instance" in the private folder of InstanceFolder; empty when there is none.
     static QString defaultServerPath();
 
     Claim claim();
@@ -29,7 +33,8 @@ signals:
     void raiseRequested();
 
 private:
-    bool askRunningToRaise();
+    std::unique_ptr<QLocalSocket> connectToRunning();
+    bool askToRaise(QLocalSocket& socket);
     bool listen();
     void serveConnection();
 

@@ -7,7 +7,6 @@
 #include "platform/media/MediaGuids.h"
 #include "platform/media/RunFailureNotify.h"
 
-#include <QMessageBox>
 #include <QWidget>
 
 #include <cstdarg>
@@ -20,16 +19,6 @@ constexpr int kToolbarStripHeight = 70;
 constexpr int kVideoNameChars = 119;
 constexpr int kAudioNameChars = 255;
 constexpr int kErrorTextChars = 2046;
-
-// Shown without a nested event loop, so that no device change can run in the middle of an
-// engine operation; the box still holds the whole application until it is answered.
-void showWarning(QWidget* owner, const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, owner);
-    box->setObjectName(QStringLiteral("captureError"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
-    box->show();
-}
 
 bool isVideoInfo(const AM_MEDIA_TYPE* mt) {
     return mt->formattype == FORMAT_VideoInfo && mt->pbFormat &&
@@ -53,7 +42,9 @@ bool previewAnswered(HRESULT hr) {
 } // namespace
 
 CAMCap::CAMCap()
-    : m_errorSink(showWarning),
+    : m_errorSink([this](QWidget* owner, const QString& text) {
+          m_errorBoxes.Show(owner, text, m_state.m_pCurVideo != nullptr);
+      }),
       m_builderFactory([] { return std::make_shared<ISampleCaptureGraphBuilder>(); }) {}
 
 CAMCap::~CAMCap() {
@@ -401,6 +392,19 @@ void CAMCap::RemoveDownstream(IBaseFilter* filter) {
         m_state.m_pGraph->Disconnect(pin.get());
         m_state.m_pGraph->RemoveFilter(downstream.get());
     }
+}
+
+bool CAMCap::StreamFailed() {
+    if (!m_state.m_pMediaEvent)
+        return false;
+    bool failed = false;
+    LONG code = 0;
+    LONG_PTR param1 = 0, param2 = 0;
+    while (m_state.m_pMediaEvent->GetEvent(&code, &param1, &param2, 0) == S_OK) {
+        failed = failed || code == EC_ERRORABORT || code == EC_DEVICE_LOST;
+        m_state.m_pMediaEvent->FreeEventParams(code, param1, param2);
+    }
+    return failed;
 }
 
 void CAMCap::PreviewIfWanted() {

@@ -4,6 +4,7 @@
 // reports every failure in a warning message box owned by the main window.
 
 #include "capture/CaptureState.h"
+#include "capture/ErrorBoxes.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -50,6 +51,11 @@ public:
     int GetVideoListIndex() const { return m_nVideoIndex; }
     int GetAudioListIndex() const { return m_nAudioIndex; }
 
+    // Takes the current graph's queued events; true when one says its stream died.
+    bool StreamFailed();
+    // Closes the open warning boxes about the current device's graph (it went away).
+    void CloseGraphErrors() { m_errorBoxes.CloseGraphBoxes(); }
+
     void setErrorSink(ErrorSink sink) { m_errorSink = std::move(sink); }
     void setBuilderFactory(BuilderFactory factory) { m_builderFactory = std::move(factory); }
     // The profile file; the user's own unless a test gives another.
@@ -77,7 +83,9 @@ private:
     int m_nVideoIndex = -1;
     int m_nAudioIndex = -1;
 
+    ErrorBoxes m_errorBoxes;
     ErrorSink m_errorSink;
     BuilderFactory m_builderFactory;
     QString m_profilePath;
+    bool m_bSaveFailed = false; // the last save could not be made and was reported
 };

@@ -7,8 +7,11 @@
 #include "platform/com/ClassRegistry.h"
 
 #include <QComboBox>
+#include <QLoggingCategory>
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcSettings, "tavelin.settings")
 
 constexpr int kNameKeyChars = 1023;
 constexpr int kSavedNameChars = 511;
@@ -70,5 +73,12 @@ bool CAMCap::SaveSettings() {
     profile.writeInt("CaptureAudio", m_state.m_bCaptureAudio);
     profile.writeInt("CaptureCC", m_state.m_bCaptureCC);
     profile.writeInt("WantPreview", m_state.m_bWantPreview);
-    return profile.commit();
+    const bool saved = profile.commit();
+    // Said once, not at every removal; the next save tries again.
+    if (!saved && !m_bSaveFailed)
+        qCWarning(lcSettings).noquote() << profile.error();
+    else if (saved && m_bSaveFailed)
+        qCInfo(lcSettings) << "the profile is saved again";
+    m_bSaveFailed = !saved;
+    return saved;
 }

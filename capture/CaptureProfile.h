@@ -1,16 +1,27 @@
 #pragma once
 // The per-user profile that keeps the capture settings: section "velka" of an INI file in
-// the user's configuration directory. Values that are not sound numbers read as defaults.
+// the user's configuration directory. Values that are not sound numbers read as defaults; a
+// profile that cannot be parsed, or is far too large to be one, is kept aside as a broken
+// copy and the defaults apply.
 
 #include <QString>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QSettings;
 
 class CaptureProfile {
 public:
+    // A real profile holds seven short keys; anything this large is not one.
+    static constexpr qint64 kMaxBytes = 256 * 1024;
+    // How long a save waits for another writer's lock before it gives up.
+    static constexpr int kLockWaitMs = 200;
+    // Broken copies kept beside the profile: ".broken", then ".broken.2" and on.
+    static constexpr int kMaxBrokenCopies = 9;
+
     // The profile file: $XDG_CONFIG_HOME/tavelin/tavelin.ini (~/.config when unset).
     static QString defaultPath();
 
@@ -24,12 +35,22 @@ public:
     // A whole decimal 32-bit number, else the default.
     int readInt(const char* key, int fallback) const;
 
+    // Kept until commit().
     void writeString(const char* key, const std::wstring& value);
     void writeInt(const char* key, int value);
-    // Writes the file (through a temporary file renamed over the old one); true on success.
+    // Writes the file (through a temporary file renamed over the old one) without waiting
+    // for more than a moment; false when it could not, with error() saying why. The file on
+    // disk is then unchanged.
     bool commit();
+    QString error() const { return m_error; }
 
 private:
+    void load();
+    void keepAsBroken(const char* why);
+
     QString m_path;
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QSettings> m_settings; // null when the file cannot be read at all
+    std::vector<std::pair<QString, QString>> m_pending;
+    QString m_unwritable; // why the file must not be written, when it must not
+    QString m_error;
 };

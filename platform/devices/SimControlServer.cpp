@@ -1,63 +1,88 @@
 #include "platform/devices/SimControlServer.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QVariant>
-#include <sys/stat.h>
+#include "platform/devices/ControlConnection.h"
+
+#include <QFile>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
 
-constexpr const char* kBufferProperty = "tavelinPending";
+constexpr int kBacklog = 16;
+constexpr int kProbeMs = 500;
 
-bool serverAnswers(const QString& path) {
-    QLocalSocket probe;
-    probe.connectToServer(path);
-    // A stale socket refuses at once; only a live server makes this wait.
-    const bool live = probe.waitForConnected(500);
-    probe.abort();
-    return live;
+QString systemError() {
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-QByteArray withoutCarriageReturn(QByteArray line) {
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return line;
+bool addressFor(const QByteArray& path, sockaddr_un& address) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || path.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
+        return false;
+    std::memcpy(address.sun_path, path.constData(), path.size());
+    return true;
+}
+
+// A stale socket refuses at once; only a live server accepts.
+bool serverAnswers(const sockaddr_un& address) {
+    FileDescriptor probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!probe.valid())
+        return false;
+    if (::connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    if (errno != EINPROGRESS && errno != EAGAIN)
+        return false;
+    pollfd wait{probe.get(), POLLOUT, 0};
+    return ::poll(&wait, 1, kProbeMs) == 1 && !(wait.revents & (POLLERR | POLLHUP));
+}
+
+bool sameUser(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::geteuid();
 }
 
 } // namespace
 
 SimControlServer::SimControlServer(SimulatedDeviceBus& bus, QObject* parent)
-    : QObject(parent), m_protocol(bus), m_server(new QLocalServer(this)) {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &SimControlServer::onNewConnection);
+    : QObject(parent), m_protocol(bus) {}
+
+SimControlServer::~SimControlServer() {
+    close();
 }
 
-SimControlServer::~SimControlServer() = default;
-
-bool SimControlServer::clearPath(const QString& path) {
-    const QByteArray native = path.toLocal8Bit();
+bool SimControlServer::clearPath(const QByteArray& path) {
     struct stat info {};
-    if (::lstat(native.constData(), &info) != 0) {
+    if (::lstat(path.constData(), &info) != 0) {
         if (errno == ENOENT)
             return true;
-        m_error = QStringLiteral("cannot inspect %1: %2").arg(path, strerror(errno));
+        m_error =
+            QStringLiteral("cannot inspect %1: %2").arg(QFile::decodeName(path), systemError());
         return false;
     }
     if (!S_ISSOCK(info.st_mode)) {
-        m_error = QStringLiteral("%1 exists and is not a socket").arg(path);
+        m_error = QStringLiteral("%1 exists and is not a socket").arg(QFile::decodeName(path));
         return false;
     }
-    if (serverAnswers(path)) {
-        m_error = QStringLiteral("%1 is in use by a running server").arg(path);
+    sockaddr_un address;
+    addressFor(path, address);
+    if (serverAnswers(address)) {
+        m_error = QStringLiteral("%1 is in use by a running server").arg(QFile::decodeName(path));
         return false;
     }
-    if (::unlink(native.constData()) != 0) {
-        m_error = QStringLiteral("cannot remove stale socket %1: %2").arg(path, strerror(errno));
+    if (::unlink(path.constData()) != 0) {
+        m_error = QStringLiteral("cannot remove stale socket %1: %2")
+                      .arg(QFile::decodeName(path), systemError());
         return false;
     }
     return true;
@@ -65,50 +90,73 @@ bool SimControlServer::clearPath(const QString& path) {
 
 bool SimControlServer::listen(const QString& path) {
     m_error.clear();
-    if (m_server->isListening())
-        m_server->close();
-    if (!clearPath(path))
-        return false;
-    if (!m_server->listen(path)) {
-        m_error = QStringLiteral("cannot listen on %1: %2").arg(path, m_server->errorString());
-        return false;
-    }
-    // Qt leaves the owner's execute bit on; a socket needs only read and write.
-    if (::chmod(path.toLocal8Bit().constData(), S_IRUSR | S_IWUSR) != 0) {
-        m_error = QStringLiteral("cannot restrict %1: %2").arg(path, strerror(errno));
-        m_server->close();
+    close();
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address;
+    if (!addressFor(native, address)) {
+        m_error = QStringLiteral("%1 is no usable socket path").arg(path);
         return false;
     }
+    if (!clearPath(native))
+        return false;
+    auto listener = std::make_unique<FileDescriptor>(
+        ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    // The mode is given before the file exists, so no other user can ever reach it.
+    if (!listener->valid() || ::fchmod(listener->get(), S_IRUSR | S_IWUSR) != 0 ||
+        ::bind(listener->get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        m_error = QStringLiteral("cannot listen on %1: %2").arg(path, systemError());
+        return false;
+    }
+    struct stat info {};
+    ::lstat(native.constData(), &info);
+    m_inode = info.st_ino;
+    m_path = native;
+    if ((info.st_mode & 0777) != (S_IRUSR | S_IWUSR) || ::listen(listener->get(), kBacklog) != 0) {
+        m_error = QStringLiteral("cannot restrict %1: %2").arg(path, systemError());
+        m_listener = std::move(listener);
+        close();
+        return false;
+    }
+    m_listener = std::move(listener);
+    m_notifier = new QSocketNotifier(m_listener->get(), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SimControlServer::onNewConnection);
     return true;
 }
 
-void SimControlServer::onNewConnection() {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
-    }
+void SimControlServer::close() {
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (!m_listener)
+        return;
+    struct stat info {};
+    if (::lstat(m_path.constData(), &info) == 0 && info.st_ino == m_inode && S_ISSOCK(info.st_mode))
+        ::unlink(m_path.constData());
+    m_listener.reset();
 }
 
-void SimControlServer::onReadyRead(QLocalSocket* socket) {
-    QByteArray pending = socket->property(kBufferProperty).toByteArray() + socket->readAll();
-    qsizetype end;
-    while ((end = pending.indexOf('\n')) >= 0) {
-        const QByteArray line = withoutCarriageReturn(pending.left(end));
-        pending.remove(0, end + 1);
-        if (line.size() > kMaxLine)
-            break;
-        const std::string reply = m_protocol.answer(std::string_view(line.data(), line.size()));
-        socket->write(QByteArray::fromStdString(reply + '\n'));
+void SimControlServer::onNewConnection() {
+    for (;;) {
+        const int fd = ::accept4(m_listener->get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        if (!sameUser(fd)) {
+            ::close(fd);
+            continue;
+        }
+        if (m_clients >= kMaxClients) {
+            static constexpr char kBusy[] = "error too many clients\n";
+            [[maybe_unused]] const ssize_t sent = ::send(fd, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL);
+            ::close(fd);
+            continue;
+        }
+        ++m_clients;
+        auto* connection = new ControlConnection(
+            fd, [this](std::string_view line) { return m_protocol.answer(line); }, this);
+        connect(connection, &ControlConnection::finished, this, [this, connection] {
+            --m_clients;
+            connection->deleteLater();
+        });
     }
-    // Either a complete line was too long or an unfinished one already is: answer and drop.
-    if (end >= 0 || pending.size() > kMaxLine + 1) {
-        socket->write("error line too long\n");
-        socket->setProperty(kBufferProperty, QByteArray());
-        disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-        socket->disconnectFromServer();
-        return;
-    }
-    socket->setProperty(kBufferProperty, pending);
 }
 
 } // namespace platform

@@ -1,14 +1,19 @@
 #pragma once
 // The simulator's control channel: a per-user UNIX stream socket (mode 0600) on which tests
 // and demonstrations plug, unplug and change the simulated devices, one line per request.
+// Only the same user's processes are served, and only so many at once.
 
+#include "platform/devices/ControlConnection.h"
+#include "platform/devices/FileDescriptor.h"
 #include "platform/devices/SimControlProtocol.h"
 
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-class QLocalSocket;
+#include <memory>
+#include <sys/types.h>
+
+class QSocketNotifier;
 
 namespace platform {
 
@@ -17,23 +22,30 @@ class SimulatedDeviceBus;
 class SimControlServer : public QObject {
     Q_OBJECT
 public:
-    static constexpr qsizetype kMaxLine = 4096;
+    static constexpr qsizetype kMaxLine = ControlConnection::kMaxLine;
+    static constexpr int kMaxClients = 16;
 
     explicit SimControlServer(SimulatedDeviceBus& bus, QObject* parent = nullptr);
     ~SimControlServer() override;
 
-    // Replaces a stale socket at the path; refuses a path held by another file or by a
-    // live server. On false, errorString() says why.
+    // Replaces a stale socket at the path (absolute, or relative to the working folder);
+    // refuses a path held by another file or by a live server. On false, errorString()
+    // says why.
     bool listen(const QString& path);
     QString errorString() const { return m_error; }
+    int clients() const { return m_clients; }
 
 private:
-    bool clearPath(const QString& path);
+    bool clearPath(const QByteArray& path);
+    void close();
     void onNewConnection();
-    void onReadyRead(QLocalSocket* socket);
 
     SimControlProtocol m_protocol;
-    QLocalServer* m_server; // child of this object
+    std::unique_ptr<FileDescriptor> m_listener;
+    QSocketNotifier* m_notifier = nullptr; // child of this object
+    QByteArray m_path;
+    ino_t m_inode = 0; // of the socket file made, so only that one is removed
+    int m_clients = 0;
     QString m_error;
 };
 

@@ -121,10 +121,11 @@ bool SimSourceCore::start(GstBaseSrc* src) {
 }
 
 bool SimSourceCore::latency(GstClockTime* min, GstClockTime* max) const {
-    if (!GST_CLOCK_TIME_IS_VALID(m_frameDuration))
+    const GstClockTime duration = m_frameDuration.load();
+    if (!GST_CLOCK_TIME_IS_VALID(duration))
         return false;
-    *min = m_frameDuration;
-    *max = m_frameDuration;
+    *min = duration;
+    *max = duration;
     return true;
 }
 
@@ -139,7 +140,7 @@ bool SimSourceCore::gone(GstBaseSrc* src) const {
 }
 
 GstFlowReturn SimSourceCore::create(GstBaseSrc* src, GstBuffer** out) {
-    if (!GST_CLOCK_TIME_IS_VALID(m_frameDuration))
+    if (!GST_CLOCK_TIME_IS_VALID(m_frameDuration.load()))
         return GST_FLOW_NOT_NEGOTIATED;
     if (gone(src))
         return GST_FLOW_ERROR;
@@ -168,7 +169,7 @@ GstFlowReturn SimSourceCore::create(GstBaseSrc* src, GstBuffer** out) {
     m_log.record(frameNumber, picture.step);
     GST_BUFFER_PTS(buffer.get()) = pts;
     GST_BUFFER_DTS(buffer.get()) = GST_CLOCK_TIME_NONE;
-    GST_BUFFER_DURATION(buffer.get()) = m_frameDuration;
+    GST_BUFFER_DURATION(buffer.get()) = m_frameDuration.load();
     GST_BUFFER_OFFSET(buffer.get()) = m_offset;
     GST_BUFFER_OFFSET_END(buffer.get()) = ++m_offset;
     *out = buffer.release();
@@ -196,14 +197,14 @@ GstFlowReturn SimSourceCore::waitForFrame(GstElement* element, GstClockTime* pts
     GstClockPtr clock(gst_element_get_clock(element));
     if (!clock) {
         // Without a clock nothing can be paced; frames simply follow each other.
-        *pts = m_offset * m_frameDuration;
+        *pts = m_offset * m_frameDuration.load();
         return GST_FLOW_OK;
     }
     const GstClockTime base = gst_element_get_base_time(element);
     const GstClockTime now = gst_clock_get_time(clock.get());
     const GstClockTime running = now > base ? now - base : 0;
     // Start on the first frame, and after a stall resume now instead of bursting.
-    if (!GST_CLOCK_TIME_IS_VALID(m_nextFrame) || running > m_nextFrame + m_frameDuration)
+    if (!GST_CLOCK_TIME_IS_VALID(m_nextFrame) || running > m_nextFrame + m_frameDuration.load())
         m_nextFrame = running;
 
     if (m_nextFrame > running) {
@@ -212,7 +213,7 @@ GstFlowReturn SimSourceCore::waitForFrame(GstElement* element, GstClockTime* pts
             return waited;
     }
     *pts = m_nextFrame;
-    m_nextFrame += m_frameDuration;
+    m_nextFrame += m_frameDuration.load();
     return GST_FLOW_OK;
 }
 

@@ -56,7 +56,8 @@ private:
     SimFrameRenderer m_renderer;
     SimFrameLog m_log;
     GstVideoInfo m_info{};
-    GstClockTime m_frameDuration = GST_CLOCK_TIME_NONE;
+    // Set on the streaming thread, read also by latency queries from any thread.
+    std::atomic<GstClockTime> m_frameDuration{GST_CLOCK_TIME_NONE};
     GstClockTime m_nextFrame = GST_CLOCK_TIME_NONE; // running time of the next frame
     uint64_t m_offset = 0;
 

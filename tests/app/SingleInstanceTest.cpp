@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,13 +70,120 @@ private:
     bool m_hadRuntimeDir = false;
 };
 
-TEST_F(SingleInstanceTest, SocketLivesInTheRuntimeDirOrHasAPerUserName) {
+TEST_F(SingleInstanceTest, SocketLivesInTheRuntimeDirOrInAPrivateFolderOfTheUser) {
     EXPECT_EQ(SingleInstance::defaultServerPath(), serverPath());
-    for (const char* unusable : {"", "/nonexistent/run"}) {
-        qputenv("XDG_RUNTIME_DIR", unusable);
-        EXPECT_EQ(SingleInstance::defaultServerPath(), QStringLiteral("tavelin-%1").arg(getuid()))
-            << unusable;
+    QTemporaryDir temp;
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toUtf8());
+    const QString own = temp.filePath(QStringLiteral("tavelin-%1").arg(geteuid()));
+    const QString open = temp.filePath("open");
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const QString link = temp.filePath("link");
+    ASSERT_EQ(::symlink(QFile::encodeName(runtimeDir.path()).constData(),
+                        QFile::encodeName(link).constData()),
+              0);
+    // Unset, missing, writable by others, a link: none is trusted; the private folder is made.
+    for (const QString& unusable : {QString(), QStringLiteral("/nonexistent/run"), open, link}) {
+        qputenv("XDG_RUNTIME_DIR", unusable.toUtf8());
+        EXPECT_EQ(SingleInstance::defaultServerPath(), own + "/tavelin-instance")
+            << unusable.toStdString();
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
     }
+    // Another user's folder at that place (or one anybody may write to) is refused.
+    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0777), 0);
+    EXPECT_EQ(SingleInstance::defaultServerPath(), QString());
+    SingleInstance refused;
+    EXPECT_EQ(refused.claim(), SingleInstance::Claim::Failed);
+    EXPECT_NE(refused.error().indexOf("not a private folder"), -1) << refused.error().toStdString();
+    if (savedTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+}
+
+TEST_F(SingleInstanceTest, AFileAtTheSocketsPlaceIsLeftAloneAndSaid) {
+    {
+        QFile file(serverPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    SingleInstance start;
+    EXPECT_EQ(start.claim(), SingleInstance::Claim::Failed);
+    EXPECT_NE(start.error().indexOf("not a socket"), -1) << start.error().toStdString();
+    QFile kept(serverPath());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "keep me");
+}
+
+TEST_F(SingleInstanceTest, StartsWhileTheViewerIsStoppedEachEndSoonAndSaySo) {
+    // A listening socket whose owner never accepts: what a viewer stopped with SIGSTOP is.
+    const QByteArray path = QFile::encodeName(serverPath());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(fd, 64), 0);
+    constexpr int kStarts = 20;
+    std::vector<QString> errors(kStarts);
+    std::vector<SingleInstance::Claim> claims(kStarts, SingleInstance::Claim::First);
+    std::latch together(kStarts);
+    std::vector<std::unique_ptr<QThread>> threads;
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < kStarts; ++i) {
+        threads.emplace_back(QThread::create([&, i] {
+            SingleInstance start;
+            together.arrive_and_wait();
+            claims[i] = start.claim();
+            errors[i] = start.error();
+        }));
+        threads.back()->start();
+    }
+    for (auto& thread : threads)
+        thread->wait();
+    // The starts wait for the answer side by side, not one after another under the lock.
+    EXPECT_LT(clock.elapsed(), 15000);
+    for (int i = 0; i < kStarts; ++i) {
+        EXPECT_EQ(claims[i], SingleInstance::Claim::Failed);
+        EXPECT_NE(errors[i].indexOf("did not answer"), -1) << errors[i].toStdString();
+    }
+    ::close(fd);
+}
+
+TEST_F(SingleInstanceTest, AnotherUsersConnectionIsNotAnswered) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can be another user here";
+    SingleInstance first;
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+    // Even with the folder and the socket opened up, the viewer looks at who connects.
+    ::chmod(QFile::encodeName(runtimeDir.path()).constData(), 0755);
+    ::chmod(QFile::encodeName(serverPath()).constData(), 0777);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const QByteArray path = QFile::encodeName(serverPath());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            ::_exit(0);
+        [[maybe_unused]] auto sent = ::send(fd, "raise\n", 6, MSG_NOSIGNAL);
+        char answer[16];
+        ::_exit(::recv(fd, answer, sizeof answer, 0) > 0 ? 1 : 0);
+    }
+    int status = -1;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another user got an answer";
+    EXPECT_EQ(raised.count(), 0);
 }
 
 TEST_F(SingleInstanceTest, FirstStartRunsAndASecondStartAsksItToRaise) {
@@ -130,7 +238,7 @@ TEST_F(SingleInstanceTest, LockLeftByACrashedStartDoesNotBlock) {
 }
 
 TEST_F(SingleInstanceTest, StartsAtTheSameMomentLetExactlyOneRun) {
-    constexpr int kStarts = 4;
+    constexpr int kStarts = 20;
     std::vector<SingleInstance::Claim> claims(kStarts, SingleInstance::Claim::Failed);
     std::atomic<int> finished = 0;
     std::latch together(kStarts);

@@ -3,11 +3,15 @@
 
 #include "EngineFixture.h"
 
+#include "capture/CaptureProfile.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,6 +119,157 @@ TEST_F(EngineTest, SavingReplacesTheFileWholeThroughATemporaryFile) {
     EXPECT_NE(inodeOf(profilePath()), before);
     const QStringList left = QDir(QFileInfo(profilePath()).absolutePath()).entryList(QDir::Files);
     EXPECT_EQ(left, QStringList{"tavelin.ini"}) << "no temporary file is left behind";
+}
+
+// The warnings of one logging category while it lives.
+class CategoryWarnings {
+public:
+    explicit CategoryWarnings(const char* category) {
+        s_category = category;
+        s_seen.clear();
+        m_previous = qInstallMessageHandler(collect);
+    }
+    ~CategoryWarnings() { qInstallMessageHandler(m_previous); }
+    QStringList seen() const { return s_seen; }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtWarningMsg && context.category && qstrcmp(context.category, s_category) == 0)
+            s_seen << text;
+    }
+    static inline const char* s_category = nullptr;
+    static inline QStringList s_seen;
+    QtMessageHandler m_previous;
+};
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& data) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+}
+
+TEST_F(EngineTest, AProfileThatCannotBeLockedIsLeftWholeAndSavedOnceTheLockGoes) {
+    initialize();
+    ASSERT_TRUE(engine->SaveSettings());
+    const QByteArray before = contentOf(profilePath());
+    // A lock that can never be taken over, as a stale one in a read-only folder.
+    ASSERT_TRUE(QDir().mkpath(profilePath() + ".lock"));
+    CategoryWarnings warnings("tavelin.settings");
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(engine->SaveSettings());
+    // Generous: the fault was a wait without end; each try gives up after a moment.
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(contentOf(profilePath()), before) << "the old profile stays whole";
+    ASSERT_EQ(warnings.seen().size(), 1) << "said once, not at every save";
+    EXPECT_TRUE(warnings.seen().front().contains("lock")) << warnings.seen().front().toStdString();
+    ASSERT_TRUE(QDir(profilePath() + ".lock").removeRecursively());
+    presetProfile({{"CaptureCC", "0"}});
+    EXPECT_TRUE(engine->SaveSettings()) << "the next save tries again";
+    EXPECT_EQ(savedValue("FrameRate"), "166666");
+}
+
+TEST_F(EngineTest, AConfigurationFolderThatCannotBeMadeLosesNothingAndIsSaid) {
+    // A file where the profile's folder should be: nothing can be written below it.
+    writeFile(QFileInfo(profilePath()).absolutePath() + "-file", "keep");
+    ASSERT_TRUE(QFile::rename(QFileInfo(profilePath()).absolutePath() + "-file",
+                              QFileInfo(profilePath()).absolutePath()));
+    CategoryWarnings warnings("tavelin.settings");
+    initialize();
+    EXPECT_FALSE(engine->SaveSettings());
+    EXPECT_FALSE(engine->SaveSettings());
+    EXPECT_EQ(warnings.seen().size(), 1);
+    EXPECT_EQ(contentOf(QFileInfo(profilePath()).absolutePath()), "keep");
+}
+
+TEST_F(EngineTest, ADestroyedEngineDoesNotWaitForALockedProfile) {
+    initialize();
+    ASSERT_TRUE(QDir().mkpath(profilePath() + ".lock"));
+    QElapsedTimer clock;
+    clock.start();
+    engine.reset(); // the destructor saves, as at exit
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_FALSE(QFileInfo::exists(profilePath()));
+}
+
+// Profiles that are no profile: each reads as the defaults, is kept aside when it holds
+// something, and never makes a save destroy it.
+struct HostileProfile {
+    const char* name;
+    QByteArray content; // written at the profile's path; empty with `folder`
+    bool folder;        // a folder at the profile's path instead
+    bool keptAside;     // moved to the broken copy
+};
+
+class HostileProfiles : public EngineTest, public ::testing::WithParamInterface<HostileProfile> {};
+
+TEST_P(HostileProfiles, ReadAsTheDefaultsAndLoseNothing) {
+    const HostileProfile& c = GetParam();
+    if (c.folder)
+        ASSERT_TRUE(QDir().mkpath(profilePath()));
+    else
+        writeFile(profilePath(), c.content);
+    initialize();
+    const CaptureState state = engine->GetCaptureState();
+    EXPECT_EQ(state.m_bCaptureAudio, 1);
+    EXPECT_EQ(state.m_bUseFrameRate, 1);
+    EXPECT_EQ(state.m_bCaptureCC, 0);
+    if (c.keptAside) {
+        EXPECT_EQ(contentOf(profilePath() + ".broken"), c.content);
+        EXPECT_TRUE(engine->SaveSettings());
+        EXPECT_EQ(savedValue("FrameRate"), "166666");
+    } else if (c.folder) {
+        EXPECT_FALSE(engine->SaveSettings());
+        EXPECT_TRUE(QFileInfo(profilePath()).isDir()) << "a folder is never written over";
+    } else {
+        EXPECT_TRUE(engine->SaveSettings());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HostileProfiles,
+    ::testing::Values(
+        HostileProfile{"Empty", QByteArray(), false, false},
+        HostileProfile{"Truncated", "[velka]\nWantPreview=1\nCaptureAu", false, false},
+        HostileProfile{"BinaryGarbage", QByteArray("\x00\xff\xfe[[\x01=\n\x00\x00", 10), false,
+                       true},
+        HostileProfile{"FarTooLarge",
+                       "[velka]\n" + QByteArray(CaptureProfile::kMaxBytes, ';') + "\n", false,
+                       true},
+        HostileProfile{"Folder", QByteArray(), true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EngineTest, ASecondBrokenProfileDoesNotReplaceTheFirstCopy) {
+    const QByteArray first = "[velka\x00first";
+    const QByteArray second = "[velka\x00second";
+    for (const QByteArray& junk : {first, second}) {
+        writeFile(profilePath(), junk);
+        engine = makeEngine();
+        initialize();
+        ASSERT_TRUE(engine->SaveSettings());
+    }
+    EXPECT_EQ(contentOf(profilePath() + ".broken"), first);
+    EXPECT_EQ(contentOf(profilePath() + ".broken.2"), second);
+}
+
+TEST_F(EngineTest, AReadOnlyProfileOrFolderIsLeftAsItWas) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "file modes do not bind root";
+    initialize();
+    ASSERT_TRUE(engine->SaveSettings());
+    const QByteArray before = contentOf(profilePath());
+    const QString folder = QFileInfo(profilePath()).absolutePath();
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0500), 0);
+    EXPECT_FALSE(engine->SaveSettings());
+    ::chmod(QFile::encodeName(folder).constData(), 0700);
+    EXPECT_EQ(contentOf(profilePath()), before);
 }
 
 } // namespace

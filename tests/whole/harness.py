@@ -448,6 +448,20 @@ class ControlClient:
         answer, _, self._buffer = self._buffer.partition(b"\n")
         return answer.decode("utf-8", "replace")
 
+    def pipelined(self, lines):
+        """The answers to several requests sent in one write, so they arrive together."""
+        self._socket.sendall(b"".join(line.encode() + b"\n" for line in lines))
+        answers = []
+        while len(answers) < len(lines):
+            while b"\n" not in self._buffer:
+                chunk = self._socket.recv(4096)
+                if not chunk:
+                    raise HarnessError("control channel closed during %r" % (lines,))
+                self._buffer += chunk
+            answer, _, self._buffer = self._buffer.partition(b"\n")
+            answers.append(answer.decode("utf-8", "replace"))
+        return answers
+
     def ok(self, line):
         """The VALUE of an `ok [VALUE]` answer (may be ''); raises on any other answer."""
         answer = self.request(line)

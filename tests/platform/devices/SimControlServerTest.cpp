@@ -11,7 +11,10 @@
 #include <sys/un.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::SimControlServer;
 using platform::SimulatedDeviceBus;
@@ -293,4 +296,159 @@ TEST(SimControlServerPath, NonSocketAndLiveServerAreRefused) {
     EXPECT_FALSE(second.errorString().isEmpty());
     Client client(livePath);
     EXPECT_EQ(client.ask("get zoom\n"), "ok 4"); // the first still serves
+}
+
+namespace {
+
+// A client on a plain socket, so that it can half-close and stop reading as it likes.
+class RawClient {
+public:
+    explicit RawClient(const QString& path) : m_fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.toLocal8Bit().constData(),
+                     sizeof(address.sun_path) - 1);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        ::fcntl(m_fd, F_SETFL, O_NONBLOCK);
+    }
+    ~RawClient() { ::close(m_fd); }
+    bool connected() const { return m_connected; }
+    void halfClose() { ::shutdown(m_fd, SHUT_WR); }
+
+    // Sends what the socket takes now (the server runs in this thread between tries).
+    qsizetype sendSome(const QByteArray& bytes) {
+        const ssize_t sent = ::send(m_fd, bytes.constData(), bytes.size(), MSG_NOSIGNAL);
+        return sent < 0 ? 0 : sent;
+    }
+    // Everything until the server closes, or until `bytes` arrived.
+    QByteArray receive(qsizetype bytes = -1, int ms = 20000) {
+        QByteArray got;
+        m_closed = false;
+        [[maybe_unused]] const bool done = QTest::qWaitFor(
+            [&] {
+                char chunk[65536];
+                ssize_t n;
+                while ((n = ::recv(m_fd, chunk, sizeof chunk, 0)) > 0)
+                    got.append(chunk, n);
+                m_closed = n == 0;
+                return m_closed || (bytes >= 0 && got.size() >= bytes);
+            },
+            ms);
+        return got;
+    }
+    bool closedByServer() const { return m_closed; }
+
+private:
+    int m_fd;
+    bool m_connected = false;
+    bool m_closed = false;
+};
+
+} // namespace
+
+TEST_F(SimControlServerTest, AHalfClosedClientGetsEveryAnswerBeforeTheEnd) {
+    RawClient client(m_path);
+    ASSERT_TRUE(client.connected());
+    ASSERT_EQ(client.sendSome("set zoom 6\nget zoom\nget hue"), 27);
+    client.halfClose(); // as `printf ... | socat` does at the end of its input
+    EXPECT_EQ(client.receive(), "ok\nok 6\n") << "the unfinished last line is no request";
+    EXPECT_TRUE(client.closedByServer());
+}
+
+TEST_F(SimControlServerTest, AClientThatDoesNotReadIsHeldBackAndStillGetsEveryAnswer) {
+    RawClient client(m_path);
+    ASSERT_TRUE(client.connected());
+    const QByteArray request = "get zoom\n";
+    QByteArray stream;
+    for (int i = 0; i < 1000; ++i)
+        stream += request;
+    // Without reading a byte: the server must stop taking requests at some point instead of
+    // keeping every answer for a client that may never read them.
+    qsizetype sent = 0;
+    int idle = 0;
+    while (idle < 50 && sent < 64 * 1024 * 1024) {
+        const qsizetype now = client.sendSome(stream);
+        sent += now;
+        idle = now == 0 ? idle + 1 : 0;
+        QTest::qWait(now == 0 ? 5 : 0);
+    }
+    ASSERT_LT(sent, 64 * 1024 * 1024) << "everything sent was taken in";
+    const qsizetype requests = sent / request.size();
+    const QByteArray tail = stream.left(sent % request.size());
+    client.sendSome(stream.mid(tail.size(), request.size() - tail.size())); // finish the last
+    const qsizetype answers = requests + (tail.isEmpty() ? 0 : 1);
+    const QByteArray got = client.receive(answers * 5); // "ok 4\n"
+    EXPECT_EQ(got.size(), answers * 5);
+    EXPECT_EQ(got.count("ok 4\n"), answers);
+}
+
+TEST_F(SimControlServerTest, OneClientTooManyIsToldSoAndTheOthersAreServed) {
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < SimControlServer::kMaxClients; ++i) {
+        clients.push_back(std::make_unique<RawClient>(m_path));
+        ASSERT_TRUE(clients.back()->connected());
+    }
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_server.clients() == SimControlServer::kMaxClients; }));
+    RawClient extra(m_path);
+    EXPECT_EQ(extra.receive(), "error too many clients\n");
+    EXPECT_TRUE(extra.closedByServer());
+    clients.front()->sendSome("get zoom\n");
+    EXPECT_EQ(clients.front()->receive(5), "ok 4\n");
+    clients.pop_back();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_server.clients() < SimControlServer::kMaxClients; }));
+    RawClient next(m_path);
+    next.sendSome("get zoom\n");
+    EXPECT_EQ(next.receive(5), "ok 4\n");
+}
+
+TEST(SimControlServerPath, ARelativePathIsInTheWorkingFolderAndPrivate) {
+    QTemporaryDir dir;
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(QFile::encodeName(dir.path()).constData()), 0);
+    SimulatedDeviceBus bus;
+    {
+        SimControlServer server(bus);
+        const bool listening = server.listen("relsock");
+        struct stat info {};
+        const bool made = ::lstat("relsock", &info) == 0;
+        EXPECT_TRUE(listening) << server.errorString().toStdString();
+        EXPECT_TRUE(made && S_ISSOCK(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        Client client(dir.filePath("relsock"));
+        EXPECT_EQ(client.ask("get zoom\n"), "ok 4");
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("relsock"))) << "the server's socket goes with it";
+    ASSERT_EQ(::chdir(previous), 0);
+}
+
+TEST_F(SimControlServerTest, AnotherUserIsNotServed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can be another user here";
+    // Even with the file's mode opened up, the server looks at who connects.
+    ASSERT_EQ(::chmod(m_path.toLocal8Bit().constData(), 0666), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, m_path.toLocal8Bit().constData(),
+                     sizeof(address.sun_path) - 1);
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0)
+            ::_exit(0); // refused outright is fine too
+        const char request[] = "unplug\n";
+        [[maybe_unused]] auto sent = ::send(fd, request, sizeof request - 1, MSG_NOSIGNAL);
+        char answer[64];
+        ::_exit(::recv(fd, answer, sizeof answer, 0) > 0 ? 1 : 0);
+    }
+    m_bus.plug("magnifier");
+    int status = -1;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "another user got an answer";
+    EXPECT_TRUE(m_bus.state("magnifier")->plugged()) << "another user's request ran";
 }

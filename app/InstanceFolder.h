@@ -1,0 +1,14 @@
+#pragma once
+// Where the single-instance files live: a folder of this user's that nobody else can write
+// to, so that no other local user can keep the viewer from starting or answer in its place.
+
+#include <QString>
+
+class InstanceFolder {
+public:
+    // $XDG_RUNTIME_DIR when it is such a folder and writable; otherwise <temp>/tavelin-<uid>,
+    // made with mode 0700 when missing. Empty, with why set, when neither can be had.
+    static QString find(QString* why = nullptr);
+    // A folder (not a link to one) owned by this user that only this user may write to.
+    static bool isPrivate(const QString& path);
+};

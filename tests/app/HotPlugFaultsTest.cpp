@@ -1,0 +1,138 @@
+// Hot-plug as a hostile tester tries it, on the real main window, engine and pipeline with
+// the simulated devices: a second magnifier taking over, and error boxes during replugs.
+
+#include "app/CpreviewDlg.h"
+#include "app/DeviceConnected.h"
+#include "device/CReadingDlg.h"
+#include "device/CommandIds.h"
+#include "device/CommandToolbar.h"
+#include "device/ReadingGeometry.h"
+#include "platform/devices/DeviceBus.h"
+#include "platform/devices/SimulatedDeviceBus.h"
+#include "res/resource.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using platform::sim::Fault;
+using platform::sim::Property;
+
+class HotPlugFaults : public testing::Test {
+protected:
+    HotPlugFaults() { platform::setDeviceBus(&bus); }
+    ~HotPlugFaults() override {
+        dlg.reset();
+        platform::setDeviceBus(nullptr);
+    }
+
+    void start() {
+        dlg = std::make_unique<CpreviewDlg>();
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    }
+
+    bool waitFor(const std::function<bool()>& done, int ms = 10000) {
+        return QTest::qWaitFor(done, ms);
+    }
+
+    // The engine's warning boxes on the screen.
+    static int errorBoxes() {
+        int shown = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("captureError") && w->isVisible())
+                ++shown;
+        return shown;
+    }
+
+    platform::SimulatedDeviceBus bus;
+    std::unique_ptr<CpreviewDlg> dlg;
+};
+
+TEST_F(HotPlugFaults, WhenTheStreamingMagnifierGoesTheSecondOneIsPreviewed) {
+    bus.plug("magnifier");
+    bus.plug("magnifier2");
+    start();
+    ASSERT_TRUE(waitFor([&] { return bus.state("magnifier")->frames() > 0; }));
+    ASSERT_EQ(bus.state("magnifier2")->frames(), 0u) << "the first magnifier is the one chosen";
+    bus.unplug("magnifier");
+    EXPECT_TRUE(waitFor([&] { return bus.state("magnifier2")->frames() > 5; }))
+        << "the picture of the magnifier that went away stayed on the screen";
+    EXPECT_TRUE(g_deviceConnected);
+    // The one left goes too: now there is no magnifier and the lost picture shows.
+    bus.unplug("magnifier2");
+    EXPECT_TRUE(waitFor([&] { return !g_deviceConnected; }));
+}
+
+TEST_F(HotPlugFaults, ABusyDeviceReplugged100TimesLeavesOneBoxAndItsRemovalClosesIt) {
+    bus.state("magnifier")->setFault(Fault::Busy, true);
+    bus.plug("magnifier");
+    start();
+    ASSERT_TRUE(waitFor([] { return errorBoxes() == 1; }));
+    int most = 0;
+    for (int i = 0; i < 100; ++i) {
+        bus.unplug("magnifier");
+        bus.plug("magnifier");
+        QTest::qWait(1);
+        most = std::max(most, errorBoxes());
+    }
+    ASSERT_TRUE(waitFor([] { return errorBoxes() == 1; }));
+    EXPECT_LE(most, 1) << "the same message was stacked";
+    bus.unplug("magnifier");
+    EXPECT_TRUE(waitFor([] { return errorBoxes() == 0; }))
+        << "a box about the graph of a device that went away stayed";
+    bus.state("magnifier")->setFault(Fault::Busy, false);
+}
+
+// A device that answers absurd values for every property: the window runs, the buttons show
+// valid pictures and the reading aids stay inside the picture.
+class AbsurdValues : public HotPlugFaults, public testing::WithParamInterface<int32_t> {};
+
+TEST_P(AbsurdValues, GiveValidPicturesAndAidsInsideThePicture) {
+    for (Property p : {Property::Zoom, Property::Brightness, Property::Backlight, Property::Gamma,
+                       Property::Hue, Property::Saturation})
+        bus.state("magnifier")->setValue(p, GetParam());
+    bus.plug("magnifier");
+    start();
+    ASSERT_TRUE(waitFor([] { return g_deviceConnected; }));
+    auto* toolbar = dlg->findChild<CommandToolbar*>();
+    const int zoom = toolbar->Image(device::kRatioSlot);
+    EXPECT_TRUE(zoom >= res::IDB_ZOOM_4X && zoom <= res::IDB_ZOOM_4X + 6) << zoom;
+    const int hand = toolbar->Image(device::kHandSlot);
+    EXPECT_TRUE(hand == res::IDB_HAND_L || hand == res::IDB_HAND_R) << hand;
+    EXPECT_EQ(dlg->Status().m_nHand, GetParam() & 1);
+    auto* overlay = dlg->findChild<CReadingDlg*>();
+    const auto rects = device::readingRects(overlay->width(), overlay->height(), overlay->m_fMask,
+                                            overlay->m_fLine);
+    for (const auto& rect : {rects.top, rects.bottom, rects.line}) {
+        if (rect) {
+            EXPECT_TRUE(overlay->rect().contains(*rect) || rect->isEmpty());
+        }
+    }
+    overlay->repaint(); // painting what it holds must not fail either
+    bus.unplug("magnifier");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, AbsurdValues,
+                         testing::Values(-1, 0x7fffffff, int32_t(0x80000000), 255, 4096));
+
+TEST_F(HotPlugFaults, ADeviceWhoseEveryReadFailsKeepsTheDefaultsAndNoAids) {
+    bus.state("magnifier")->setFault(Fault::ReadError, true);
+    bus.plug("magnifier");
+    start();
+    ASSERT_TRUE(waitFor([] { return g_deviceConnected; }));
+    EXPECT_EQ(dlg->Status().m_nRatio, 4);
+    EXPECT_EQ(dlg->Status().m_nColor, 0);
+    EXPECT_FALSE(dlg->Status().m_bLocked);
+    EXPECT_FALSE(dlg->findChild<CReadingDlg*>()->isVisible()) << "aids the device never sent";
+    bus.state("magnifier")->setFault(Fault::ReadError, false);
+    bus.unplug("magnifier");
+}
+
+} // namespace

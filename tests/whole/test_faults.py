@@ -1,0 +1,117 @@
+"""Faults found by a hostile tester, each as the user met it: a profile that cannot be locked,
+a control client that half-closes, the session ending the viewer with a signal."""
+
+import os
+import signal
+import socket
+import time
+import unittest
+
+import harness
+
+DEADLINE = 30.0
+
+
+class Faults(harness.SimulatedTestCase):
+    def lost(self):
+        return harness.shows_lost_picture(self.session.screenshot(), self.left, self.top)
+
+    def live(self):
+        return harness.frame_stamp(self.session.screenshot(), self.left, self.top)
+
+    def answers_within(self, seconds):
+        """The channel answers a request at once (its client gives up after `seconds`)."""
+        client = harness.ControlClient(self.session.control_path(), timeout=seconds)
+        try:
+            return client.request("get zoom").startswith("ok")
+        finally:
+            client.close()
+
+    def test_a_profile_that_cannot_be_locked_freezes_nothing_and_is_said_once(self):
+        self.session = harness.open_session(self, harness.SimulatedSession)
+        lock = self.session.profile_path() + ".lock"
+        os.makedirs(lock)  # never takeable, as a stale lock in a read-only folder
+        self.start_viewer_session(plugged=True)
+        harness.wait_for(self.live, DEADLINE, "the live picture")
+        for _ in range(3):
+            self.control.ok("unplug")
+            harness.wait_for(self.lost, DEADLINE, "the lost-connection picture")
+            self.assertTrue(self.answers_within(5.0), "the channel stopped answering")
+            self.control.ok("plug")
+            harness.wait_for(self.live, DEADLINE, "the live picture again")
+        self.assertIsNone(harness.read_profile(self.session.profile_path()))
+        warnings = [line for line in self.viewer.stderr().splitlines() if "not saved" in line]
+        self.assertEqual(len(warnings), 1, self.viewer.stderr())
+        self.viewer.process.send_signal(signal.SIGTERM)
+        self.assertEqual(self.viewer.wait(DEADLINE), 0, "the exit hung or failed")
+
+    def test_a_half_closed_client_gets_every_answer(self):
+        self.start_viewer_session(plugged=True)
+        # What `printf 'set zoom 6\nget zoom\n' | socat - UNIX-CONNECT:...` does.
+        client = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        client.settimeout(DEADLINE)
+        client.connect(self.session.control_path())
+        client.sendall(b"set zoom 6\nget zoom\n")
+        client.shutdown(socket.SHUT_WR)
+        received = b""
+        while True:
+            chunk = client.recv(4096)
+            if not chunk:
+                break
+            received += chunk
+        client.close()
+        self.assertEqual(received, b"ok\nok 6\n")
+
+    def test_a_stream_that_dies_without_a_removal_shows_the_lost_picture(self):
+        self.start_viewer_session(plugged=True)
+        harness.wait_for(self.live, DEADLINE, "the live picture")
+        self.control.ok("fault vanish on")  # the stream dies; no removal comes yet
+        harness.wait_for(self.lost, DEADLINE, "the lost-connection picture, not a frozen frame")
+        self.control.ok("fault vanish off")
+        self.control.ok("unplug")
+        self.control.ok("plug")
+        first = harness.wait_for(self.live, DEADLINE, "the live picture after the replug")
+        harness.wait_for(lambda: (self.live() or 0) > first, DEADLINE, "the stamp to advance")
+
+    def test_starts_while_the_viewer_is_stopped_end_soon_and_say_so(self):
+        self.start_viewer_session(plugged=False)
+        self.viewer.process.send_signal(signal.SIGSTOP)
+        try:
+            started = time.monotonic()
+            starts = [self.session.start_viewer("--simulate", "--sim-unplugged")
+                      for _ in range(8)]
+            for start in starts:
+                self.assertEqual(start.wait(DEADLINE), 1)
+                self.assertIn("did not answer", start.stderr())
+            print("\n8 starts against a stopped viewer ended after %.1f s" %
+                  (time.monotonic() - started))
+        finally:
+            self.viewer.process.send_signal(signal.SIGCONT)
+        again = self.session.start_viewer("--simulate", "--sim-unplugged")
+        self.assertEqual(again.wait(DEADLINE), 0, again.stderr())
+
+    def test_term_int_and_hup_end_the_viewer_as_a_confirmed_close(self):
+        for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+            with self.subTest(signal=number.name):
+                session = harness.SimulatedSession()
+                with session:
+                    viewer, wid, control = session.start_simulated(plugged=True)
+                    left, top, _, _ = session.client_geometry(wid)
+                    harness.wait_for(lambda: harness.frame_stamp(session.screenshot(), left, top),
+                                     DEADLINE, "the live picture")
+                    control.close()
+                    if number == signal.SIGHUP:  # with the close question open, too
+                        session.key(wid, "Escape")
+                        session.find_window(harness.EXIT_TITLE)
+                    self.assertIsNone(harness.read_profile(session.profile_path()))
+                    viewer.process.send_signal(number)
+                    self.assertEqual(viewer.wait(DEADLINE), 0, viewer.stderr())
+                    profile = harness.read_profile(session.profile_path())
+                    self.assertIsNotNone(profile, "the profile was not saved")
+                    self.assertEqual(profile["VideoDevice2"], harness.MAGNIFIER_IDENTITY)
+                    self.assertEqual(harness.sanitizer_reports(viewer.stderr()), [])
+
+
+if __name__ == "__main__":
+    harness.require_tools()
+    unittest.main()
