@@ -8,6 +8,7 @@
 #include "app/FrozenPicture.h"
 #include "app/PictureArea.h"
 #include "app/PictureNotice.h"
+#include "app/PictureWatch.h"
 #include "app/Snapshot.h"
 #include "app/Strings.h"
 #include "capture/MonikerText.h"
@@ -99,6 +100,15 @@ void CpreviewDlg::CreateControls() {
     m_frozenMark->setObjectName(QStringLiteral("frozenMark"));
     m_notice = new PictureNotice(PictureNotice::Place::Centre, this);
     m_notice->setObjectName(QStringLiteral("pictureNotice"));
+    m_noPicture = new PictureNotice(PictureNotice::Place::Whole, this);
+    m_noPicture->setObjectName(QStringLiteral("noPicture"));
+    m_watch = new PictureWatch([this] { return m_cap.FramesDrawn(); }, [this] { RestartPreview(); },
+                               {}, this);
+    connect(m_watch, &PictureWatch::pictureStopped, this, [this] {
+        m_noPicture->Show(tr("No picture from the magnifier\n\nCheck its cable, or unplug it "
+                             "and plug it in again.\nThe viewer keeps trying by itself."));
+    });
+    connect(m_watch, &PictureWatch::pictureBack, m_noPicture, &QWidget::hide);
 
     connect(m_picture, &PictureArea::doubleClicked, this, &CpreviewDlg::ToggleFullScreen);
     connect(m_videoList, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -165,6 +175,7 @@ void CpreviewDlg::LayoutChildren() {
     m_frozen->setGeometry(layout.picture);
     m_frozenMark->PlaceIn(layout.picture);
     m_notice->PlaceIn(layout.picture);
+    m_noPicture->PlaceIn(layout.picture);
     m_videoList->setGeometry(layout.picture);
     m_lastClientWidth = width();
     m_lastClientHeight = height();
@@ -317,9 +328,10 @@ void CpreviewDlg::timerEvent(QTimerEvent* event) {
 bool CpreviewDlg::event(QEvent* event) {
     if (event->type() == platform::media::MediaEvent::kType) {
         // A stream that died while its device is still listed (it stopped answering, or its
-        // removal is still on the way) would leave its last frame on the screen as if live.
+        // removal is still on the way) would leave its last frame on the screen as if live:
+        // say that no picture comes, and try again until it does (or the removal comes).
         if (g_deviceConnected && m_cap.StreamFailed())
-            ShowConnectionLost();
+            m_watch->Failed();
         return QDialog::event(event);
     }
     if (event->type() == platform::media::PropertyChangedEvent::eventType()) {
@@ -401,9 +413,29 @@ bool CpreviewDlg::StreamingDeviceGone() const {
 void CpreviewDlg::SetConnected(bool connected) {
     g_deviceConnected = connected;
     m_picture->SetLive(connected);
+    if (!connected) {
+        m_watch->Stop();
+        return;
+    }
     // The poll stays; where the device reports its own zoom changes they show at once.
-    if (connected)
-        m_protocol.FollowRatio(this);
+    m_protocol.FollowRatio(this);
+    WatchPicture();
+}
+
+void CpreviewDlg::WatchPicture() {
+    m_watch->Start();
+    // A start that failed (its box is up) must not leave a plain black area either.
+    const CaptureState state = m_cap.GetCaptureState();
+    if (state.m_bWantPreview && !state.m_bPreviewing)
+        m_watch->Failed();
+}
+
+void CpreviewDlg::RestartPreview() {
+    m_cap.SetErrorsQuiet(true);
+    m_cap.HaltPreview();
+    m_cap.DismantleGraph();
+    m_cap.PreviewIfWanted();
+    m_cap.SetErrorsQuiet(false);
 }
 
 void CpreviewDlg::InitializeEngine() {

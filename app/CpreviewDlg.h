@@ -17,6 +17,7 @@ class CReadingDlg;
 class CommandToolbar;
 class FrozenPicture;
 class PictureNotice;
+class PictureWatch;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -125,11 +126,17 @@ private:
     // What the picture area shows, as on the screen, without the viewer's own notices.
     QImage PictureOnScreen();
     void ReleaseFreeze();
+    // No picture comes although the magnifier is attached: say so, and start the preview
+    // again now and then (its failures already shown once, so quietly).
+    void RestartPreview();
+    void WatchPicture(); // the preview was asked to run: from now on frames are expected
 
     PictureArea* m_picture = nullptr;  // control 1003
     FrozenPicture* m_frozen = nullptr; // over the picture area while frozen
     PictureNotice* m_frozenMark = nullptr;
-    PictureNotice* m_notice = nullptr;  // short messages over the picture
+    PictureNotice* m_notice = nullptr;    // short messages over the picture
+    PictureNotice* m_noPicture = nullptr; // over the whole picture area while none comes
+    PictureWatch* m_watch = nullptr;
     QGroupBox* m_deviceGroup = nullptr; // control 1001, hidden
     QComboBox* m_videoList = nullptr;   // control 1000, hidden
     QComboBox* m_audioList = nullptr;   // control 1002, hidden
@@ -139,7 +146,7 @@ private:
     QWidget* m_hMainWnd = nullptr;
     QWidget* m_hPictureWnd = nullptr;
     bool m_IsMax = false;
-    QRect m_normalGeometry; // of the window before it went full screen
+    QRect m_normalGeometry;         // of the window before it went full screen
     device::DeviceStatus m_status;
     CReadingDlg* m_pReadingDlg = nullptr; // a child: lives as long as this window
     int m_timerId = 0;

@@ -48,6 +48,10 @@ void PictureNotice::Show(const QString& text, int milliseconds) {
 
 void PictureNotice::PlaceIn(const QRect& pictureArea) {
     m_area = pictureArea;
+    if (m_place == Place::Whole) {
+        setGeometry(pictureArea);
+        return;
+    }
     const int room = std::max(0, pictureArea.width() - 2 * kMargin);
     // A mark in the corner is as wide as its word; a message in the middle wraps.
     const int width = std::min(room, m_place == Place::Centre ? 900 : sizeHint().width());

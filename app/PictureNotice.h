@@ -9,7 +9,8 @@ class QTimer;
 class PictureNotice : public QLabel {
     Q_OBJECT
 public:
-    enum class Place { TopLeft, Centre };
+    // Whole: over all of the picture area, hiding what it shows.
+    enum class Place { TopLeft, Centre, Whole };
 
     static constexpr qreal kPoints = 26.0;
 

@@ -7,11 +7,15 @@
 #include "platform/media/MediaGuids.h"
 #include "platform/media/RunFailureNotify.h"
 
+#include <QLoggingCategory>
 #include <QWidget>
 
 #include <cstdarg>
 #include <cstdlib>
 #include <string>
+
+// What the engine does on the user's behalf (QT_LOGGING_RULES="tavelin.capture.debug=true").
+Q_LOGGING_CATEGORY(lcCapture, "tavelin.capture", QtInfoMsg)
 
 namespace {
 
@@ -62,6 +66,10 @@ void CAMCap::ReportError(const char* format, ...) {
         translated = format;
     const QString text = QString::vasprintf(translated.constData(), args).left(kErrorTextChars);
     va_end(args);
+    if (m_errorsQuiet) {
+        qCDebug(lcCapture, "not shown while retrying: %s", qUtf8Printable(text));
+        return;
+    }
     if (m_errorSink)
         m_errorSink(m_hAppWnd, text);
 }
@@ -392,6 +400,15 @@ void CAMCap::RemoveDownstream(IBaseFilter* filter) {
         m_state.m_pGraph->Disconnect(pin.get());
         m_state.m_pGraph->RemoveFilter(downstream.get());
     }
+}
+
+std::optional<int> CAMCap::FramesDrawn() const {
+    ComPtr<IQualProp> quality;
+    int frames = 0;
+    if (!m_state.m_pVideoWindow || FAILED(m_state.m_pVideoWindow.as(quality)) ||
+        FAILED(quality->get_FramesDrawn(&frames)))
+        return std::nullopt;
+    return frames;
 }
 
 bool CAMCap::StreamFailed() {

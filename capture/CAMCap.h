@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QComboBox;
@@ -55,6 +56,11 @@ public:
     bool StreamFailed();
     // Closes the open warning boxes about the current device's graph (it went away).
     void CloseGraphErrors() { m_errorBoxes.CloseGraphBoxes(); }
+    // Frames the preview's renderer has drawn so far; nothing when there is no renderer.
+    std::optional<int> FramesDrawn() const;
+    // While quiet, failures are logged instead of shown: for attempts made on the user's
+    // behalf, after the first failure was shown.
+    void SetErrorsQuiet(bool quiet) { m_errorsQuiet = quiet; }
 
     void setErrorSink(ErrorSink sink) { m_errorSink = std::move(sink); }
     void setBuilderFactory(BuilderFactory factory) { m_builderFactory = std::move(factory); }
@@ -84,6 +90,7 @@ private:
     int m_nAudioIndex = -1;
 
     ErrorBoxes m_errorBoxes;
+    bool m_errorsQuiet = false;
     ErrorSink m_errorSink;
     BuilderFactory m_builderFactory;
     QString m_profilePath;

@@ -7,6 +7,8 @@ namespace platform::media {
 void FrameMailbox::store(GstSamplePtr sample) {
     GstSamplePtr old;
     const std::lock_guard lock(m_mutex);
+    ++m_stored;
+    m_dropped += m_repaintPending; // the frame waiting to be painted never will be
     old = std::exchange(m_newest, std::move(sample));
     if (m_window && !m_repaintPending) {
         m_repaintPending = true;
@@ -30,6 +32,16 @@ void FrameMailbox::detach(QObject* window) {
     const std::lock_guard lock(m_mutex);
     if (m_window == window)
         m_window = nullptr;
+}
+
+uint64_t FrameMailbox::stored() const {
+    const std::lock_guard lock(m_mutex);
+    return m_stored;
+}
+
+uint64_t FrameMailbox::dropped() const {
+    const std::lock_guard lock(m_mutex);
+    return m_dropped;
 }
 
 } // namespace platform::media

@@ -5,6 +5,7 @@
 #include "platform/GstHandles.h"
 
 #include <QEvent>
+#include <cstdint>
 #include <mutex>
 
 class QObject;
@@ -25,11 +26,17 @@ public:
     void attach(QObject* window);
     void detach(QObject* window);
 
+    // Frames handed to the window so far, and of them those replaced before they were painted.
+    uint64_t stored() const;
+    uint64_t dropped() const;
+
 private:
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     GstSamplePtr m_newest;
     QObject* m_window = nullptr;
     bool m_repaintPending = false;
+    uint64_t m_stored = 0;
+    uint64_t m_dropped = 0;
 };
 
 } // namespace platform::media

@@ -118,6 +118,19 @@ struct IVideoWindow : IUnknown {
     virtual HRESULT get_Visible(LONG* visible) = 0;
 };
 
+// A renderer's frame statistics.
+struct IQualProp : IUnknown {
+    using Parent = IUnknown;
+    static constexpr GUID kIid{
+        0x1bd0ecb0, 0xf8e2, 0x11ce, {0xaa, 0xc6, 0x00, 0x20, 0xaf, 0x0b, 0x99, 0xa3}};
+    virtual HRESULT get_FramesDroppedInRenderer(int* frames) = 0;
+    virtual HRESULT get_FramesDrawn(int* frames) = 0;
+    virtual HRESULT get_AvgFrameRate(int* hundredthsPerSecond) = 0;
+    virtual HRESULT get_Jitter(int* jitter) = 0;
+    virtual HRESULT get_AvgSyncOffset(int* offset) = 0;
+    virtual HRESULT get_DevSyncOffset(int* offset) = 0;
+};
+
 // Graph event codes.
 inline constexpr LONG EC_COMPLETE = 0x01;
 inline constexpr LONG EC_USERABORT = 0x02;
@@ -312,6 +325,7 @@ inline constexpr const GUID& IID_IFilterGraph = IFilterGraph::kIid;
 inline constexpr const GUID& IID_IGraphBuilder = IGraphBuilder::kIid;
 inline constexpr const GUID& IID_IMediaControl = IMediaControl::kIid;
 inline constexpr const GUID& IID_IVideoWindow = IVideoWindow::kIid;
+inline constexpr const GUID& IID_IQualProp = IQualProp::kIid;
 inline constexpr const GUID& IID_IMediaEvent = IMediaEvent::kIid;
 inline constexpr const GUID& IID_IMediaEventEx = IMediaEventEx::kIid;
 inline constexpr const GUID& IID_IAMStreamConfig = IAMStreamConfig::kIid;

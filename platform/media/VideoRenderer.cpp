@@ -113,9 +113,12 @@ GstElementPtr VideoRenderer::makeStage() {
 }
 
 HRESULT VideoRenderer::queryExtra(REFIID iid, void** out) {
-    if (iid != IVideoWindow::kIid)
+    if (iid == IVideoWindow::kIid)
+        *out = static_cast<IVideoWindow*>(this);
+    else if (iid == IQualProp::kIid)
+        *out = static_cast<IQualProp*>(&m_quality);
+    else
         return E_NOINTERFACE;
-    *out = static_cast<IVideoWindow*>(this);
     return S_OK;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/media/BaseFilter.h"
 #include "platform/media/FrameMailbox.h"
+#include "platform/media/RendererQuality.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -40,6 +41,7 @@ protected:
 
 private:
     std::shared_ptr<FrameMailbox> m_mailbox = std::make_shared<FrameMailbox>();
+    RendererQuality m_quality{*this, m_mailbox};
     QPointer<QWidget> m_window; // an owner widget may delete it first
     LONG m_style = 0;
 };

@@ -157,6 +157,16 @@
         <translation>Es gibt kein Livebild zum Speichern.</translation>
     </message>
     <message>
+        <source>No picture from the magnifier
+
+Check its cable, or unplug it and plug it in again.
+The viewer keeps trying by itself.</source>
+        <translation>Kein Bild von der Lupe
+
+Prüfen Sie das Kabel, oder ziehen Sie das Gerät ab und stecken Sie es wieder ein.
+Tavelin versucht es von selbst weiter.</translation>
+    </message>
+    <message>
         <source>Picture saved: %1</source>
         <translation>Bild gespeichert: %1</translation>
     </message>

@@ -1,5 +1,6 @@
 """Faults found by a hostile tester, each as the user met it: a profile that cannot be locked,
-a control client that half-closes, the session ending the viewer with a signal."""
+a control client that half-closes, a stream that stops or cannot start while the device stays,
+the session ending the viewer with a signal."""
 
 import os
 import signal
@@ -62,16 +63,42 @@ class Faults(harness.SimulatedTestCase):
         client.close()
         self.assertEqual(received, b"ok\nok 6\n")
 
-    def test_a_stream_that_dies_without_a_removal_shows_the_lost_picture(self):
+    def no_picture(self):
+        """The notice that no picture comes covers the picture area: black, yellow text."""
+        shot = self.session.screenshot()
+        top = self.top + harness.PICTURE_TOP
+        corners = {shot.pixel(self.left + x, top + y) for x, y in ((5, 5), (1274, 714))}
+        text = shot.region_colours(self.left + 200, top + 250, 880, 220)
+        return corners == {(0, 0, 0)} and (255, 255, 0) in text and not self.live()
+
+    def wait_live_again(self, what):
+        first = harness.wait_for(self.live, DEADLINE, what)
+        harness.wait_for(lambda: (self.live() or 0) > first, DEADLINE, "the stamp to advance")
+
+    def test_a_stream_that_dies_without_a_removal_says_so_and_comes_back_by_itself(self):
         self.start_viewer_session(plugged=True)
         harness.wait_for(self.live, DEADLINE, "the live picture")
-        self.control.ok("fault vanish on")  # the stream dies; no removal comes yet
-        harness.wait_for(self.lost, DEADLINE, "the lost-connection picture, not a frozen frame")
+        self.control.ok("fault vanish on")  # the stream dies; no removal comes
+        died = time.monotonic()
+        harness.wait_for(self.no_picture, DEADLINE, "the no-picture notice, not a frozen frame")
+        print("\nthe no-picture notice %.1f s after the stream died" % (time.monotonic() - died))
+        self.assertFalse(self.lost(), "the device is still attached: no lost connection")
         self.control.ok("fault vanish off")
-        self.control.ok("unplug")
+        self.wait_live_again("the live picture again, without a replug")
+        self.assertFalse(self.no_picture())
+
+    def test_a_busy_device_says_so_once_then_shows_live_when_it_is_free(self):
+        self.start_viewer_session(plugged=False)
+        self.control.ok("fault busy on")
         self.control.ok("plug")
-        first = harness.wait_for(self.live, DEADLINE, "the live picture after the replug")
-        harness.wait_for(lambda: (self.live() or 0) > first, DEADLINE, "the stamp to advance")
+        box = self.session.find_window("tavelin", DEADLINE)  # the design's warning box
+        harness.wait_for(self.no_picture, DEADLINE, "the no-picture notice beside the box")
+        self.session.key(box, "Return")
+        time.sleep(4.0)  # some restarts fail meanwhile: none of them shows a box
+        self.assertEqual(self.session.window_ids("tavelin"), [])
+        self.control.ok("fault busy off")
+        self.wait_live_again("the live picture once the device is free, without a replug")
+        self.assertEqual(self.session.window_ids("tavelin"), [])
 
     def test_starts_while_the_viewer_is_stopped_end_soon_and_say_so(self):
         self.start_viewer_session(plugged=False)

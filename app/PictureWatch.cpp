@@ -1,0 +1,76 @@
+#include "app/PictureWatch.h"
+
+#include <algorithm>
+
+PictureWatch::PictureWatch(FrameCount frames, Restart restart, Clock clock, QObject* parent)
+    : QObject(parent), m_frames(std::move(frames)), m_restart(std::move(restart)),
+      m_clock(std::move(clock)) {
+    m_ownClock.start();
+    m_look.setInterval(kLookEveryMs);
+    connect(&m_look, &QTimer::timeout, this, &PictureWatch::Tick);
+}
+
+void PictureWatch::Start() {
+    // A new preview gets its two seconds before "no picture" is said of it.
+    Enter(State::Live);
+    m_retryMs = kFirstRetryMs;
+    Baseline();
+    if (!m_clock)
+        m_look.start();
+}
+
+void PictureWatch::Stop() {
+    m_look.stop();
+    Enter(State::Idle);
+}
+
+void PictureWatch::Failed() {
+    if (m_state == State::Live)
+        Enter(State::Stalled);
+}
+
+void PictureWatch::Tick() {
+    if (m_state == State::Idle)
+        return;
+    const qint64 now = Now();
+    const std::optional<int> count = m_frames();
+    if (count && count != m_lastCount) {
+        const bool moved = m_lastCount.has_value();
+        m_lastCount = count;
+        m_lastChange = now;
+        if (moved && m_state == State::Stalled) {
+            m_retryMs = kFirstRetryMs;
+            Enter(State::Live);
+        }
+        return;
+    }
+    if (m_state == State::Live && now - m_lastChange >= kStallMs) {
+        Enter(State::Stalled);
+        return;
+    }
+    if (m_state == State::Stalled && now >= m_nextRetry) {
+        m_restart();
+        Baseline(); // a new graph counts from its own start
+        m_nextRetry = now + m_retryMs;
+        m_retryMs = std::min(2 * m_retryMs, kLongestRetryMs);
+    }
+}
+
+// Every way into "stalled" says so, and every way out of it takes that back: the notice
+// must never outlive the stall it is about.
+void PictureWatch::Enter(State next) {
+    const bool was = m_state == State::Stalled;
+    const bool is = next == State::Stalled;
+    m_state = next;
+    if (is && !was) {
+        m_nextRetry = Now() + m_retryMs;
+        emit pictureStopped();
+    } else if (was && !is) {
+        emit pictureBack();
+    }
+}
+
+void PictureWatch::Baseline() {
+    m_lastCount = m_frames();
+    m_lastChange = Now();
+}

@@ -1,0 +1,120 @@
+// A stopped picture is told from a live one, restarts come at growing intervals, and the
+// picture comes back by itself: driven by a clock and a frame count of the test's own.
+
+#include "app/PictureWatch.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class Watch : public testing::Test {
+protected:
+    PictureWatch watch{[this] { return frames; }, [this] { restarts.push_back(now); },
+                       [this] { return now; }};
+    QSignalSpy stopped{&watch, &PictureWatch::pictureStopped};
+    QSignalSpy back{&watch, &PictureWatch::pictureBack};
+
+    // Moves the clock in steps of a look, the frames going on (or not) meanwhile.
+    void run(qint64 ms, int framesPerLook = 0) {
+        for (qint64 t = 0; t < ms; t += PictureWatch::kLookEveryMs) {
+            now += PictureWatch::kLookEveryMs;
+            if (frames && framesPerLook)
+                *frames += framesPerLook;
+            watch.Tick();
+        }
+    }
+
+    qint64 now = 0;
+    std::optional<int> frames = 0;
+    std::vector<qint64> restarts;
+};
+
+TEST_F(Watch, FramesGoingOnAreALivePictureTwoSecondsWithoutOneAreNot) {
+    watch.Start();
+    run(10000, 15);
+    EXPECT_TRUE(watch.Live());
+    EXPECT_EQ(stopped.count(), 0);
+    run(1750); // not yet two seconds
+    EXPECT_EQ(stopped.count(), 0);
+    run(250);
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_TRUE(watch.Stalled());
+}
+
+TEST_F(Watch, RestartsComeAtGrowingIntervalsUpToHalfAMinute) {
+    watch.Start();
+    run(2000); // stopped at 2 s
+    ASSERT_EQ(stopped.count(), 1);
+    run(120000);
+    std::vector<qint64> gaps;
+    for (size_t i = 1; i < restarts.size(); ++i)
+        gaps.push_back(restarts[i] - restarts[i - 1]);
+    ASSERT_GE(restarts.size(), 5u);
+    EXPECT_EQ(restarts.front(), 3000); // one second after the stop
+    EXPECT_EQ(std::vector<qint64>(gaps.begin(), gaps.begin() + 5),
+              (std::vector<qint64>{1000, 2000, 4000, 8000, 16000}));
+    EXPECT_EQ(gaps.back(), 30000);
+    EXPECT_EQ(stopped.count(), 1); // said once, not once per restart
+}
+
+TEST_F(Watch, TheNewGraphsFramesBringThePictureBackAndTheIntervalsStartAgain) {
+    watch.Start();
+    run(2000);
+    run(1000); // the first restart: the new graph counts from 0
+    ASSERT_EQ(restarts.size(), 1u);
+    frames = 0;
+    run(250); // a new count, but no frame yet: still no picture
+    EXPECT_EQ(back.count(), 0);
+    run(500, 10);
+    EXPECT_EQ(back.count(), 1);
+    EXPECT_TRUE(watch.Live());
+    const size_t before = restarts.size();
+    const qint64 stopAt = now + 2000;
+    run(2000); // stopped again: the first restart one second later, as at first
+    EXPECT_EQ(stopped.count(), 2);
+    run(1000);
+    ASSERT_EQ(restarts.size(), before + 1);
+    EXPECT_EQ(restarts.back(), stopAt + 1000);
+}
+
+TEST_F(Watch, AFailureIsNoPictureAtOnceAndARemovalEndsTheWatch) {
+    watch.Failed(); // before any start: nothing to say
+    EXPECT_EQ(stopped.count(), 0);
+    watch.Start();
+    watch.Failed();
+    EXPECT_EQ(stopped.count(), 1);
+    watch.Stop();
+    EXPECT_EQ(back.count(), 1); // the notice goes: what shows now is the truth
+    run(60000);
+    EXPECT_TRUE(restarts.empty());
+    EXPECT_EQ(stopped.count(), 1);
+}
+
+TEST_F(Watch, ANewStartTakesTheNoticeDownAndGivesTheNewPreviewItsTime) {
+    // The magnifier replugged while the notice was up: the notice goes, and a removal
+    // afterwards has nothing left to take down.
+    watch.Start();
+    watch.Failed();
+    watch.Start();
+    EXPECT_EQ(back.count(), 1);
+    EXPECT_TRUE(watch.Live());
+    run(1750, 0);
+    EXPECT_EQ(stopped.count(), 1);
+    watch.Stop();
+    EXPECT_EQ(back.count(), 1);
+    watch.Start();
+    watch.Start(); // started twice: no notice to take down, nothing said
+    EXPECT_EQ(back.count(), 1);
+}
+
+TEST_F(Watch, WithoutARendererToAskThereIsNoPicture) {
+    frames.reset();
+    watch.Start();
+    run(2000);
+    EXPECT_EQ(stopped.count(), 1);
+}
+
+} // namespace
