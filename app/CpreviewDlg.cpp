@@ -11,6 +11,7 @@
 #include "app/PictureWatch.h"
 #include "app/Snapshot.h"
 #include "app/Strings.h"
+#include "capture/CaptureProfile.h"
 #include "capture/MonikerText.h"
 #include "device/CReadingDlg.h"
 #include "device/CommandIds.h"
@@ -139,6 +140,14 @@ void CpreviewDlg::OnInitDialog() {
     m_IsMax = false;
     FitLayout();
     InitializeEngine();
+    {
+        // Read after the engine, which has already set a broken profile aside. The window
+        // keeps its fitted size for the way back.
+        const CaptureProfile viewer(m_cap.profilePath(), CaptureProfile::kViewerSection);
+        m_savedFullScreen = viewer.readInt("FullScreen", 0) == 1;
+        if (m_savedFullScreen)
+            setWindowState(windowState() | Qt::WindowFullScreen);
+    }
     // The desktop-bar registration has no counterpart here; nothing relied on it.
     m_lastClientWidth = width();
     m_lastClientHeight = height();
@@ -204,6 +213,8 @@ void CpreviewDlg::changeEvent(QEvent* event) {
         // Follows the real state; a minimised window keeps the flag it had, so restoring a
         // minimised maximised window leaves it set.
         const Qt::WindowStates states = windowState();
+        if (!states.testFlag(Qt::WindowMinimized))
+            RememberFullScreen(states.testFlag(Qt::WindowFullScreen));
         if (states.testFlag(Qt::WindowFullScreen)) {
             // Full screen is neither: the flag stays what it was, for the way back.
         } else if (states.testFlag(Qt::WindowMaximized)) {
@@ -252,6 +263,16 @@ void CpreviewDlg::ToggleFullScreen() {
     if (!m_IsMax)
         m_normalGeometry = geometry();
     showFullScreen(); // the strip stays at the top, over the larger picture area
+}
+
+void CpreviewDlg::RememberFullScreen(bool on) {
+    if (on == m_savedFullScreen)
+        return;
+    m_savedFullScreen = on; // not tried again until the next change
+    CaptureProfile viewer(m_cap.profilePath(), CaptureProfile::kViewerSection);
+    viewer.writeInt("FullScreen", on ? 1 : 0);
+    if (!viewer.commit())
+        qCWarning(lcWindowState).noquote() << viewer.error();
 }
 
 void CpreviewDlg::keyPressEvent(QKeyEvent* event) {

@@ -67,6 +67,8 @@ private:
     void FitLayout();
     void LayoutChildren();
     bool ConfirmExit();
+    // Full screen is kept in the profile: the next start comes back to it.
+    void RememberFullScreen(bool on);
 
     enum class DeviceChange { Arrival, RemoveComplete };
 
@@ -147,6 +149,7 @@ private:
     QWidget* m_hPictureWnd = nullptr;
     bool m_IsMax = false;
     QRect m_normalGeometry;         // of the window before it went full screen
+    bool m_savedFullScreen = false; // what the profile says, so that only changes are written
     device::DeviceStatus m_status;
     CReadingDlg* m_pReadingDlg = nullptr; // a child: lives as long as this window
     int m_timerId = 0;

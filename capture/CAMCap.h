@@ -66,6 +66,8 @@ public:
     void setBuilderFactory(BuilderFactory factory) { m_builderFactory = std::move(factory); }
     // The profile file; the user's own unless a test gives another.
     void setProfilePath(const QString& path) { m_profilePath = path; }
+    // The profile this engine reads and writes; the viewer keeps its own settings there too.
+    QString profilePath() const;
 
 private:
     void ReportError(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -40,8 +40,7 @@ bool CAMCap::Initialize(QWidget* appWnd, QWidget* videoHost, QComboBox* videoLis
 
     std::wstring wantedVideo, wantedAudio;
     {
-        const CaptureProfile profile(m_profilePath.isEmpty() ? CaptureProfile::defaultPath()
-                                                             : m_profilePath);
+        const CaptureProfile profile(profilePath());
         wantedVideo = profile.readString("VideoDevice2", L"", kNameKeyChars);
         wantedAudio = profile.readString("AudioDevice2", L"", kNameKeyChars);
         m_state.m_bDevicesListed = false;
@@ -57,12 +56,16 @@ bool CAMCap::Initialize(QWidget* appWnd, QWidget* videoHost, QComboBox* videoLis
     return true;
 }
 
+QString CAMCap::profilePath() const {
+    return m_profilePath.isEmpty() ? CaptureProfile::defaultPath() : m_profilePath;
+}
+
 bool CAMCap::SaveSettings() {
     HaltPreview();
     DismantleGraph();
     ReleaseCaptureFilters();
 
-    CaptureProfile profile(m_profilePath.isEmpty() ? CaptureProfile::defaultPath() : m_profilePath);
+    CaptureProfile profile(profilePath());
     const double rate = m_state.m_dFrameRate;
     profile.writeString("VideoDevice2", savedName(m_state.m_pCurVideo.get()));
     profile.writeString("AudioDevice2", savedName(m_state.m_pCurAudio.get()));

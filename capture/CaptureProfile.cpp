@@ -11,12 +11,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcProfile, "tavelin.profile", QtInfoMsg)
 
-constexpr const char* kSection = "velka";
-
-QString keyPath(const char* key) {
-    return QString::fromLatin1(kSection) + u'/' + QLatin1String(key);
-}
-
 QString lockError(QLockFile::LockError error) {
     switch (error) {
     case QLockFile::LockFailedError:
@@ -37,8 +31,13 @@ QString CaptureProfile::defaultPath() {
     return base + QStringLiteral("/tavelin/tavelin.ini");
 }
 
-CaptureProfile::CaptureProfile(const QString& path) : m_path(path) {
+CaptureProfile::CaptureProfile(const QString& path, const char* section)
+    : m_path(path), m_section(QString::fromLatin1(section)) {
     load();
+}
+
+QString CaptureProfile::keyPath(const char* key) const {
+    return m_section + u'/' + QLatin1String(key);
 }
 
 CaptureProfile::~CaptureProfile() = default;

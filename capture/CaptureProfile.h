@@ -1,8 +1,8 @@
 #pragma once
-// The per-user profile that keeps the capture settings: section "velka" of an INI file in
-// the user's configuration directory. Values that are not sound numbers read as defaults; a
-// profile that cannot be parsed, or is far too large to be one, is kept aside as a broken
-// copy and the defaults apply.
+// The per-user profile that keeps the settings: an INI file in the user's configuration
+// directory, the capture settings in its section "velka", the viewer's own in "viewer".
+// Values that are not sound numbers read as defaults; a profile that cannot be parsed, or is
+// far too large to be one, is kept aside as a broken copy and the defaults apply.
 
 #include <QString>
 
@@ -25,7 +25,11 @@ public:
     // The profile file: $XDG_CONFIG_HOME/tavelin/tavelin.ini (~/.config when unset).
     static QString defaultPath();
 
-    explicit CaptureProfile(const QString& path = defaultPath());
+    static constexpr const char* kCaptureSection = "velka";
+    static constexpr const char* kViewerSection = "viewer";
+
+    explicit CaptureProfile(const QString& path = defaultPath(),
+                            const char* section = kCaptureSection);
     ~CaptureProfile();
     CaptureProfile(const CaptureProfile&) = delete;
     CaptureProfile& operator=(const CaptureProfile&) = delete;
@@ -47,8 +51,10 @@ public:
 private:
     void load();
     void keepAsBroken(const char* why);
+    QString keyPath(const char* key) const;
 
     QString m_path;
+    QString m_section;
     std::unique_ptr<QSettings> m_settings; // null when the file cannot be read at all
     std::vector<std::pair<QString, QString>> m_pending;
     QString m_unwritable; // why the file must not be written, when it must not

@@ -560,24 +560,24 @@ def mean_abs_difference(a, b):
     return total / len(a)
 
 
-def read_profile(path):
-    """{key: value} of the [velka] section of an INI file, QSettings quoting undone; None when
-    the file does not exist."""
+def read_profile(path, section="velka"):
+    """{key: value} of one section of an INI file (the capture settings' by default),
+    QSettings quoting undone; None when the file does not exist."""
     try:
         with open(path, "rb") as f:
             text = f.read().decode("utf-8", "replace")
     except FileNotFoundError:
         return None
-    values, section = {}, None
+    values, current = {}, None
     for raw in text.splitlines():
         line = raw.strip()
         if not line or line[0] in ";#":
             continue
         if line.startswith("[") and line.endswith("]"):
-            section = line[1:-1].strip()
+            current = line[1:-1].strip()
             continue
         key, sep, value = line.partition("=")
-        if sep and section == "velka":
+        if sep and current == section:
             values[key.strip()] = _ini_unquote(value.strip())
     return values
 

@@ -1,6 +1,7 @@
 """For readers with low vision: freeze and snapshot from the keyboard, full screen."""
 
 import os
+import signal
 import subprocess
 import time
 import unittest
@@ -85,6 +86,40 @@ class LowVision(harness.SimulatedTestCase):
         harness.wait_for(lambda: self.session.client_geometry(self.wid)[2:] == (1280, 790),
                          DEADLINE, "the window back at its size")
         self.assertEqual(self.session.window_ids(harness.EXIT_TITLE), [])
+
+    def test_full_screen_is_remembered_for_the_next_start(self):
+        def full_screen(wid):
+            return ("_NET_WM_STATE_FULLSCREEN" in self.session.window_state(wid) and
+                    self.session.client_geometry(wid)[2:] == (1920, 1080))
+
+        def restart():
+            self.viewer.process.send_signal(signal.SIGTERM)
+            self.assertEqual(self.viewer.wait(DEADLINE), 0)
+            self.control.close()
+            self.start_viewer_session(plugged=True)
+
+        self.session.key(self.wid, "F11")
+        harness.wait_for(lambda: full_screen(self.wid), DEADLINE, "full screen")
+        profile = self.session.profile_path()
+        harness.wait_for(lambda: (harness.read_profile(profile, "viewer") or {}).get(
+            "FullScreen") == "1", DEADLINE, "full screen in the profile")
+        restart()
+        harness.wait_for(lambda: full_screen(self.wid), DEADLINE, "full screen at the start")
+        # Live in full screen from the start: the scaled picture below the strip moves.
+        below = harness.PICTURE_TOP * 1920 * 3
+        first = self.session.screenshot().data[below:]
+        harness.wait_for(lambda: self.session.screenshot().data[below:] != first, LIVE_DEADLINE,
+                         "the full-screen picture to move")
+        # The way back is to the fitted window, though it was never shown at that size.
+        self.session.key(self.wid, "Escape")
+        harness.wait_for(lambda: self.session.client_geometry(self.wid)[2:] == (1280, 790),
+                         DEADLINE, "the window at its fitted size")
+        self.assertEqual(harness.read_profile(profile, "viewer").get("FullScreen"), "0")
+        self.assertIn("VideoDevice2", harness.read_profile(profile))  # the rest is kept
+        restart()
+        time.sleep(1.0)
+        self.assertNotIn("_NET_WM_STATE_FULLSCREEN", self.session.window_state(self.wid))
+        self.assertEqual(self.session.client_geometry(self.wid)[2:], (1280, 790))
 
 
 if __name__ == "__main__":
