@@ -494,6 +494,30 @@ class RealPathRun:
         self.wait_zoom_shown((zoom + 2) % 7, disabled=True)
         check(True, "locked: the zoom picture still follows the device")
 
+    def check_list_devices(self):
+        """What `--list-devices` tells support about the real camera, while the viewer
+        streams from it."""
+        result = subprocess.run([harness.viewer_path(), "--list-devices"],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+        report = result.stdout.decode("utf-8", "replace")
+        log("--list-devices:\n" + report)
+        check(result.returncode == 0, "--list-devices ended with %d" % result.returncode)
+        lines = [line.strip() for line in report.splitlines()]
+        capture = os.environ.get("RIG_VIDEO", "")
+        expected = [
+            "capture devices: 1",  # the metadata node is no capture device
+            "node:        " + capture,
+            "magnifier:   yes",
+            "access:      read and write",
+            "zoom:        %d" % device_value("zoom"),
+            "saturation:  %d" % device_value("saturation"),
+        ] + ["format:      %s 1280x720, %d fps" % (kind, rate)
+             for kind in ("MJPG", "YUYV") for rate in (30, 60, 15)]
+        for line in expected:
+            check(line in lines, "--list-devices says %r" % line)
+        check(any(line.startswith("identity:") and "vid_2a3b&pid_407f" in line
+                  for line in lines), "--list-devices gives the magnifier's identity")
+
     def profile_path(self):
         return os.path.join(self.session.config_dir, "tavelin", "tavelin.ini")
 
@@ -564,6 +588,7 @@ def run_reports(steps):
         check(device_value("zoom") == 0x13, "uvcvideo reads the start value 0x13 back as 19")
         check(True, "the start zoom 0x13 shows as step 3 (8x)")
     steps.step("a start zoom of 0x13", start_value)
+    steps.step("--list-devices on the real node", steps.check_list_devices)
 
     def reported():
         timings = [steps.check_device_zoom(step) for step in (2, 5, 1)]

@@ -334,6 +334,9 @@ class Session:
     def maximise(self, wid):
         self._run(["wmctrl", "-i", "-r", str(wid), "-b", "add,maximized_vert,maximized_horz"])
 
+    def unmaximise(self, wid):
+        self._run(["wmctrl", "-i", "-r", str(wid), "-b", "remove,maximized_vert,maximized_horz"])
+
     def minimise(self, wid):
         self._run(["xdotool", "windowminimize", str(wid)])
 

@@ -3,6 +3,7 @@
 import os
 import signal
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -11,6 +12,9 @@ import harness
 LIVE_DEADLINE = 30.0
 DEADLINE = 10.0
 YELLOW = (255, 255, 0)
+PAGE_FIRST_ROW = 48  # frame rows of the magnified page, under the stamp and the counter
+SAMPLE_STEP = 7
+MAXIMISED = {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"}
 
 
 def png_pixels(path, width, height):
@@ -21,6 +25,47 @@ def png_pixels(path, width, height):
         raise harness.HarnessError("%s has %d bytes, expected %d" % (path, len(data),
                                                                      width * height * 3))
     return data
+
+
+def fit_frame(area):
+    """(x, y, width, height) of a 1280x720 frame scaled into the area with its proportions
+    kept, centred, as the viewer places it."""
+    x, y, w, h = area
+    fw, fh = harness.PICTURE_SIZE
+    if w * fh <= h * fw:
+        width, height = w, w * fh // fw
+    else:
+        width, height = h * fw // fh, h
+    return x + (w - width) // 2, y + (h - height) // 2, width, height
+
+
+def sampled_difference(shot, frame, place):
+    """Mean absolute difference per channel between the frame's page and the screen, the
+    frame taken as drawn into place (x, y, width, height), sampled on a grid."""
+    x, y, w, h = place
+    fw, fh = harness.PICTURE_SIZE
+    total = count = 0
+    for row in range(PAGE_FIRST_ROW, fh, SAMPLE_STEP):
+        sy = y + int((row + 0.5) * h / fh)
+        for column in range(0, fw, SAMPLE_STEP):
+            offset = (row * fw + column) * 3
+            got = shot.pixel(x + int((column + 0.5) * w / fw), sy)
+            total += sum(abs(a - b) for a, b in zip(frame[offset:offset + 3], got))
+            count += 3
+    return total / count
+
+
+def bars(area, fitted, margin=1):
+    """(x, y, width, height) of the black bars around the fitted frame, less a margin."""
+    (ax, ay, aw, ah), (fx, fy, fw, fh) = area, fitted
+    found = []
+    if fx - ax > margin:
+        found += [(ax, ay, fx - ax - margin, ah),
+                  (fx + fw + margin, ay, ax + aw - fx - fw - margin, ah)]
+    if fy - ay > margin:
+        found += [(ax, ay, aw, fy - ay - margin),
+                  (ax, fy + fh + margin, aw, ay + ah - fy - fh - margin)]
+    return found
 
 
 class LowVision(harness.SimulatedTestCase):
@@ -86,6 +131,45 @@ class LowVision(harness.SimulatedTestCase):
         harness.wait_for(lambda: self.session.client_geometry(self.wid)[2:] == (1280, 790),
                          DEADLINE, "the window back at its size")
         self.assertEqual(self.session.window_ids(harness.EXIT_TITLE), [])
+
+    def test_a_larger_area_keeps_the_pages_proportions_and_the_bars_are_black(self):
+        with tempfile.TemporaryDirectory(prefix="tavelin-reference-") as directory:
+            reference = harness.reference_frame(directory)
+        cases = {
+            "full screen": (lambda: self.session.key(self.wid, "F11"),
+                            lambda: "_NET_WM_STATE_FULLSCREEN" in self.session.window_state(
+                                self.wid),
+                            lambda: self.session.key(self.wid, "Escape")),
+            "maximised": (lambda: self.session.maximise(self.wid),
+                          lambda: MAXIMISED <= self.session.window_state(self.wid),
+                          lambda: self.session.unmaximise(self.wid)),
+        }
+        for name, (enter, entered, leave) in cases.items():
+            with self.subTest(name):
+                before = self.session.client_geometry(self.wid)
+                enter()
+                harness.wait_for(lambda: entered() and
+                                 self.session.client_geometry(self.wid) != before, DEADLINE, name)
+                time.sleep(1.0)  # the window manager's last resize is drawn
+                x, y, w, h = self.session.client_geometry(self.wid)
+                area = (x, y + harness.PICTURE_TOP, w, h - harness.PICTURE_TOP)
+                fitted = fit_frame(area)
+                shot = self.session.screenshot()
+                kept = sampled_difference(shot, reference, fitted)
+                stretched = sampled_difference(shot, reference, area)
+                print("\n%s: area %dx%d, frame %dx%d at (%d, %d); difference from the page "
+                      "scaled with its proportions %.1f, stretched over the area %.1f" %
+                      ((name, area[2], area[3], fitted[2], fitted[3], fitted[0] - area[0],
+                        fitted[1] - area[1], kept, stretched)))
+                # Smooth scaling softens the letters' edges a little; a stretched page has
+                # its letters where the kept one has paper.
+                self.assertLess(kept, 10.0)
+                self.assertGreater(stretched, 3 * kept)
+                for bar in bars(area, fitted):
+                    self.assertEqual(shot.region_colours(*bar), {(0, 0, 0)}, bar)
+                leave()
+                harness.wait_for(lambda: self.session.client_geometry(self.wid)[2:] ==
+                                 (1280, 790), DEADLINE, "the window back at its size")
 
     def test_full_screen_is_remembered_for_the_next_start(self):
         def full_screen(wid):

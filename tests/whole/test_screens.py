@@ -41,7 +41,9 @@ class Screens(unittest.TestCase):
         self.assertGreater(w, 1000)  # the largest: not some small default
 
     def test_a_scale_of_two_keeps_the_close_button_on_the_screen(self):
-        self.assert_fits("1920x1080", scale=2)
+        for screen in ("1920x1080", "1366x768"):
+            with self.subTest(screen):
+                self.assert_fits(screen, scale=2)
 
 
 if __name__ == "__main__":
