@@ -32,10 +32,12 @@ void WindowPlacement::Moved() {
     if (m_centreWhenFramed && m_window.isVisible() &&
         m_window.frameGeometry().size() != m_window.size()) {
         m_centreWhenFramed = false;
-        // Now that the frame is known, the room for the client area is too. A window the
-        // user (or the window manager) already maximised keeps its size.
-        if (m_window.windowState() == Qt::WindowNoState)
-            m_window.resize(ClientLayout::fitClientSize(Room()));
+        // A window already maximised or on its way to full screen is the window manager's
+        // to place: a move now would race its state change and can undo it.
+        if (m_window.windowState() != Qt::WindowNoState)
+            return;
+        // Now that the frame is known, the room for the client area is too.
+        m_window.resize(ClientLayout::fitClientSize(Room()));
         Centre();
     }
 }
