@@ -27,14 +27,14 @@ QString subtypeName(const VideoFormat& format) {
 }
 
 QString formatText(const VideoFormat& format) {
-    const platform::media::FrameRate rate = platform::media::frameRateOf(format.interval);
+    const platform::v4l2::Fraction interval = format.interval;
     QString text =
         QStringLiteral("%1 %2x%3").arg(subtypeName(format)).arg(format.width).arg(format.height);
-    if (rate.numerator == 0)
+    if (!interval.valid())
         return text + QStringLiteral(", rate not given");
-    if (rate.denominator == 1)
-        return text + QStringLiteral(", %1 fps").arg(rate.numerator);
-    return text + QStringLiteral(", %1/%2 fps").arg(rate.numerator).arg(rate.denominator);
+    if (interval.denominator % interval.numerator == 0)
+        return text + QStringLiteral(", %1 fps").arg(interval.denominator / interval.numerator);
+    return text + QStringLiteral(", %1/%2 fps").arg(interval.denominator).arg(interval.numerator);
 }
 
 // The most common reason a real camera shows nothing: this user may not open its node.

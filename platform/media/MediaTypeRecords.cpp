@@ -34,8 +34,16 @@ uint16_t bitsOf(const GUID& subtype) {
     return 24; // RGB24, and what MJPG decodes to
 }
 
+constexpr REFERENCE_TIME kUnitsPerSecond = 10000000; // the records count in 100 ns
+
+REFERENCE_TIME unitsOf(const v4l2::Fraction& interval) {
+    if (!interval.valid())
+        return 0;
+    return REFERENCE_TIME(uint64_t{interval.numerator} * kUnitsPerSecond / interval.denominator);
+}
+
 HRESULT fillVideo(AM_MEDIA_TYPE& mt, const GUID& subtype, LONG width, LONG height,
-                  REFERENCE_TIME interval) {
+                  v4l2::Fraction frameInterval) {
     std::memset(&mt, 0, sizeof(mt));
     mt.majortype = MEDIATYPE_Video;
     mt.subtype = subtype;
@@ -49,6 +57,7 @@ HRESULT fillVideo(AM_MEDIA_TYPE& mt, const GUID& subtype, LONG width, LONG heigh
     mt.lSampleSize = imageSize;
     vih->rcSource = {0, 0, width, rows};
     vih->rcTarget = vih->rcSource;
+    const REFERENCE_TIME interval = unitsOf(frameInterval);
     vih->AvgTimePerFrame = interval;
     if (interval > 0)
         vih->dwBitRate = DWORD(std::min(double(imageSize) * 8 * 1e7 / double(interval),
@@ -71,7 +80,7 @@ HRESULT fillVideoType(AM_MEDIA_TYPE& mt, const VideoFormat& format) {
 }
 
 HRESULT fillRgb24Type(AM_MEDIA_TYPE& mt, LONG width, LONG height) {
-    return fillVideo(mt, MEDIASUBTYPE_RGB24, width, -height, 0);
+    return fillVideo(mt, MEDIASUBTYPE_RGB24, width, -height, {});
 }
 
 HRESULT fillPcmType(AM_MEDIA_TYPE& mt) {
@@ -100,10 +109,13 @@ bool videoFormatOf(const AM_MEDIA_TYPE& mt, VideoFormat& format) {
     VIDEOINFOHEADER vih;
     std::memcpy(&vih, mt.pbFormat, sizeof(vih)); // the block may be unaligned
     if (vih.bmiHeader.biWidth <= 0 || vih.bmiHeader.biHeight == 0 ||
-        vih.bmiHeader.biHeight == std::numeric_limits<LONG>::min() || vih.AvgTimePerFrame < 0)
+        vih.bmiHeader.biHeight == std::numeric_limits<LONG>::min() || vih.AvgTimePerFrame < 0 ||
+        vih.AvgTimePerFrame > std::numeric_limits<uint32_t>::max())
         return false;
-    format = {mt.subtype, vih.bmiHeader.biWidth, std::abs(vih.bmiHeader.biHeight),
-              vih.AvgTimePerFrame};
+    v4l2::Fraction interval;
+    if (vih.AvgTimePerFrame > 0)
+        interval = {uint32_t(vih.AvgTimePerFrame), uint32_t(kUnitsPerSecond)};
+    format = {mt.subtype, vih.bmiHeader.biWidth, std::abs(vih.bmiHeader.biHeight), interval};
     return true;
 }
 

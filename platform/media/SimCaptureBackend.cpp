@@ -67,12 +67,12 @@ std::vector<VideoFormat> SimCaptureBackend::formats() {
     std::vector<VideoFormat> out;
     const bool with720 = !m_state.fault(sim::Fault::Refuse720p);
     // As the magnifier describes itself: each size at 30 (its default), 60 and 15 fps.
-    constexpr REFERENCE_TIME kIntervals[] = {333333, 166666, 666666};
+    constexpr v4l2::Fraction kIntervals[] = {kFirstInterval, {1, 60}, {1, 15}};
     for (const GUID& subtype : {MEDIASUBTYPE_MJPG, MEDIASUBTYPE_YUY2}) {
         for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{640, 480}}) {
             if (width == 1280 && !with720)
                 continue;
-            for (const REFERENCE_TIME interval : kIntervals)
+            for (const v4l2::Fraction interval : kIntervals)
                 out.push_back({subtype, width, height, interval});
         }
     }
@@ -84,7 +84,7 @@ VideoFormat SimCaptureBackend::current() {
     if (std::find(offered.begin(), offered.end(), m_current) != offered.end())
         return m_current;
     for (const VideoFormat& f : offered)
-        if (f.interval == 333333)
+        if (f.interval == kFirstInterval)
             return f;
     return offered.empty() ? VideoFormat{} : offered.front();
 }

@@ -35,9 +35,11 @@ public:
 private:
     HRESULT readable() const;
 
+    static constexpr v4l2::Fraction kFirstInterval{1, 30};
+
     sim::SimDeviceState& m_state;
     // Like a UVC camera's first format.
-    VideoFormat m_current{MEDIASUBTYPE_MJPG, 1280, 720, 333333};
+    VideoFormat m_current{MEDIASUBTYPE_MJPG, 1280, 720, kFirstInterval};
 };
 
 } // namespace platform::media

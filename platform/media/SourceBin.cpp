@@ -9,10 +9,10 @@ GstCapsPtr capsWith(const char* media, const char* format, const VideoFormat& f)
                                         G_TYPE_INT, int(f.height), nullptr));
     if (format)
         gst_caps_set_simple(caps.get(), "format", G_TYPE_STRING, format, nullptr);
-    const FrameRate rate = frameRateOf(f.interval);
-    if (rate.numerator > 0)
-        gst_caps_set_simple(caps.get(), "framerate", GST_TYPE_FRACTION, rate.numerator,
-                            rate.denominator, nullptr);
+    // Caps count frames per second: the interval upside down.
+    if (f.interval.valid())
+        gst_caps_set_simple(caps.get(), "framerate", GST_TYPE_FRACTION, int(f.interval.denominator),
+                            int(f.interval.numerator), nullptr);
     return caps;
 }
 

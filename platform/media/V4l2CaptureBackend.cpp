@@ -5,7 +5,9 @@
 #include "platform/v4l2/SystemSyscalls.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <linux/videodev2.h>
+#include <numeric>
 
 namespace platform::media {
 
@@ -19,12 +21,16 @@ std::optional<GUID> subtypeOf(uint32_t fourcc) {
     return std::nullopt;
 }
 
-// 0 (unknown) for an interval no real camera has.
-REFERENCE_TIME intervalOf(const v4l2::Fraction& f) {
+// Reduced, and unknown (0/0) for an interval no real camera has: shorter than a millisecond,
+// longer than 10 s, or not writable as caps.
+v4l2::Fraction sensibleInterval(const v4l2::Fraction& f) {
     if (!f.valid())
-        return 0;
-    const auto interval = static_cast<REFERENCE_TIME>(10000000ull * f.numerator / f.denominator);
-    return interval >= kMinInterval && interval <= kMaxInterval ? interval : 0;
+        return {};
+    const uint32_t common = std::gcd(f.numerator, f.denominator);
+    const v4l2::Fraction reduced{f.numerator / common, f.denominator / common};
+    const uint64_t n = reduced.numerator, d = reduced.denominator;
+    const bool sensible = n * 1000 >= d && n <= d * 10 && d <= uint64_t(INT32_MAX);
+    return sensible ? reduced : v4l2::Fraction{};
 }
 
 bool sensibleSize(uint32_t width, uint32_t height) {
@@ -64,9 +70,9 @@ std::vector<VideoFormat> V4l2CaptureBackend::formats() {
             continue;
         const LONG w = static_cast<LONG>(f.width), h = static_cast<LONG>(f.height);
         if (f.intervals.empty())
-            out.push_back({*subtype, w, h, 0});
+            out.push_back({*subtype, w, h, {}});
         for (const auto& interval : f.intervals)
-            out.push_back({*subtype, w, h, intervalOf(interval)});
+            out.push_back({*subtype, w, h, sensibleInterval(interval)});
     }
     return out;
 }
@@ -74,12 +80,13 @@ std::vector<VideoFormat> V4l2CaptureBackend::formats() {
 VideoFormat V4l2CaptureBackend::current() {
     if (m_chosen)
         return *m_chosen;
-    v4l2::CurrentFormat now;
+    v4l2::Format now;
     if (m_formats.current(now).ok()) {
         const auto subtype = subtypeOf(now.fourcc);
+        const v4l2::Fraction interval = now.intervals.empty() ? v4l2::Fraction{} : now.intervals[0];
         if (subtype && sensibleSize(now.width, now.height))
             return {*subtype, static_cast<LONG>(now.width), static_cast<LONG>(now.height),
-                    intervalOf(now.interval)};
+                    sensibleInterval(interval)};
     }
     const auto offered = formats(); // the node is set to a format we do not stream
     return offered.empty() ? VideoFormat{} : offered.front();

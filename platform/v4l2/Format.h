@@ -6,7 +6,7 @@
 
 namespace platform::v4l2 {
 
-// Seconds per frame, as V4L2 gives it: 1/30 is thirty frames a second.
+// Seconds per frame: 1/30 is thirty frames a second; 0/0 where nobody says.
 struct Fraction {
     uint32_t numerator = 0;
     uint32_t denominator = 0;
@@ -26,14 +26,6 @@ struct Format {
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<Fraction> intervals;
-};
-
-// What the node is set to deliver now; interval is 0/0 when the driver does not say.
-struct CurrentFormat {
-    uint32_t fourcc = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    Fraction interval;
 };
 
 } // namespace platform::v4l2

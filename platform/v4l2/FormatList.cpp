@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <linux/videodev2.h>
 
 namespace platform::v4l2 {
@@ -27,14 +26,6 @@ template <typename T, typename Same> void addUnique(std::vector<T>& list, T item
 
 Fraction toFraction(const v4l2_fract& f) {
     return {f.numerator, f.denominator};
-}
-
-bool near(const Fraction& a, const Fraction& b) {
-    if (a.sameAs(b))
-        return true;
-    const double x = double(a.numerator) / a.denominator;
-    const double y = double(b.numerator) / b.denominator;
-    return std::fabs(x - y) <= y / 1000;
 }
 
 } // namespace
@@ -151,34 +142,21 @@ Result FormatList::enumerateIntervals(Format& format) {
     return {};
 }
 
-Result FormatList::current(CurrentFormat& out) {
+Result FormatList::current(Format& out) {
     v4l2_format format{};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     if (const Result r = m_node.ioctl(VIDIOC_G_FMT, &format); !r.ok())
         return r;
-    CurrentFormat found{
-        format.fmt.pix.pixelformat, format.fmt.pix.width, format.fmt.pix.height, {}};
+    Format found{format.fmt.pix.pixelformat, format.fmt.pix.width, format.fmt.pix.height, {}};
     v4l2_streamparm parm{};
     parm.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     const Result r = m_node.ioctl(VIDIOC_G_PARM, &parm);
     if (!r.ok() && !endsList(r.error))
         return r;
-    if (r.ok() && toFraction(parm.parm.capture.timeperframe).valid())
-        found.interval = toFraction(parm.parm.capture.timeperframe);
-    out = found;
+    if (const Fraction f = toFraction(parm.parm.capture.timeperframe); r.ok() && f.valid())
+        found.intervals.push_back(f);
+    out = std::move(found);
     return {};
-}
-
-bool FormatList::offers(uint32_t fourcc, uint32_t width, uint32_t height, Fraction interval) const {
-    if (!interval.valid())
-        return false;
-    return std::any_of(m_formats.begin(), m_formats.end(), [&](const Format& f) {
-        if (f.fourcc != fourcc || f.width != width || f.height != height)
-            return false;
-        return f.intervals.empty() ||
-               std::any_of(f.intervals.begin(), f.intervals.end(),
-                           [&](const Fraction& known) { return near(known, interval); });
-    });
 }
 
 } // namespace platform::v4l2

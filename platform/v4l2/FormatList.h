@@ -24,10 +24,9 @@ public:
     // Replaces formats(); on an error the list is left empty.
     Result enumerate();
     const std::vector<Format>& formats() const { return m_formats; }
-    Result current(CurrentFormat& out);
-    // True when the last enumerate() listed the format and size with this interval (within
-    // 0.1 %, so 333333/10000000 matches 1/30), or listed the size without any interval.
-    bool offers(uint32_t fourcc, uint32_t width, uint32_t height, Fraction interval) const;
+    // What the node is set to deliver now, with its one frame interval (none when the driver
+    // does not say).
+    Result current(Format& out);
 
 private:
     struct Size {

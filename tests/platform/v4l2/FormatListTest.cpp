@@ -1,5 +1,4 @@
-// Format enumeration from a fake UVC camera, from drivers answering ranges and nonsense, and
-// the offers() lookup.
+// Format enumeration from a fake UVC camera and from drivers answering ranges and nonsense.
 #include "platform/v4l2/FormatList.h"
 #include "FakeDevice.h"
 
@@ -39,39 +38,12 @@ TEST_F(FormatListTest, ListsWhatAUvcCameraAnswers) {
     }
 }
 
-TEST_F(FormatListTest, OffersExactlyWhatWasListed) {
+TEST_F(FormatListTest, AFailedEnumerationLeavesNothingListed) {
     device.formats = FakeDevice::uvcFormats();
-    ASSERT_TRUE(list.enumerate().ok());
-    const struct {
-        uint32_t fourcc, width, height;
-        Fraction interval;
-        bool offered;
-    } cases[] = {
-        {V4L2_PIX_FMT_MJPEG, 1280, 720, {1, 60}, true},
-        {V4L2_PIX_FMT_YUYV, 640, 480, {1, 15}, true},
-        {V4L2_PIX_FMT_MJPEG, 1280, 720, {2, 60}, true},            // 1/30 written otherwise
-        {V4L2_PIX_FMT_MJPEG, 1280, 720, {333333, 10000000}, true}, // 1/30 in 100 ns units
-        {V4L2_PIX_FMT_MJPEG, 1280, 720, {1, 25}, false},
-        {V4L2_PIX_FMT_MJPEG, 1280, 720, {1, 0}, false},
-        {V4L2_PIX_FMT_MJPEG, 1280, 720, {0, 30}, false},
-        {V4L2_PIX_FMT_MJPEG, 1920, 1080, {1, 30}, false},
-        {V4L2_PIX_FMT_MJPEG, 720, 1280, {1, 30}, false},
-        {V4L2_PIX_FMT_H264, 1280, 720, {1, 30}, false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(list.offers(c.fourcc, c.width, c.height, c.interval), c.offered)
-            << c.width << "x" << c.height << " " << c.interval.numerator << "/"
-            << c.interval.denominator;
-}
-
-TEST_F(FormatListTest, NothingIsOfferedBeforeEnumerationOrAfterAFailedOne) {
-    device.formats = FakeDevice::uvcFormats();
-    EXPECT_FALSE(list.offers(V4L2_PIX_FMT_MJPEG, 1280, 720, {1, 30}));
     ASSERT_TRUE(list.enumerate().ok());
     device.failures[VIDIOC_ENUM_FRAMEINTERVALS] = ENODEV; // unplugged halfway
     EXPECT_EQ(list.enumerate().error, ENODEV);
     EXPECT_TRUE(list.formats().empty());
-    EXPECT_FALSE(list.offers(V4L2_PIX_FMT_MJPEG, 1280, 720, {1, 30}));
 }
 
 TEST_F(FormatListTest, FailuresOfEachStepAreReported) {
@@ -88,13 +60,12 @@ TEST_F(FormatListTest, FailuresOfEachStepAreReported) {
     EXPECT_EQ(list.enumerate().error, ENOTTY);
 }
 
-TEST_F(FormatListTest, ASizeWithoutListedIntervalsIsStillOffered) {
+TEST_F(FormatListTest, ASizeWithoutListedIntervalsIsStillListed) {
     device.formats = {{V4L2_PIX_FMT_YUYV, {{640, 480, {}}}}};
     device.failures[VIDIOC_ENUM_FRAMEINTERVALS] = ENOTTY;
     ASSERT_TRUE(list.enumerate().ok());
     ASSERT_EQ(list.formats().size(), 1u);
     EXPECT_TRUE(list.formats()[0].intervals.empty());
-    EXPECT_TRUE(list.offers(V4L2_PIX_FMT_YUYV, 640, 480, {1, 30}));
 }
 
 TEST_F(FormatListTest, NoFormatsIsAnEmptyList) {
@@ -180,7 +151,6 @@ TEST_F(FormatListTest, AnEndlessDriverIsCutOff) {
     ASSERT_EQ(list.formats().size(), FormatList::kMaxFormats);
     for (const Format& f : list.formats())
         ASSERT_EQ(f.intervals.size(), FormatList::kMaxEntries);
-    EXPECT_TRUE(list.offers(0x1000, 1, 1, {1, 256}));
 }
 
 TEST_F(FormatListTest, RepeatedAnswersAreListedOnce) {
@@ -226,28 +196,29 @@ TEST_F(FormatListTest, CurrentGivesTheFormatAndFrameInterval) {
     device.currentWidth = 1280;
     device.currentHeight = 720;
     device.currentInterval = {1, 30};
-    CurrentFormat current;
+    Format current;
     ASSERT_TRUE(list.current(current).ok());
     EXPECT_EQ(current.fourcc, uint32_t{V4L2_PIX_FMT_MJPEG});
     EXPECT_EQ(current.width, 1280u);
     EXPECT_EQ(current.height, 720u);
-    EXPECT_EQ(current.interval, (Fraction{1, 30}));
+    EXPECT_EQ(current.intervals, (std::vector<Fraction>{{1, 30}}));
 }
 
 TEST_F(FormatListTest, CurrentCopesWithoutAFrameInterval) {
     device.currentFourcc = V4L2_PIX_FMT_YUYV;
     device.currentInterval = {1, 0}; // nonsense
-    CurrentFormat current;
+    Format current;
     ASSERT_TRUE(list.current(current).ok());
-    EXPECT_EQ(current.interval, Fraction{});
+    EXPECT_TRUE(current.intervals.empty());
+    device.currentInterval = {1, 30};
     device.failures[VIDIOC_G_PARM] = ENOTTY; // a driver without frame rates
     ASSERT_TRUE(list.current(current).ok());
     EXPECT_EQ(current.fourcc, uint32_t{V4L2_PIX_FMT_YUYV});
-    EXPECT_EQ(current.interval, Fraction{});
+    EXPECT_TRUE(current.intervals.empty());
 }
 
 TEST_F(FormatListTest, CurrentReportsFailures) {
-    CurrentFormat current;
+    Format current;
     current.width = 99;
     device.failures[VIDIOC_G_PARM] = ENODEV;
     EXPECT_EQ(list.current(current).error, ENODEV);

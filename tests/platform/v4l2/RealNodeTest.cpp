@@ -2,6 +2,7 @@
 #include "platform/v4l2/CameraControls.h"
 #include "platform/v4l2/FormatList.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -87,13 +88,17 @@ TEST_F(RealNodeTest, EnumeratesFormats) {
             std::cout << " " << i.numerator << "/" << i.denominator;
         std::cout << "\n";
     }
-    CurrentFormat current;
+    Format current;
     const Result now = list.current(current);
     ASSERT_TRUE(now.ok()) << now.message();
     std::cout << "current " << fourccText(current.fourcc) << " " << current.width << "x"
-              << current.height << " " << current.interval.numerator << "/"
-              << current.interval.denominator << "\n";
-    EXPECT_TRUE(list.offers(current.fourcc, current.width, current.height, current.interval));
+              << current.height;
+    for (const Fraction& i : current.intervals)
+        std::cout << " " << i.numerator << "/" << i.denominator;
+    std::cout << "\n";
+    EXPECT_TRUE(std::any_of(list.formats().begin(), list.formats().end(), [&](const Format& f) {
+        return f.fourcc == current.fourcc && f.width == current.width && f.height == current.height;
+    }));
 }
 
 } // namespace
