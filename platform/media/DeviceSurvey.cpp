@@ -6,17 +6,16 @@ namespace platform::media {
 
 DeviceSurvey surveyDevice(const CaptureDevice& device) {
     using v4l2::PropertySet;
-    namespace procamp = v4l2::procamp;
     DeviceSurvey survey;
     if (device.kind != CaptureDevice::Kind::Video)
         return survey;
     survey.properties = {
-        {"zoom", PropertySet::CameraControl, v4l2::cameracontrol::kZoom},
-        {"brightness", PropertySet::ProcAmp, procamp::kBrightness},
-        {"backlight", PropertySet::ProcAmp, procamp::kBacklightCompensation},
-        {"gamma", PropertySet::ProcAmp, procamp::kGamma},
-        {"hue", PropertySet::ProcAmp, procamp::kHue},
-        {"saturation", PropertySet::ProcAmp, procamp::kSaturation},
+        {"zoom", PropertySet::CameraControl, CameraControl_Zoom},
+        {"brightness", PropertySet::ProcAmp, VideoProcAmp_Brightness},
+        {"backlight", PropertySet::ProcAmp, VideoProcAmp_BacklightCompensation},
+        {"gamma", PropertySet::ProcAmp, VideoProcAmp_Gamma},
+        {"hue", PropertySet::ProcAmp, VideoProcAmp_Hue},
+        {"saturation", PropertySet::ProcAmp, VideoProcAmp_Saturation},
     };
     const std::unique_ptr<CaptureBackend> backend = backendFor(device);
     survey.formats = backend->formats();

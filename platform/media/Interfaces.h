@@ -6,6 +6,7 @@
 #include "platform/com/TaskMemory.h"
 #include "platform/com/Unknown.h"
 #include "platform/media/MediaTypes.h"
+#include "platform/v4l2/PropertySet.h"
 
 #include <cstdint>
 
@@ -160,33 +161,6 @@ struct IAMStreamConfig : IUnknown {
     // The record and its format block are task memory; the caller frees them.
     virtual HRESULT GetFormat(AM_MEDIA_TYPE** mt) = 0;
 };
-
-// Camera property ids and flags.
-enum VideoProcAmpProperty {
-    VideoProcAmp_Brightness = 0,
-    VideoProcAmp_Contrast = 1,
-    VideoProcAmp_Hue = 2,
-    VideoProcAmp_Saturation = 3,
-    VideoProcAmp_Sharpness = 4,
-    VideoProcAmp_Gamma = 5,
-    VideoProcAmp_ColorEnable = 6,
-    VideoProcAmp_WhiteBalance = 7,
-    VideoProcAmp_BacklightCompensation = 8,
-    VideoProcAmp_Gain = 9,
-};
-enum CameraControlProperty {
-    CameraControl_Pan = 0,
-    CameraControl_Tilt = 1,
-    CameraControl_Roll = 2,
-    CameraControl_Zoom = 3,
-    CameraControl_Exposure = 4,
-    CameraControl_Iris = 5,
-    CameraControl_Focus = 6,
-};
-inline constexpr LONG VideoProcAmp_Flags_Auto = 1;
-inline constexpr LONG VideoProcAmp_Flags_Manual = 2;
-inline constexpr LONG CameraControl_Flags_Auto = 1;
-inline constexpr LONG CameraControl_Flags_Manual = 2;
 
 struct IAMVideoProcAmp : IUnknown {
     using Parent = IUnknown;

@@ -18,18 +18,17 @@ using v4l2::PropertySet;
 
 std::optional<Property> simProperty(PropertySet set, long property) {
     if (set == PropertySet::CameraControl)
-        return property == v4l2::cameracontrol::kZoom ? std::optional(Property::Zoom)
-                                                      : std::nullopt;
+        return property == CameraControl_Zoom ? std::optional(Property::Zoom) : std::nullopt;
     switch (property) {
-    case v4l2::procamp::kBrightness:
+    case VideoProcAmp_Brightness:
         return Property::Brightness;
-    case v4l2::procamp::kBacklightCompensation:
+    case VideoProcAmp_BacklightCompensation:
         return Property::Backlight;
-    case v4l2::procamp::kGamma:
+    case VideoProcAmp_Gamma:
         return Property::Gamma;
-    case v4l2::procamp::kHue:
+    case VideoProcAmp_Hue:
         return Property::Hue;
-    case v4l2::procamp::kSaturation:
+    case VideoProcAmp_Saturation:
         return Property::Saturation;
     default:
         return std::nullopt;
@@ -105,7 +104,7 @@ HRESULT SimCaptureBackend::get(PropertySet set, long property, LONG& value, LONG
     if (const HRESULT hr = readable(); FAILED(hr))
         return hr;
     value = m_state.value(*p);
-    flags = v4l2::kFlagManual;
+    flags = VideoProcAmp_Flags_Manual;
     return S_OK;
 }
 
@@ -127,7 +126,7 @@ HRESULT SimCaptureBackend::range(PropertySet set, long property, PropertyRange& 
     if (!p)
         return E_PROP_ID_UNSUPPORTED;
     const sim::ValueRange r = sim::SimDeviceState::range(*p);
-    range = {r.min, r.max, 1, r.defaultValue, v4l2::kFlagManual};
+    range = {r.min, r.max, 1, r.defaultValue, VideoProcAmp_Flags_Manual};
     return S_OK;
 }
 

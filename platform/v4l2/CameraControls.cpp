@@ -13,7 +13,8 @@ Result CameraControls::get(PropertySet set, long property, int32_t& value, long&
     if (const Result r = readControl(*id, read); !r.ok())
         return r;
     value = read;
-    flags = isAuto(ControlMap::autoControl(set, property)) ? kFlagAuto : kFlagManual;
+    flags = isAuto(ControlMap::autoControl(set, property)) ? VideoProcAmp_Flags_Auto
+                                                           : VideoProcAmp_Flags_Manual;
     return {};
 }
 
@@ -22,7 +23,7 @@ Result CameraControls::set(PropertySet set, long property, int32_t value, long f
     if (!id)
         return {ENOTSUP};
     const auto autoControl = ControlMap::autoControl(set, property);
-    if (flags & kFlagAuto) {
+    if (flags & VideoProcAmp_Flags_Auto) {
         if (!autoControl)
             return {EINVAL};
         return writeControl(autoControl->id, autoControl->autoValue);
@@ -40,11 +41,11 @@ Result CameraControls::range(PropertySet set, long property, Range& range) {
     if (const Result r = queryControl(*id, found.min, found.max, found.step, found.defaultValue);
         !r.ok())
         return r;
-    found.flags = kFlagManual;
+    found.flags = VideoProcAmp_Flags_Manual;
     if (const auto autoControl = ControlMap::autoControl(set, property)) {
         int32_t unused = 0;
         if (queryControl(autoControl->id, unused, unused, unused, unused).ok())
-            found.flags |= kFlagAuto;
+            found.flags |= VideoProcAmp_Flags_Auto;
     }
     range = found;
     return {};

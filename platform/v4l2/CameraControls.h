@@ -15,7 +15,7 @@ struct Range {
     int32_t max = 0;
     int32_t step = 0;
     int32_t defaultValue = 0;
-    long flags = 0; // kFlagManual, plus kFlagAuto when the device can run the property itself
+    long flags = 0; // manual, plus auto when the device can run the property itself
 };
 
 // Holds a reference: the node must outlive this object.
@@ -23,9 +23,9 @@ class CameraControls {
 public:
     explicit CameraControls(VideoNode& node) : m_node(node) {}
 
-    // flags: kFlagAuto while the device's automatic mode is on, else kFlagManual.
+    // flags: auto while the device's automatic mode is on, else manual.
     Result get(PropertySet set, long property, int32_t& value, long& flags);
-    // The value goes to the driver unchanged (it clamps). kFlagAuto switches the automatic mode
+    // The value goes to the driver unchanged (it clamps). The auto flag switches the automatic mode
     // on and ignores the value; anything else is a manual write that first turns it off.
     Result set(PropertySet set, long property, int32_t value, long flags);
     Result range(PropertySet set, long property, Range& range);

@@ -1,36 +1,34 @@
 #pragma once
-// The two camera property sets of the capture framework and their property ids.
+// The capture framework's two camera property sets, their property ids and flags: the one
+// vocabulary for camera properties from the engine down to the V4L2 control map.
+
+enum VideoProcAmpProperty {
+    VideoProcAmp_Brightness = 0,
+    VideoProcAmp_Contrast = 1,
+    VideoProcAmp_Hue = 2,
+    VideoProcAmp_Saturation = 3,
+    VideoProcAmp_Sharpness = 4,
+    VideoProcAmp_Gamma = 5,
+    VideoProcAmp_ColorEnable = 6,
+    VideoProcAmp_WhiteBalance = 7,
+    VideoProcAmp_BacklightCompensation = 8,
+    VideoProcAmp_Gain = 9,
+};
+enum CameraControlProperty {
+    CameraControl_Pan = 0,
+    CameraControl_Tilt = 1,
+    CameraControl_Roll = 2,
+    CameraControl_Zoom = 3,
+    CameraControl_Exposure = 4,
+    CameraControl_Iris = 5,
+    CameraControl_Focus = 6,
+};
+// Both sets give their flags the same values, so code serving either set uses the first's.
+enum VideoProcAmpFlags { VideoProcAmp_Flags_Auto = 1, VideoProcAmp_Flags_Manual = 2 };
+enum CameraControlFlags { CameraControl_Flags_Auto = 1, CameraControl_Flags_Manual = 2 };
 
 namespace platform::v4l2 {
 
 enum class PropertySet { ProcAmp, CameraControl };
-
-// The framework's own ids, so callers and tests need no magic numbers.
-namespace procamp {
-constexpr long kBrightness = 0;
-constexpr long kContrast = 1;
-constexpr long kHue = 2;
-constexpr long kSaturation = 3;
-constexpr long kSharpness = 4;
-constexpr long kGamma = 5;
-constexpr long kColorEnable = 6;
-constexpr long kWhiteBalance = 7;
-constexpr long kBacklightCompensation = 8;
-constexpr long kGain = 9;
-} // namespace procamp
-
-namespace cameracontrol {
-constexpr long kPan = 0;
-constexpr long kTilt = 1;
-constexpr long kRoll = 2;
-constexpr long kZoom = 3;
-constexpr long kExposure = 4;
-constexpr long kIris = 5;
-constexpr long kFocus = 6;
-} // namespace cameracontrol
-
-// The framework's property flags.
-constexpr long kFlagAuto = 1;
-constexpr long kFlagManual = 2;
 
 } // namespace platform::v4l2

@@ -55,7 +55,7 @@ TEST(ControlEvents, SubscribesToTheControlBehindTheProperty) {
     queue.install(device);
     VideoNode node("/dev/video0", device);
     ControlEvents events(node);
-    ASSERT_TRUE(events.subscribe(PropertySet::CameraControl, cameracontrol::kZoom).ok());
+    ASSERT_TRUE(events.subscribe(PropertySet::CameraControl, CameraControl_Zoom).ok());
     ASSERT_EQ(queue.subscriptions.size(), 1u);
     EXPECT_EQ(queue.subscriptions[0].type, uint32_t(V4L2_EVENT_CTRL));
     EXPECT_EQ(queue.subscriptions[0].id, uint32_t(V4L2_CID_ZOOM_ABSOLUTE));
@@ -63,14 +63,14 @@ TEST(ControlEvents, SubscribesToTheControlBehindTheProperty) {
     EXPECT_EQ(queue.subscriptions[0].flags & V4L2_EVENT_SUB_FL_SEND_INITIAL, 0u);
 
     // Roll has no control: nothing is asked of the driver.
-    EXPECT_EQ(events.subscribe(PropertySet::CameraControl, cameracontrol::kRoll).error, ENOTSUP);
+    EXPECT_EQ(events.subscribe(PropertySet::CameraControl, CameraControl_Roll).error, ENOTSUP);
     EXPECT_EQ(queue.subscriptions.size(), 1u);
 }
 
 TEST(ControlEvents, ADriverWithoutEventsRefusesTheSubscription) {
     FakeDevice device; // answers ENOTTY to every request it does not know
     VideoNode node("/dev/video0", device);
-    EXPECT_EQ(ControlEvents(node).subscribe(PropertySet::CameraControl, cameracontrol::kZoom).error,
+    EXPECT_EQ(ControlEvents(node).subscribe(PropertySet::CameraControl, CameraControl_Zoom).error,
               ENOTTY);
 }
 

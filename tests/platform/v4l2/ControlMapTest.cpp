@@ -15,28 +15,26 @@ struct MapCase {
 };
 
 TEST(ControlMap, EveryPropertyOfBothSets) {
-    using namespace procamp;
-    using namespace cameracontrol;
     const PropertySet P = PropertySet::ProcAmp;
     const PropertySet C = PropertySet::CameraControl;
     const MapCase cases[] = {
-        {P, kBrightness, V4L2_CID_BRIGHTNESS},
-        {P, kContrast, V4L2_CID_CONTRAST},
-        {P, kHue, V4L2_CID_HUE},
-        {P, kSaturation, V4L2_CID_SATURATION},
-        {P, kSharpness, V4L2_CID_SHARPNESS},
-        {P, kGamma, V4L2_CID_GAMMA},
-        {P, kColorEnable, std::nullopt},
-        {P, kWhiteBalance, V4L2_CID_WHITE_BALANCE_TEMPERATURE},
-        {P, kBacklightCompensation, V4L2_CID_BACKLIGHT_COMPENSATION},
-        {P, kGain, V4L2_CID_GAIN},
-        {C, kPan, V4L2_CID_PAN_ABSOLUTE},
-        {C, kTilt, V4L2_CID_TILT_ABSOLUTE},
-        {C, kRoll, std::nullopt},
-        {C, kZoom, V4L2_CID_ZOOM_ABSOLUTE},
-        {C, kExposure, V4L2_CID_EXPOSURE_ABSOLUTE},
-        {C, kIris, V4L2_CID_IRIS_ABSOLUTE},
-        {C, kFocus, V4L2_CID_FOCUS_ABSOLUTE},
+        {P, VideoProcAmp_Brightness, V4L2_CID_BRIGHTNESS},
+        {P, VideoProcAmp_Contrast, V4L2_CID_CONTRAST},
+        {P, VideoProcAmp_Hue, V4L2_CID_HUE},
+        {P, VideoProcAmp_Saturation, V4L2_CID_SATURATION},
+        {P, VideoProcAmp_Sharpness, V4L2_CID_SHARPNESS},
+        {P, VideoProcAmp_Gamma, V4L2_CID_GAMMA},
+        {P, VideoProcAmp_ColorEnable, std::nullopt},
+        {P, VideoProcAmp_WhiteBalance, V4L2_CID_WHITE_BALANCE_TEMPERATURE},
+        {P, VideoProcAmp_BacklightCompensation, V4L2_CID_BACKLIGHT_COMPENSATION},
+        {P, VideoProcAmp_Gain, V4L2_CID_GAIN},
+        {C, CameraControl_Pan, V4L2_CID_PAN_ABSOLUTE},
+        {C, CameraControl_Tilt, V4L2_CID_TILT_ABSOLUTE},
+        {C, CameraControl_Roll, std::nullopt},
+        {C, CameraControl_Zoom, V4L2_CID_ZOOM_ABSOLUTE},
+        {C, CameraControl_Exposure, V4L2_CID_EXPOSURE_ABSOLUTE},
+        {C, CameraControl_Iris, V4L2_CID_IRIS_ABSOLUTE},
+        {C, CameraControl_Focus, V4L2_CID_FOCUS_ABSOLUTE},
         // Ids outside either set, including the first one past each end.
         {P, -1, std::nullopt},
         {P, 10, std::nullopt},
@@ -53,18 +51,18 @@ TEST(ControlMap, EveryPropertyOfBothSets) {
 }
 
 TEST(ControlMap, AutomaticModesExistOnlyWhereV4l2HasThem) {
-    EXPECT_EQ(ControlMap::autoControl(PropertySet::ProcAmp, procamp::kWhiteBalance)->id,
+    EXPECT_EQ(ControlMap::autoControl(PropertySet::ProcAmp, VideoProcAmp_WhiteBalance)->id,
               uint32_t{V4L2_CID_AUTO_WHITE_BALANCE});
     const auto exposure =
-        ControlMap::autoControl(PropertySet::CameraControl, cameracontrol::kExposure);
+        ControlMap::autoControl(PropertySet::CameraControl, CameraControl_Exposure);
     ASSERT_TRUE(exposure);
     EXPECT_EQ(exposure->id, uint32_t{V4L2_CID_EXPOSURE_AUTO});
     EXPECT_EQ(exposure->manualValue, V4L2_EXPOSURE_MANUAL);
     // Plain controls: a write of them never touches a second control.
-    for (long p : {procamp::kBrightness, procamp::kGamma, procamp::kSaturation,
-                   procamp::kBacklightCompensation})
+    for (long p : {VideoProcAmp_Brightness, VideoProcAmp_Gamma, VideoProcAmp_Saturation,
+                   VideoProcAmp_BacklightCompensation})
         EXPECT_FALSE(ControlMap::autoControl(PropertySet::ProcAmp, p)) << p;
-    EXPECT_FALSE(ControlMap::autoControl(PropertySet::CameraControl, cameracontrol::kZoom));
+    EXPECT_FALSE(ControlMap::autoControl(PropertySet::CameraControl, CameraControl_Zoom));
     EXPECT_FALSE(ControlMap::autoControl(PropertySet::CameraControl, 99));
 }
 

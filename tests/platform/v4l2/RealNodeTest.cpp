@@ -37,12 +37,12 @@ TEST_F(RealNodeTest, ReadsTheSixControls) {
         PropertySet set;
         long property;
     } six[] = {
-        {"zoom", PropertySet::CameraControl, cameracontrol::kZoom},
-        {"brightness", PropertySet::ProcAmp, procamp::kBrightness},
-        {"backlight", PropertySet::ProcAmp, procamp::kBacklightCompensation},
-        {"gamma", PropertySet::ProcAmp, procamp::kGamma},
-        {"hue", PropertySet::ProcAmp, procamp::kHue},
-        {"saturation", PropertySet::ProcAmp, procamp::kSaturation},
+        {"zoom", PropertySet::CameraControl, CameraControl_Zoom},
+        {"brightness", PropertySet::ProcAmp, VideoProcAmp_Brightness},
+        {"backlight", PropertySet::ProcAmp, VideoProcAmp_BacklightCompensation},
+        {"gamma", PropertySet::ProcAmp, VideoProcAmp_Gamma},
+        {"hue", PropertySet::ProcAmp, VideoProcAmp_Hue},
+        {"saturation", PropertySet::ProcAmp, VideoProcAmp_Saturation},
     };
     for (const auto& p : six) {
         int32_t value = 0;
@@ -52,7 +52,7 @@ TEST_F(RealNodeTest, ReadsTheSixControls) {
         const Result ranged = controls.range(p.set, p.property, range);
         EXPECT_TRUE(read.ok()) << p.name << ": " << read.message();
         EXPECT_TRUE(ranged.ok()) << p.name << ": " << ranged.message();
-        EXPECT_EQ(flags, kFlagManual) << p.name;
+        EXPECT_EQ(flags, VideoProcAmp_Flags_Manual) << p.name;
         std::cout << p.name << " = " << value << " (range " << range.min << ".." << range.max
                   << " step " << range.step << " default " << range.defaultValue << " flags "
                   << range.flags << ")\n";
@@ -65,16 +65,16 @@ TEST_F(RealNodeTest, WritesZoomAndReadsItBack) {
     int32_t before = 0;
     long flags = 0;
     Range range;
-    ASSERT_TRUE(controls.get(C, cameracontrol::kZoom, before, flags).ok());
-    ASSERT_TRUE(controls.range(C, cameracontrol::kZoom, range).ok());
+    ASSERT_TRUE(controls.get(C, CameraControl_Zoom, before, flags).ok());
+    ASSERT_TRUE(controls.range(C, CameraControl_Zoom, range).ok());
     const int32_t wanted = before == range.min ? range.max : range.min;
-    const Result written = controls.set(C, cameracontrol::kZoom, wanted, kFlagManual);
+    const Result written = controls.set(C, CameraControl_Zoom, wanted, CameraControl_Flags_Manual);
     ASSERT_TRUE(written.ok()) << written.message();
     int32_t after = 0;
-    ASSERT_TRUE(controls.get(C, cameracontrol::kZoom, after, flags).ok());
+    ASSERT_TRUE(controls.get(C, CameraControl_Zoom, after, flags).ok());
     EXPECT_EQ(after, wanted);
     std::cout << "zoom " << before << " -> wrote " << wanted << " -> read " << after << "\n";
-    EXPECT_TRUE(controls.set(C, cameracontrol::kZoom, before, kFlagManual).ok());
+    EXPECT_TRUE(controls.set(C, CameraControl_Zoom, before, CameraControl_Flags_Manual).ok());
 }
 
 TEST_F(RealNodeTest, EnumeratesFormats) {
