@@ -1,12 +1,14 @@
 #pragma once
 // One capture interface on the device bus: a video capture node or a sound capture device.
 
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace platform {
 
-namespace sim {
-class SimDeviceState;
+namespace media {
+class CaptureBackend;
 }
 
 struct CaptureDevice {
@@ -15,7 +17,9 @@ struct CaptureDevice {
     std::string identity; // stable across replug; "vid_xxxx&pid_yyyy" for a USB device
     std::string label;    // what the user reads in a device list
     std::string node;     // "/dev/videoN", ALSA "hw:C,D", or empty for a simulated device
-    sim::SimDeviceState* sim = nullptr; // the simulated device's state; null for real ones
+    // The bus's way to this video device's formats, properties and pictures; opens nothing
+    // until used. Empty for a sound device.
+    std::function<std::unique_ptr<media::CaptureBackend>()> makeBackend;
 };
 
 } // namespace platform

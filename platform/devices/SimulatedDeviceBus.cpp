@@ -1,5 +1,6 @@
 #include "platform/devices/SimulatedDeviceBus.h"
 
+#include "platform/backends/SimCaptureBackend.h"
 #include "platform/devices/CaptureIdentity.h"
 
 #include <algorithm>
@@ -61,8 +62,9 @@ SimulatedDeviceBus::SimulatedDeviceBus(QObject* parent)
         if (model.microphone)
             device->interfaces.push_back(
                 simInterface(model, CaptureDevice::Kind::Audio, model.microphone));
-        for (auto& interface : device->interfaces)
-            interface.sim = &device->state;
+        device->interfaces.front().makeBackend = [state = &device->state] {
+            return std::make_unique<media::SimCaptureBackend>(*state);
+        };
         m_devices.push_back(std::move(device));
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/devices/UdevDeviceBus.h"
 
+#include "platform/backends/V4l2CaptureBackend.h"
 #include "platform/devices/UdevCaptureNode.h"
 #include "platform/devices/UdevDeviceWatch.h"
 #include "platform/devices/UdevHandles.h"
@@ -53,8 +54,13 @@ Entries UdevDeviceBus::enumerate(ListingEnd* end) {
 
 Listing UdevDeviceBus::list() const {
     Listing listing;
-    for (auto& entry : enumerate(&listing.end))
-        listing.devices.push_back(std::move(entry.second));
+    for (auto& [syspath, device] : enumerate(&listing.end)) {
+        if (device.kind == CaptureDevice::Kind::Video)
+            device.makeBackend = [node = device.node] {
+                return std::make_unique<media::V4l2CaptureBackend>(node);
+            };
+        listing.devices.push_back(std::move(device));
+    }
     return listing;
 }
 

@@ -4,8 +4,6 @@
 #include "platform/devices/DeviceBus.h"
 #include "platform/media/AudioCaptureFilter.h"
 #include "platform/media/DevicePropertyBag.h"
-#include "platform/media/SimCaptureBackend.h"
-#include "platform/media/V4l2CaptureBackend.h"
 #include "platform/media/VideoCaptureFilter.h"
 
 #include <QString>
@@ -18,19 +16,16 @@ std::optional<CaptureDevice> presentDevice(const std::wstring& identity) {
     return deviceBus().find(QString::fromStdWString(identity).toStdString());
 }
 
+// Null for a video device whose bus gave no backend.
 ComPtr<IBaseFilter> filterFor(const CaptureDevice& device) {
     if (device.kind == CaptureDevice::Kind::Audio)
         return makeCom<IBaseFilter, AudioCaptureFilter>();
-    return makeCom<IBaseFilter, VideoCaptureFilter>(backendFor(device));
+    if (!device.makeBackend)
+        return nullptr;
+    return makeCom<IBaseFilter, VideoCaptureFilter>(device.makeBackend());
 }
 
 } // namespace
-
-std::unique_ptr<CaptureBackend> backendFor(const CaptureDevice& device) {
-    if (device.sim)
-        return std::make_unique<SimCaptureBackend>(*device.sim);
-    return std::make_unique<V4l2CaptureBackend>(device.node);
-}
 
 HRESULT DeviceMoniker::BindToObject(IBindCtx*, IMoniker*, REFIID iid, void** out) {
     if (!out)
@@ -39,7 +34,10 @@ HRESULT DeviceMoniker::BindToObject(IBindCtx*, IMoniker*, REFIID iid, void** out
     const auto device = presentDevice(m_identity);
     if (!device)
         return HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
-    return filterFor(*device)->QueryInterface(iid, out);
+    const ComPtr<IBaseFilter> filter = filterFor(*device);
+    if (!filter)
+        return VFW_E_NO_CAPTURE_HARDWARE;
+    return filter->QueryInterface(iid, out);
 }
 
 HRESULT DeviceMoniker::BindToStorage(IBindCtx*, IMoniker*, REFIID iid, void** out) {

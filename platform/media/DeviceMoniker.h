@@ -2,11 +2,8 @@
 // Names one capture device by its bus identity; binding looks the identity up on the device
 // bus at that moment, so a moniker of an absent device binds to nothing.
 
-#include "platform/devices/CaptureDevice.h"
-#include "platform/media/CaptureBackend.h"
 #include "platform/media/Interfaces.h"
 
-#include <memory>
 #include <string>
 
 namespace platform::media {
@@ -18,9 +15,6 @@ struct IDeviceMoniker : IUnknown {
         0x6d1f3a52, 0x8e0b, 0x4c57, {0x9a, 0x1e, 0x35, 0x7c, 0x2b, 0x90, 0x44, 0x6e}};
     virtual const std::wstring& identity() const = 0;
 };
-
-// The backend of a video device: its simulated state, or its V4L2 node (nothing is opened yet).
-std::unique_ptr<CaptureBackend> backendFor(const CaptureDevice& device);
 
 class DeviceMoniker : public com::ComObject<IMoniker, IDeviceMoniker> {
 public:

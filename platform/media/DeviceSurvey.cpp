@@ -1,13 +1,13 @@
 #include "platform/media/DeviceSurvey.h"
 
-#include "platform/media/DeviceMoniker.h"
+#include "platform/backends/CaptureBackend.h"
 
 namespace platform::media {
 
 DeviceSurvey surveyDevice(const CaptureDevice& device) {
     using v4l2::PropertySet;
     DeviceSurvey survey;
-    if (device.kind != CaptureDevice::Kind::Video)
+    if (device.kind != CaptureDevice::Kind::Video || !device.makeBackend)
         return survey;
     survey.properties = {
         {"zoom", PropertySet::CameraControl, CameraControl_Zoom},
@@ -17,7 +17,7 @@ DeviceSurvey surveyDevice(const CaptureDevice& device) {
         {"hue", PropertySet::ProcAmp, VideoProcAmp_Hue},
         {"saturation", PropertySet::ProcAmp, VideoProcAmp_Saturation},
     };
-    const std::unique_ptr<CaptureBackend> backend = backendFor(device);
+    const std::unique_ptr<CaptureBackend> backend = device.makeBackend();
     survey.formats = backend->formats();
     for (SurveyedProperty& p : survey.properties) {
         LONG flags = 0;

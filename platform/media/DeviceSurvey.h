@@ -2,8 +2,8 @@
 // What support asks about one video capture device: the formats it offers and its camera
 // properties, read through the same backend the viewer streams from.
 
+#include "platform/backends/VideoFormat.h"
 #include "platform/devices/CaptureDevice.h"
-#include "platform/media/VideoFormat.h"
 #include "platform/v4l2/PropertySet.h"
 
 #include <vector>

@@ -2,9 +2,9 @@
 // Fills and frees the media type records the framework hands to its callers; format blocks
 // are task memory.
 
+#include "platform/backends/VideoFormat.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/media/MediaTypes.h"
-#include "platform/media/VideoFormat.h"
 
 namespace platform::media {
 

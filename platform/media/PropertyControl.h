@@ -3,7 +3,7 @@
 // IAMCameraControl), counted with the filter; both interfaces have the same methods, so each
 // is its own small object.
 
-#include "platform/media/CaptureBackend.h"
+#include "platform/backends/CaptureBackend.h"
 #include "platform/media/FilterInterface.h"
 
 namespace platform::media {

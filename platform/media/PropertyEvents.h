@@ -2,7 +2,7 @@
 // The property-change reports of a video capture filter (IPropertyEvents), counted with the
 // filter: one watch of its backend per followed property, posting to the window.
 
-#include "platform/media/CaptureBackend.h"
+#include "platform/backends/CaptureBackend.h"
 #include "platform/media/FilterInterface.h"
 
 #include <memory>

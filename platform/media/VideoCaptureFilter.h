@@ -2,8 +2,8 @@
 // The filter a video capture device binds to: one capture pin, the camera properties, and the
 // source stage of the stream; the device-specific part is its backend.
 
+#include "platform/backends/CaptureBackend.h"
 #include "platform/media/BaseFilter.h"
-#include "platform/media/CaptureBackend.h"
 #include "platform/media/PropertyControl.h"
 #include "platform/media/PropertyEvents.h"
 

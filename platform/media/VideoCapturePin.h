@@ -1,7 +1,7 @@
 #pragma once
 // The capture output pin of a video capture filter, with its stream configuration.
 
-#include "platform/media/CaptureBackend.h"
+#include "platform/backends/CaptureBackend.h"
 #include "platform/media/StreamConfigPin.h"
 
 namespace platform::media {

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -58,9 +59,16 @@ protected:
         return settings.value(QStringLiteral("velka/") + QLatin1String(key)).toString();
     }
 
+    // The video identity of a plugged simulated device, told apart by the serial in it.
     std::string identityOf(const std::string& name) const {
+        const std::map<std::string, std::string> serials{{"magnifier", "#SIM0001#"},
+                                                         {"magnifier2", "#SIM0002#"},
+                                                         {"webcam", "#SIM0003#"},
+                                                         {"maker-other", "#SIM0004#"}};
+        const auto serial = serials.find(name);
         for (const auto& d : bus.devices())
-            if (d.sim == bus.state(name) && d.kind == platform::CaptureDevice::Kind::Video)
+            if (serial != serials.end() && d.identity.find(serial->second) != std::string::npos &&
+                d.kind == platform::CaptureDevice::Kind::Video)
                 return d.identity;
         return {};
     }

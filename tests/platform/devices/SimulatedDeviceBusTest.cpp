@@ -1,5 +1,6 @@
-// The simulated bus: order, plug and unplug, watches, find().
+// The simulated bus: order, plug and unplug, watches, find(), each device's backend.
 #include "platform/devices/SimulatedDeviceBus.h"
+#include "platform/backends/CaptureBackend.h"
 #include "tests/platform/devices/IdentityChecks.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,16 @@ struct Recorder {
         });
     }
 };
+
+// The zoom as the device's own backend reads it; -1 when it cannot.
+LONG zoomThroughBackend(const CaptureDevice& device) {
+    if (!device.makeBackend)
+        return -1;
+    LONG value = -1, flags = 0;
+    const HRESULT hr = device.makeBackend()->get(platform::v4l2::PropertySet::CameraControl,
+                                                 CameraControl_Zoom, value, flags);
+    return hr == S_OK ? value : -1;
+}
 
 void drainEvents() {
     for (int i = 0; i < 3; ++i)
@@ -76,8 +87,9 @@ TEST(SimulatedDeviceBus, DevicesHaveTheirIdentitiesAndLabels) {
         EXPECT_TRUE(devices_test::wellFormed(devices[i].identity));
     }
     EXPECT_EQ(devices[4].kind, CaptureDevice::Kind::Audio);
-    EXPECT_EQ(devices[0].sim, bus.state("magnifier"));
-    EXPECT_EQ(devices[4].sim, bus.state("webcam"));
+    for (const auto& device : devices)
+        EXPECT_EQ(bool(device.makeBackend), device.kind == CaptureDevice::Kind::Video)
+            << device.identity;
     EXPECT_FALSE(devices_test::isMagnifier(devices[3].identity)); // same maker, other product
 }
 
@@ -103,8 +115,11 @@ TEST(SimulatedDeviceBus, FindSeesOnlyPresentDevices) {
     const std::string id = "usb#vid_2a3b&pid_407f#SIM0001#video-index0";
     EXPECT_FALSE(bus.find(id));
     bus.plug("magnifier");
+    bus.plug("magnifier2");
+    bus.state("magnifier")->setValue(platform::sim::Property::Zoom, 2);
+    bus.state("magnifier2")->setValue(platform::sim::Property::Zoom, 5);
     ASSERT_TRUE(bus.find(id));
-    EXPECT_EQ(bus.find(id)->sim, bus.state("magnifier"));
+    EXPECT_EQ(zoomThroughBackend(*bus.find(id)), 2) << "the backend of the device found";
     bus.unplug("magnifier");
     EXPECT_FALSE(bus.find(id));
     EXPECT_FALSE(bus.find(""));
@@ -184,15 +199,15 @@ TEST(SimulatedDeviceBus, PlugFromAnotherThreadIsDeliveredOnTheWatchThread) {
     EXPECT_EQ(recorder.events[1][0], '-');
 }
 
-TEST(SimulatedDeviceBus, StateOutlivesUnplugAndIsSharedByInterfaces) {
+TEST(SimulatedDeviceBus, StateOutlivesUnplugAndReachesTheBackend) {
     SimulatedDeviceBus bus;
     bus.state("webcam")->setValue(platform::sim::Property::Zoom, 3);
     bus.plug("webcam");
     bus.unplug("webcam");
     bus.plug("webcam");
     EXPECT_EQ(bus.state("webcam")->value(platform::sim::Property::Zoom), 3);
-    for (auto& device : bus.devices())
-        EXPECT_EQ(device.sim, bus.state("webcam"));
+    ASSERT_FALSE(bus.devices().empty());
+    EXPECT_EQ(zoomThroughBackend(bus.devices().front()), 3);
 }
 
 TEST(DeviceBus, ProcessWideBusIsNeverNull) {

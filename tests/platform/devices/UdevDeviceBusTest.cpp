@@ -18,7 +18,7 @@ TEST(UdevDeviceBus, EnumerationListsOnlyWellFormedInterfaces) {
     bool soundSeen = false;
     for (const auto& device : devices) {
         EXPECT_TRUE(devices_test::wellFormed(device.identity)) << device.identity;
-        EXPECT_EQ(device.sim, nullptr);
+        EXPECT_EQ(bool(device.makeBackend), device.kind == CaptureDevice::Kind::Video);
         EXPECT_FALSE(device.node.empty());
         if (device.kind == CaptureDevice::Kind::Audio)
             soundSeen = true;

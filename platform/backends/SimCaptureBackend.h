@@ -2,7 +2,7 @@
 // The simulated magnifier behind a video capture filter: its formats, its property store and
 // the "tavelinsimsrc" element.
 
-#include "platform/media/CaptureBackend.h"
+#include "platform/backends/CaptureBackend.h"
 
 namespace platform::sim {
 class SimDeviceState;

@@ -3,7 +3,7 @@
 // only makes raw frames but is asked for MJPG) an encoder, behind one "src" ghost pad.
 
 #include "platform/GstHandles.h"
-#include "platform/media/VideoFormat.h"
+#include "platform/backends/VideoFormat.h"
 
 namespace platform::media {
 

@@ -3,7 +3,7 @@
 // source; one implementation per kind of device, so nothing else knows which runs.
 
 #include "platform/GstHandles.h"
-#include "platform/media/VideoFormat.h"
+#include "platform/backends/VideoFormat.h"
 #include "platform/v4l2/PropertySet.h"
 
 #include <QObject>

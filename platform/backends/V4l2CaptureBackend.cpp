@@ -1,7 +1,7 @@
-#include "platform/media/V4l2CaptureBackend.h"
+#include "platform/backends/V4l2CaptureBackend.h"
 
-#include "platform/media/SourceBin.h"
-#include "platform/media/V4l2ControlWatch.h"
+#include "platform/backends/SourceBin.h"
+#include "platform/backends/V4l2ControlWatch.h"
 #include "platform/v4l2/SystemSyscalls.h"
 
 #include <cerrno>

@@ -2,7 +2,7 @@
 // A real camera behind a video capture filter: formats and properties through its V4L2 node,
 // pictures through "v4l2src".
 
-#include "platform/media/CaptureBackend.h"
+#include "platform/backends/CaptureBackend.h"
 #include "platform/v4l2/CameraControls.h"
 #include "platform/v4l2/FormatList.h"
 #include "platform/v4l2/VideoNode.h"

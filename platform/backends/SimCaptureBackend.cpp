@@ -1,6 +1,6 @@
-#include "platform/media/SimCaptureBackend.h"
+#include "platform/backends/SimCaptureBackend.h"
 
-#include "platform/media/SourceBin.h"
+#include "platform/backends/SourceBin.h"
 #include "platform/sim/SimDeviceState.h"
 #include "platform/sim/TavelinSimSrc.h"
 

@@ -1,4 +1,4 @@
-#include "platform/media/SourceBin.h"
+#include "platform/backends/SourceBin.h"
 
 namespace platform::media {
 

@@ -1,4 +1,4 @@
-#include "platform/media/V4l2ControlWatch.h"
+#include "platform/backends/V4l2ControlWatch.h"
 
 #include "platform/v4l2/ControlMap.h"
 
