@@ -69,11 +69,6 @@ ScopedClassOverride::~ScopedClassOverride() {
 
 HRESULT CoInitializeEx(void*, DWORD) { return platform::com::t_comDepth++ == 0 ? S_OK : S_FALSE; }
 
-void CoUninitialize() {
-    if (platform::com::t_comDepth > 0)
-        --platform::com::t_comDepth;
-}
-
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID iid, void** out) {
     if (!out)
         return E_POINTER;

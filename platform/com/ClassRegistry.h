@@ -7,7 +7,6 @@
 #include <functional>
 
 HRESULT CoInitializeEx(void* reserved, DWORD flags);
-void CoUninitialize();
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID iid, void** out);
 
 namespace platform::com {

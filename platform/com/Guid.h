@@ -2,7 +2,6 @@
 // Globally unique identifiers as the platform spells them: 16 bytes, compared by value.
 
 #include <cstdint>
-#include <string>
 
 struct GUID {
     uint32_t Data1;
@@ -27,6 +26,3 @@ using REFCLSID = const GUID&;
 using REFGUID = const GUID&;
 
 inline constexpr GUID GUID_NULL{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
-
-// "{65E8773D-8F56-11D0-A3B9-00A0C9223196}" form, upper-case hex.
-std::string guidToString(const GUID& guid);

@@ -150,9 +150,6 @@ TEST(TaskMemory, StringsAndVariantsAreFreedByTheirOwners) {
     EXPECT_EQ(v.vt, VT_EMPTY);
     EXPECT_EQ(VariantClear(&v), S_OK) << "clearing twice is harmless";
     EXPECT_EQ(SysAllocString(nullptr), nullptr);
-    EXPECT_EQ(guidToString(
-                  GUID{0x65E8773D, 0x8F56, 0x11D0, {0xA3, 0xB9, 0, 0xA0, 0xC9, 0x22, 0x31, 0x96}}),
-              "{65E8773D-8F56-11D0-A3B9-00A0C9223196}");
 }
 
 } // namespace
