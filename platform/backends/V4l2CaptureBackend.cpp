@@ -2,7 +2,6 @@
 
 #include "platform/backends/SourceBin.h"
 #include "platform/backends/V4l2ControlWatch.h"
-#include "platform/v4l2/SystemSyscalls.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -58,7 +57,8 @@ HRESULT statusOf(const v4l2::Result& r) {
 
 } // namespace
 
-V4l2CaptureBackend::V4l2CaptureBackend(std::string nodePath) : m_node(std::move(nodePath)) {}
+V4l2CaptureBackend::V4l2CaptureBackend(std::string nodePath, v4l2::Syscalls& syscalls)
+    : m_syscalls(syscalls), m_node(std::move(nodePath), syscalls) {}
 
 std::vector<VideoFormat> V4l2CaptureBackend::formats() {
     std::vector<VideoFormat> out;
@@ -117,8 +117,7 @@ HRESULT V4l2CaptureBackend::range(v4l2::PropertySet set, long property, Property
 
 std::unique_ptr<QObject> V4l2CaptureBackend::watch(v4l2::PropertySet set, long property,
                                                    std::function<void()> changed) {
-    return V4l2ControlWatch::start(m_node.path(), set, property, std::move(changed),
-                                   v4l2::SystemSyscalls::instance());
+    return V4l2ControlWatch::start(m_node.path(), set, property, std::move(changed), m_syscalls);
 }
 
 GstElementPtr V4l2CaptureBackend::createSource(const VideoFormat& format) {

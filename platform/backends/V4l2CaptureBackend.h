@@ -5,6 +5,7 @@
 #include "platform/backends/CaptureBackend.h"
 #include "platform/v4l2/CameraControls.h"
 #include "platform/v4l2/FormatList.h"
+#include "platform/v4l2/SystemSyscalls.h"
 #include "platform/v4l2/VideoNode.h"
 
 #include <optional>
@@ -14,7 +15,8 @@ namespace platform::media {
 
 class V4l2CaptureBackend : public CaptureBackend {
 public:
-    explicit V4l2CaptureBackend(std::string nodePath);
+    explicit V4l2CaptureBackend(std::string nodePath,
+                                v4l2::Syscalls& syscalls = v4l2::SystemSyscalls::instance());
 
     std::vector<VideoFormat> formats() override;
     VideoFormat current() override;
@@ -30,6 +32,7 @@ public:
     GstElementPtr createSource(const VideoFormat& format) override;
 
 private:
+    v4l2::Syscalls& m_syscalls;
     v4l2::VideoNode m_node;
     v4l2::CameraControls m_controls{m_node};
     v4l2::FormatList m_formats{m_node};
