@@ -51,7 +51,9 @@ void unregisterClass(REFCLSID clsid) {
     std::erase_if(registry(), [&](const Entry& e) { return e.clsid == clsid; });
 }
 
-ClassFactory registeredFactory(REFCLSID clsid) { return factoryFor(clsid); }
+ClassFactory registeredFactory(REFCLSID clsid) {
+    return factoryFor(clsid);
+}
 
 ScopedClassOverride::ScopedClassOverride(REFCLSID clsid, ClassFactory factory)
     : m_clsid(clsid), m_previous(factoryFor(clsid)) {
@@ -67,7 +69,9 @@ ScopedClassOverride::~ScopedClassOverride() {
 
 } // namespace platform::com
 
-HRESULT CoInitializeEx(void*, DWORD) { return platform::com::t_comDepth++ == 0 ? S_OK : S_FALSE; }
+HRESULT CoInitializeEx(void*, DWORD) {
+    return platform::com::t_comDepth++ == 0 ? S_OK : S_FALSE;
+}
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD, REFIID iid, void** out) {
     if (!out)

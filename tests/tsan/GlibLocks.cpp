@@ -1,6 +1,7 @@
 // Preloaded into ThreadSanitizer runs: GLib's mutexes (not its recursive ones, which are
-// pthread mutexes) lock with futexes that the sanitizer cannot see, so every hand-off through a GStreamer queue would look like a
-// race. These wrappers tell it about the happens-before edges GLib's locks make.
+// pthread mutexes) lock with futexes that the sanitizer cannot see, so every hand-off through a
+// GStreamer queue would look like a race. These wrappers tell it about the happens-before edges
+// GLib's locks make.
 
 #include <glib.h>
 

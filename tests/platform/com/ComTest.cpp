@@ -62,7 +62,8 @@ TEST(ComObject, AnswersItsInterfacesTheirParentsAndNothingElse) {
     EXPECT_EQ(colour->rgb(), 0xff0000);
     EXPECT_EQ(square.as(unknown), S_OK);
     void* none = &unknown;
-    EXPECT_EQ(square->QueryInterface(GUID{9, 9, 9, {9, 0, 0, 0, 0, 0, 0, 0}}, &none), E_NOINTERFACE);
+    EXPECT_EQ(square->QueryInterface(GUID{9, 9, 9, {9, 0, 0, 0, 0, 0, 0, 0}}, &none),
+              E_NOINTERFACE);
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(square->QueryInterface(IShape::kIid, nullptr), E_POINTER);
 }
@@ -117,7 +118,8 @@ TEST(ClassRegistry, CreatesRegisteredClassesAndAnswersForTheRest) {
                   S_OK);
         EXPECT_EQ(colour->rgb(), 0xff0000);
         ComPtr<IExtra> none;
-        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, GUID{7, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}, none.putVoid()),
+        EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL,
+                                   GUID{7, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}, none.putVoid()),
                   E_NOINTERFACE);
         platform::com::ScopedClassOverride failing(clsid, [](IUnknown**) { return E_OUTOFMEMORY; });
         EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IColour::kIid, colour.putVoid()),
