@@ -8,6 +8,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+bool isOwnSocket(const QByteArray& native) {
+    struct stat info {};
+    return ::lstat(native.constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
+           info.st_uid == ::geteuid();
+}
+
+} // namespace
+
 bool InstanceFolder::isPrivate(const QString& path) {
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
@@ -22,7 +32,14 @@ QString InstanceFolder::find(QString* why) {
         return runtimeDir;
     const QString own = QDir::tempPath() + QStringLiteral("/tavelin-%1").arg(::geteuid());
     const QByteArray native = QFile::encodeName(own);
-    if (::mkdir(native.constData(), S_IRWXU) != 0 && errno != EEXIST) {
+    int made = ::mkdir(native.constData(), S_IRWXU);
+    if (made != 0 && errno == EEXIST && isOwnSocket(native)) {
+        // Earlier versions listened at this very path; their socket would lock every later
+        // start out. Only a socket of this user's goes: a file or link is never touched.
+        ::unlink(native.constData());
+        made = ::mkdir(native.constData(), S_IRWXU);
+    }
+    if (made != 0 && errno != EEXIST) {
         if (why)
             *why = QStringLiteral("cannot make %1: %2")
                        .arg(own, QString::fromLocal8Bit(std::strerror(errno)));

@@ -7,7 +7,8 @@
 class InstanceFolder {
 public:
     // $XDG_RUNTIME_DIR when it is such a folder and writable; otherwise <temp>/tavelin-<uid>,
-    // made with mode 0700 when missing. Empty, with why set, when neither can be had.
+    // made with mode 0700 when missing (in place of a socket of this user's left there by an
+    // earlier version). Empty, with why set, when neither can be had.
     static QString find(QString* why = nullptr);
     // A folder (not a link to one) owned by this user that only this user may write to.
     static bool isPrivate(const QString& path);

@@ -93,6 +93,30 @@ TEST_F(SingleInstanceTest, SocketLivesInTheRuntimeDirOrInAPrivateFolderOfTheUser
         EXPECT_TRUE(S_ISDIR(info.st_mode));
         EXPECT_EQ(info.st_mode & 0777, 0700u);
     }
+    // A socket of ours at that place, as earlier versions left there, gives way to the folder.
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    {
+        const QByteArray path = QFile::encodeName(own);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::close(fd);
+    }
+    qputenv("XDG_RUNTIME_DIR", "");
+    EXPECT_EQ(SingleInstance::defaultServerPath(), own + "/tavelin-instance");
+    EXPECT_TRUE(QFileInfo(own).isDir());
+    // A plain file there is not ours to remove: refused, and kept.
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    {
+        QFile file(own);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(SingleInstance::defaultServerPath(), QString());
+    EXPECT_TRUE(QFileInfo(own).isFile());
+    ASSERT_TRUE(QFile::remove(own));
+    ASSERT_EQ(SingleInstance::defaultServerPath(), own + "/tavelin-instance");
     // Another user's folder at that place (or one anybody may write to) is refused.
     ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0777), 0);
     EXPECT_EQ(SingleInstance::defaultServerPath(), QString());
