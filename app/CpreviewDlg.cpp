@@ -105,11 +105,17 @@ void CpreviewDlg::CreateControls() {
     m_noPicture->setObjectName(QStringLiteral("noPicture"));
     m_watch = new PictureWatch([this] { return m_cap.FramesDrawn(); }, [this] { RestartPreview(); },
                                {}, this);
+    // While the notice says it, the failure has been told once: what the restarts meet, even
+    // a stream that fails after its start returned, is logged instead of boxed.
     connect(m_watch, &PictureWatch::pictureStopped, this, [this] {
         m_noPicture->Show(tr("No picture from the magnifier\n\nCheck its cable, or unplug it "
                              "and plug it in again.\nThe viewer keeps trying by itself."));
+        m_cap.SetErrorsQuiet(true);
     });
-    connect(m_watch, &PictureWatch::pictureBack, m_noPicture, &QWidget::hide);
+    connect(m_watch, &PictureWatch::pictureBack, this, [this] {
+        m_noPicture->hide();
+        m_cap.SetErrorsQuiet(false);
+    });
 
     connect(m_picture, &PictureArea::doubleClicked, this, &CpreviewDlg::ToggleFullScreen);
     connect(m_videoList, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -452,11 +458,9 @@ void CpreviewDlg::WatchPicture() {
 }
 
 void CpreviewDlg::RestartPreview() {
-    m_cap.SetErrorsQuiet(true);
     m_cap.HaltPreview();
     m_cap.DismantleGraph();
     m_cap.PreviewIfWanted();
-    m_cap.SetErrorsQuiet(false);
 }
 
 void CpreviewDlg::InitializeEngine() {

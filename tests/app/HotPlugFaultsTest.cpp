@@ -12,6 +12,7 @@
 #include "res/resource.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -88,6 +89,31 @@ TEST_F(HotPlugFaults, ABusyDeviceReplugged100TimesLeavesOneBoxAndItsRemovalClose
     EXPECT_TRUE(waitFor([] { return errorBoxes() == 0; }))
         << "a box about the graph of a device that went away stayed";
     bus.state("magnifier")->setFault(Fault::Busy, false);
+}
+
+TEST_F(HotPlugFaults, RetriesOfAStreamThatStoppedShowNoBoxAndEndWhenFramesComeBack) {
+    // The device stays attached but its stream dies at once, before the first frame, at
+    // every start: what a restart meets on a device that stopped answering.
+    bus.plug("magnifier");
+    start();
+    ASSERT_TRUE(waitFor([&] { return bus.state("magnifier")->frames() > 5; }));
+    const uint64_t starts = bus.state("magnifier")->streamStarts();
+    bus.state("magnifier")->setFault(Fault::Vanish, true);
+    auto* notice = dlg->findChild<QWidget*>("noPicture");
+    ASSERT_TRUE(waitFor([&] { return notice->isVisible(); }));
+    int most = 0;
+    QElapsedTimer retrying;
+    retrying.start();
+    while (retrying.elapsed() < 8000) { // restarts 1, 2 and 4 s after the stall
+        QTest::qWait(50);
+        most = std::max(most, errorBoxes());
+    }
+    EXPECT_GE(bus.state("magnifier")->streamStarts(), starts + 3) << "no restarts were made";
+    EXPECT_EQ(most, 0) << "a restart on the user's behalf showed a box";
+    bus.state("magnifier")->setFault(Fault::Vanish, false);
+    const uint64_t frames = bus.state("magnifier")->frames();
+    EXPECT_TRUE(waitFor([&] { return bus.state("magnifier")->frames() > frames + 5; }, 20000));
+    EXPECT_TRUE(waitFor([&] { return !notice->isVisible(); }));
 }
 
 // A device that answers absurd values for every property: the window runs, the buttons show
