@@ -2,14 +2,12 @@
 // simulated magnifier: the status shown at start, the buttons and their keys, the poll and the
 // device's own reports, the locked model, Help, and what a screen reader is told.
 
-#include "app/CpreviewDlg.h"
 #include "device/CReadingDlg.h"
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
 #include "device/UserManual.h"
-#include "platform/devices/DeviceBus.h"
-#include "platform/devices/SimulatedDeviceBus.h"
 #include "res/resource.h"
+#include "tests/app/MainWindowTest.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -78,26 +76,15 @@ Box answerBox(QWidget* up) {
     return seen;
 }
 
-class Controls : public testing::Test {
+class Controls : public MainWindowTest {
 protected:
-    Controls() { platform::setDeviceBus(&bus); }
-    ~Controls() override {
-        dlg.reset();
-        platform::setDeviceBus(nullptr);
-    }
-
     // The window, built and initialised, with the magnifier attached or not.
     void start(bool plugged = true) {
-        if (plugged)
-            bus.plug("magnifier");
-        dlg = std::make_unique<CpreviewDlg>();
-        dlg->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        ASSERT_NO_FATAL_FAILURE(startWindow(plugged));
         dlg->activateWindow();
         QApplication::setActiveWindow(dlg.get());
     }
 
-    platform::sim::SimDeviceState& device() { return *bus.state("magnifier"); }
     CommandToolbar* toolbar() { return dlg->findChild<CommandToolbar*>(); }
     CReadingDlg* overlay() { return dlg->findChild<CReadingDlg*>(); }
     int picture(int slot) { return toolbar()->Image(slot); }
@@ -109,9 +96,6 @@ protected:
     bool waitFor(const std::function<bool()>& done, int ms = 5000) {
         return QTest::qWaitFor(done, ms);
     }
-
-    platform::SimulatedDeviceBus bus;
-    std::unique_ptr<CpreviewDlg> dlg;
 };
 
 TEST_F(Controls, TheStartShowsTheDevicesStateAndItsReadingAids) {

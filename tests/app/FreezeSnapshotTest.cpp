@@ -1,13 +1,11 @@
 // Space holds the picture still while the device streams on; Ctrl+S keeps the picture on the
 // screen as a PNG file in the user's Pictures folder, or says why it could not.
 
-#include "app/CpreviewDlg.h"
 #include "app/PictureNotice.h"
 #include "app/Snapshot.h"
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
-#include "platform/devices/DeviceBus.h"
-#include "platform/devices/SimulatedDeviceBus.h"
+#include "tests/app/MainWindowTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,24 +19,14 @@ namespace {
 
 using platform::sim::Property;
 
-class Freeze : public testing::Test {
+class Freeze : public MainWindowTest {
 protected:
-    Freeze() { platform::setDeviceBus(&bus); }
-    ~Freeze() override {
-        dlg.reset();
-        platform::setDeviceBus(nullptr);
-    }
     void start(bool plugged = true) {
-        if (plugged)
-            bus.plug("magnifier");
-        dlg = std::make_unique<CpreviewDlg>();
-        dlg->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        ASSERT_NO_FATAL_FAILURE(startWindow(plugged));
         if (plugged) {
             ASSERT_TRUE(waitFrames(10));
         }
     }
-    platform::sim::SimDeviceState& device() { return *bus.state("magnifier"); }
     bool waitFrames(uint64_t more) {
         const uint64_t start = device().frames();
         return QTest::qWaitFor([&] { return device().frames() >= start + more; }, 10000);
@@ -48,9 +36,6 @@ protected:
     }
     PictureNotice* notice(const char* name) { return dlg->findChild<PictureNotice*>(name); }
     QWidget* frozen() { return dlg->findChild<QWidget*>("frozenPicture"); }
-
-    platform::SimulatedDeviceBus bus;
-    std::unique_ptr<CpreviewDlg> dlg;
 };
 
 TEST_F(Freeze, SpaceHoldsThePictureWhileTheDeviceStreamsOnAndSpaceLetsItGo) {

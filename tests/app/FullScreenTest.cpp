@@ -1,10 +1,8 @@
 // Full screen: F11 and a double-click on the picture toggle it, Escape leaves it before it
 // would ask the close question, the strip stays on top, and the fit layout leaves it alone.
 
-#include "app/CpreviewDlg.h"
-#include "platform/devices/DeviceBus.h"
-#include "platform/devices/SimulatedDeviceBus.h"
 #include "tests/app/ExitQuestionWatcher.h"
+#include "tests/app/MainWindowTest.h"
 
 #include <QScreen>
 #include <QTest>
@@ -12,18 +10,9 @@
 
 namespace {
 
-class FullScreen : public testing::Test {
+class FullScreen : public MainWindowTest {
 protected:
-    FullScreen() { platform::setDeviceBus(&bus); }
-    ~FullScreen() override {
-        dlg.reset();
-        platform::setDeviceBus(nullptr);
-    }
-    void SetUp() override {
-        dlg = std::make_unique<CpreviewDlg>();
-        dlg->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
-    }
+    void SetUp() override { startWindow(false); }
     QWidget* child(const char* name) { return dlg->findChild<QWidget*>(name); }
     bool waitFullScreen(bool on) {
         return QTest::qWaitFor([&] { return dlg->isFullScreen() == on; }, 5000);
@@ -34,9 +23,6 @@ protected:
         QTest::mouseDClick(receiver, Qt::LeftButton, {},
                            receiver->mapFrom(child("picture1003"), at));
     }
-
-    platform::SimulatedDeviceBus bus;
-    std::unique_ptr<CpreviewDlg> dlg;
 };
 
 TEST_F(FullScreen, F11TogglesWithTheStripOnTopAndEscapeLeavesWithoutAsking) {

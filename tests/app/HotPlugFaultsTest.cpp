@@ -1,15 +1,13 @@
 // Hot-plug as a hostile tester tries it, on the real main window, engine and pipeline with
 // the simulated devices: a second magnifier taking over, and error boxes during replugs.
 
-#include "app/CpreviewDlg.h"
 #include "app/DeviceConnected.h"
 #include "device/CReadingDlg.h"
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
 #include "device/ReadingGeometry.h"
-#include "platform/devices/DeviceBus.h"
-#include "platform/devices/SimulatedDeviceBus.h"
 #include "res/resource.h"
+#include "tests/app/MainWindowTest.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,19 +23,10 @@ namespace {
 using platform::sim::Fault;
 using platform::sim::Property;
 
-class HotPlugFaults : public testing::Test {
+class HotPlugFaults : public MainWindowTest {
 protected:
-    HotPlugFaults() { platform::setDeviceBus(&bus); }
-    ~HotPlugFaults() override {
-        dlg.reset();
-        platform::setDeviceBus(nullptr);
-    }
-
-    void start() {
-        dlg = std::make_unique<CpreviewDlg>();
-        dlg->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
-    }
+    // The devices are plugged (or not) by the test itself.
+    void start() { startWindow(false); }
 
     bool waitFor(const std::function<bool()>& done, int ms = 10000) {
         return QTest::qWaitFor(done, ms);
@@ -51,9 +40,6 @@ protected:
                 ++shown;
         return shown;
     }
-
-    platform::SimulatedDeviceBus bus;
-    std::unique_ptr<CpreviewDlg> dlg;
 };
 
 TEST_F(HotPlugFaults, WhenTheStreamingMagnifierGoesTheSecondOneIsPreviewed) {

@@ -1,0 +1,34 @@
+#pragma once
+// The main window on a simulated device bus of its own: the base of the tests that drive it.
+
+#include "app/CpreviewDlg.h"
+#include "platform/devices/DeviceBus.h"
+#include "platform/devices/SimulatedDeviceBus.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class MainWindowTest : public testing::Test {
+protected:
+    MainWindowTest() { platform::setDeviceBus(&bus); }
+    ~MainWindowTest() override {
+        dlg.reset(); // the window goes while its bus is still the one it knows
+        platform::setDeviceBus(nullptr);
+    }
+
+    // The window, built, initialised and shown; the magnifier plugged in first when asked.
+    void startWindow(bool plugged) {
+        if (plugged)
+            bus.plug("magnifier");
+        dlg = std::make_unique<CpreviewDlg>();
+        dlg->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    }
+
+    platform::sim::SimDeviceState& device() { return *bus.state("magnifier"); }
+
+    platform::SimulatedDeviceBus bus;
+    std::unique_ptr<CpreviewDlg> dlg;
+};
