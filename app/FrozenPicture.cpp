@@ -1,5 +1,7 @@
 #include "app/FrozenPicture.h"
 
+#include "platform/media/FrameFit.h"
+
 #include <QPainter>
 
 FrozenPicture::FrozenPicture(QWidget* parent) : QWidget(parent) {
@@ -30,8 +32,6 @@ void FrozenPicture::paintEvent(QPaintEvent*) {
     }
     // The window changed size since: the held frame fits, its proportions kept.
     painter.fillRect(rect(), Qt::black);
-    QRect target(QPoint(0, 0), shown.scaled(size(), Qt::KeepAspectRatio));
-    target.moveCenter(rect().center());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(target, m_frame);
+    painter.drawPixmap(platform::media::fitFrame(shown, size()), m_frame);
 }
