@@ -51,6 +51,11 @@ def log(text):
 def check(condition, message):
     if not condition:
         raise CheckFailed(message)
+    passed(message)
+
+
+def passed(message):
+    """Says what the waits before it (which raise when it does not hold) have shown."""
     log("ok: " + message)
 
 
@@ -323,7 +328,7 @@ class RealPathRun:
         for mode in (3, 4, 0):
             self.key("c")
             wait_device("brightness", mode)
-        check(True, "Color image (key and click) cycled the device's brightness 1..4 and 0")
+        passed("Color image (key and click) cycled the device's brightness 1..4 and 0")
         for press, (value, picture) in enumerate(((1, harness.HAND_R), (0, harness.HAND_L))):
             streams = len(log_lines("STREAMON"))
             if press == 0:
@@ -334,8 +339,8 @@ class RealPathRun:
             self.wait_hand_shown(picture)
             waited_for(lambda: len(log_lines("STREAMON")) > streams, FOLLOW_DEADLINE,
                        "a new STREAMON after the rotation")
-            check(True, "Rotate (%s) wrote backlight %d with a preview restart" %
-                  ("key" if press == 0 else "click", value))
+            passed("Rotate (%s) wrote backlight %d with a preview restart" %
+                   ("key" if press == 0 else "click", value))
         self.check_live("after the rotations")
 
     def check_device_zoom(self, step):
@@ -411,7 +416,7 @@ class RealPathRun:
         frames = frames_sent()
         waited_for(lambda: frames_sent() > frames + 30, LIVE_DEADLINE,
                    "the device to stream (%s)" % name)
-        check(True, "%s: the live picture shows between the masks" % name)
+        passed("%s: the live picture shows between the masks" % name)
 
     def check_reading_aids(self):
         """Saturation 10 and hue 30 at the arrival: black mask rows and red line rows."""
@@ -492,7 +497,7 @@ class RealPathRun:
         check(len(log_lines("SET_CUR")) == writes, "locked: M, C, R and a click wrote nothing")
         rig_helper("rig-set", "zoom", str((zoom + 2) % 7))
         self.wait_zoom_shown((zoom + 2) % 7, disabled=True)
-        check(True, "locked: the zoom picture still follows the device")
+        passed("locked: the zoom picture still follows the device")
 
     def check_list_devices(self):
         """What `--list-devices` tells support about the real camera, while the viewer
@@ -586,7 +591,7 @@ def run_reports(steps):
         steps.check_live("plugged")
         steps.wait_zoom_shown(3)
         check(device_value("zoom") == 0x13, "uvcvideo reads the start value 0x13 back as 19")
-        check(True, "the start zoom 0x13 shows as step 3 (8x)")
+        passed("the start zoom 0x13 shows as step 3 (8x)")
     steps.step("a start zoom of 0x13", start_value)
     steps.step("--list-devices on the real node", steps.check_list_devices)
 
