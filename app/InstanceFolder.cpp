@@ -2,18 +2,68 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+Q_LOGGING_CATEGORY(lcInstanceFolder, "tavelin.instance", QtInfoMsg)
+
 namespace {
+
+QString ownName() {
+    return QStringLiteral("tavelin-%1").arg(::geteuid());
+}
+
+QString errnoText() {
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
 
 bool isOwnSocket(const QByteArray& native) {
     struct stat info {};
     return ::lstat(native.constData(), &info) == 0 && S_ISSOCK(info.st_mode) &&
            info.st_uid == ::geteuid();
+}
+
+// Makes the folder, and each missing one above it, with mode 0700 as a cache folder is made.
+bool makePath(const QString& path) {
+    const QString parent = QFileInfo(path).path();
+    if (parent != path && !QFileInfo::exists(parent) && !makePath(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(path).constData(), S_IRWXU) == 0 || errno == EEXIST;
+}
+
+// True when path is now a private folder of this user's, made when nothing was there.
+bool claimFolder(const QString& path, QString* why) {
+    const QByteArray native = QFile::encodeName(path);
+    int made = ::mkdir(native.constData(), S_IRWXU);
+    if (made != 0 && errno == EEXIST && isOwnSocket(native)) {
+        // Earlier versions listened at this very path; their socket would lock every later
+        // start out. Only a socket of this user's goes: a file or link is never touched.
+        ::unlink(native.constData());
+        made = ::mkdir(native.constData(), S_IRWXU);
+    }
+    if (made != 0 && errno != EEXIST) {
+        *why = QStringLiteral("cannot make %1: %2").arg(path, errnoText());
+        return false;
+    }
+    if (!InstanceFolder::isPrivate(path)) {
+        *why =
+            QStringLiteral("%1 is not a private folder of this user; it is left alone").arg(path);
+        return false;
+    }
+    return true;
+}
+
+QString homeFolder() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(home))
+        return home;
+    const passwd* entry = ::getpwuid(::geteuid());
+    return entry && entry->pw_dir ? QFile::decodeName(entry->pw_dir) : QString();
 }
 
 } // namespace
@@ -26,30 +76,43 @@ bool InstanceFolder::isPrivate(const QString& path) {
            ::access(native.constData(), W_OK | X_OK) == 0;
 }
 
+QString InstanceFolder::cacheHome() {
+    const QString configured = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (QDir::isAbsolutePath(configured))
+        return QDir::cleanPath(configured);
+    const QString home = homeFolder();
+    return home.isEmpty() ? QString() : QDir::cleanPath(home + QStringLiteral("/.cache"));
+}
+
 QString InstanceFolder::find(QString* why) {
     const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtimeDir) && isPrivate(runtimeDir))
+    if (QDir::isAbsolutePath(runtimeDir) && isPrivate(runtimeDir)) {
+        qCDebug(lcInstanceFolder) << "single-instance folder:" << runtimeDir;
         return runtimeDir;
-    const QString own = QDir::tempPath() + QStringLiteral("/tavelin-%1").arg(::geteuid());
-    const QByteArray native = QFile::encodeName(own);
-    int made = ::mkdir(native.constData(), S_IRWXU);
-    if (made != 0 && errno == EEXIST && isOwnSocket(native)) {
-        // Earlier versions listened at this very path; their socket would lock every later
-        // start out. Only a socket of this user's goes: a file or link is never touched.
-        ::unlink(native.constData());
-        made = ::mkdir(native.constData(), S_IRWXU);
     }
-    if (made != 0 && errno != EEXIST) {
-        if (why)
-            *why = QStringLiteral("cannot make %1: %2")
-                       .arg(own, QString::fromLocal8Bit(std::strerror(errno)));
-        return {};
+    QString tempWhy;
+    const QString temp = QDir::tempPath() + QLatin1Char('/') + ownName();
+    if (claimFolder(temp, &tempWhy)) {
+        qCDebug(lcInstanceFolder) << "single-instance folder:" << temp
+                                  << "($XDG_RUNTIME_DIR is not a private folder of this user)";
+        return temp;
     }
-    if (!isPrivate(own)) {
-        if (why)
-            *why = QStringLiteral("%1 is not a private folder of this user; refusing to use it")
-                       .arg(own);
-        return {};
+    // Anyone may make that name in a shared temporary folder first; the user's own cache
+    // folder is out of their reach. Each start of this user sees the same place taken, so
+    // all of them meet here.
+    QString cacheWhy;
+    const QString cache = cacheHome();
+    const QString own = cache.isEmpty() ? QString() : cache + QLatin1Char('/') + ownName();
+    if (cache.isEmpty())
+        cacheWhy = QStringLiteral("there is no home folder");
+    else if (!makePath(cache))
+        cacheWhy = QStringLiteral("cannot make %1: %2").arg(cache, errnoText());
+    else if (claimFolder(own, &cacheWhy)) {
+        qCInfo(lcInstanceFolder).noquote()
+            << QStringLiteral("single-instance folder: %1, because %2").arg(own, tempWhy);
+        return own;
     }
-    return own;
+    if (why)
+        *why = QStringLiteral("%1; %2").arg(tempWhy, cacheWhy);
+    return {};
 }

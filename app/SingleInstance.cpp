@@ -31,20 +31,25 @@ bool peerIsThisUser(qintptr fd) {
 
 } // namespace
 
+SingleInstance::SingleInstance(QObject* parent) : SingleInstance(QString(), parent) {
+    m_serverPath = defaultServerPath(&m_error);
+}
+
 SingleInstance::SingleInstance(QString serverPath, QObject* parent)
     : QObject(parent), m_serverPath(std::move(serverPath)) {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::serveConnection);
 }
 
-QString SingleInstance::defaultServerPath() {
-    const QString folder = InstanceFolder::find();
+QString SingleInstance::defaultServerPath(QString* why) {
+    const QString folder = InstanceFolder::find(why);
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/tavelin-instance");
 }
 
 SingleInstance::Claim SingleInstance::claim() {
     if (m_serverPath.isEmpty()) {
-        InstanceFolder::find(&m_error);
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("no folder for the single-instance socket");
         return Claim::Failed;
     }
     std::unique_ptr<QLocalSocket> running;

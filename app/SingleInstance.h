@@ -19,11 +19,14 @@ public:
         Failed,      // neither: no socket, or a viewer that does not answer (error() says why)
     };
 
+    // The socket in the private folder of InstanceFolder, looked for once.
+    explicit SingleInstance(QObject* parent = nullptr);
     // serverPath: the socket's full path; empty when no private folder could be had.
-    explicit SingleInstance(QString serverPath = defaultServerPath(), QObject* parent = nullptr);
+    explicit SingleInstance(QString serverPath, QObject* parent = nullptr);
 
-    // "tavelin-instance" in the private folder of InstanceFolder; empty when there is none.
-    static QString defaultServerPath();
+    // "tavelin-instance" in the private folder of InstanceFolder; empty when there is none,
+    // with why set.
+    static QString defaultServerPath(QString* why = nullptr);
 
     Claim claim();
     QString error() const { return m_error; }

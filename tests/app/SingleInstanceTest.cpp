@@ -2,6 +2,8 @@
 
 #include "app/SingleInstance.h"
 
+#include "app/InstanceFolder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <vector>
@@ -27,21 +31,36 @@
 
 namespace {
 
-// Each test gets its own XDG_RUNTIME_DIR, as each whole-program test does.
+// An environment variable set for one scope, as it was before afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedEnv() {
+        if (m_had)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_saved;
+};
+
+// Each test gets its own XDG_RUNTIME_DIR, as each whole-program test does, and its own
+// temporary and cache folders, so that no test reaches the real ones.
 class SingleInstanceTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(runtimeDir.isValid());
-        m_savedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
-        m_hadRuntimeDir = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toUtf8());
-    }
-    void TearDown() override {
-        if (m_hadRuntimeDir) {
-            qputenv("XDG_RUNTIME_DIR", m_savedRuntimeDir);
-        } else {
-            qunsetenv("XDG_RUNTIME_DIR");
-        }
+        ASSERT_TRUE(tempDir.isValid());
+        ASSERT_TRUE(cacheDir.isValid());
     }
 
     // A second start, run on its own thread because it blocks while the first one answers.
@@ -62,24 +81,45 @@ protected:
     }
 
     QString serverPath() const { return runtimeDir.filePath(QStringLiteral("tavelin-instance")); }
+    QString ownName() const { return QStringLiteral("tavelin-%1").arg(geteuid()); }
+    // The private folders in the temporary folder and in the cache folder.
+    QString inTemp() const { return tempDir.filePath(ownName()); }
+    QString inCache() const { return cacheDir.filePath(ownName()); }
 
     QTemporaryDir runtimeDir;
-
-private:
-    QByteArray m_savedRuntimeDir;
-    bool m_hadRuntimeDir = false;
+    QTemporaryDir tempDir;
+    QTemporaryDir cacheDir;
+    const ScopedEnv runtimeEnv{"XDG_RUNTIME_DIR", runtimeDir.path().toUtf8()};
+    const ScopedEnv tempEnv{"TMPDIR", tempDir.path().toUtf8()};
+    const ScopedEnv cacheEnv{"XDG_CACHE_HOME", cacheDir.path().toUtf8()};
 };
+
+// A socket bound at path and left there, as a crashed viewer or an earlier version leaves it.
+void bindSocketAt(const QString& where) {
+    const QByteArray path = QFile::encodeName(where);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(path.size()), sizeof(address.sun_path));
+    std::copy(path.begin(), path.end(), address.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+}
+
+struct stat statOf(const QString& path) {
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info;
+}
 
 TEST_F(SingleInstanceTest, SocketLivesInTheRuntimeDirOrInAPrivateFolderOfTheUser) {
     EXPECT_EQ(SingleInstance::defaultServerPath(), serverPath());
-    QTemporaryDir temp;
-    const QByteArray savedTemp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temp.path().toUtf8());
-    const QString own = temp.filePath(QStringLiteral("tavelin-%1").arg(geteuid()));
-    const QString open = temp.filePath("open");
+    const QString own = inTemp();
+    const QString open = tempDir.filePath("open");
     ASSERT_TRUE(QDir().mkpath(open));
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
-    const QString link = temp.filePath("link");
+    const QString link = tempDir.filePath("link");
     ASSERT_EQ(::symlink(QFile::encodeName(runtimeDir.path()).constData(),
                         QFile::encodeName(link).constData()),
               0);
@@ -88,45 +128,137 @@ TEST_F(SingleInstanceTest, SocketLivesInTheRuntimeDirOrInAPrivateFolderOfTheUser
         qputenv("XDG_RUNTIME_DIR", unusable.toUtf8());
         EXPECT_EQ(SingleInstance::defaultServerPath(), own + "/tavelin-instance")
             << unusable.toStdString();
-        struct stat info {};
-        ASSERT_EQ(::lstat(QFile::encodeName(own).constData(), &info), 0);
+        const struct stat info = statOf(own);
         EXPECT_TRUE(S_ISDIR(info.st_mode));
         EXPECT_EQ(info.st_mode & 0777, 0700u);
     }
     // A socket of ours at that place, as earlier versions left there, gives way to the folder.
     ASSERT_TRUE(QDir(own).removeRecursively());
-    {
-        const QByteArray path = QFile::encodeName(own);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::copy(path.begin(), path.end(), address.sun_path);
-        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-        ::close(fd);
-    }
+    bindSocketAt(own);
     qputenv("XDG_RUNTIME_DIR", "");
     EXPECT_EQ(SingleInstance::defaultServerPath(), own + "/tavelin-instance");
     EXPECT_TRUE(QFileInfo(own).isDir());
-    // A plain file there is not ours to remove: refused, and kept.
-    ASSERT_TRUE(QDir(own).removeRecursively());
-    {
-        QFile file(own);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(QFileInfo::exists(inCache())) << "the cache folder is only the second choice";
+}
+
+// Whatever another user (or an accident) put at the place in the temporary folder is left
+// as it is, and the viewer lives in the user's own cache folder instead.
+TEST_F(SingleInstanceTest, APlaceTakenInTheTemporaryFolderSendsTheViewerToTheCacheFolder) {
+    qputenv("XDG_RUNTIME_DIR", "");
+    const QString own = inTemp();
+    const bool root = ::geteuid() == 0;
+    struct Taken {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Taken> cases{
+        {"a folder anyone may write to",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(own));
+             ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0777), 0);
+         }},
+        {"a folder of ours others may enter and write to",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(own));
+             ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0775), 0);
+         }},
+        {"a link to a private folder of ours",
+         [&] {
+             ASSERT_EQ(::symlink(QFile::encodeName(runtimeDir.path()).constData(),
+                                 QFile::encodeName(own).constData()),
+                       0);
+         }},
+        {"a plain file",
+         [&] {
+             QFile file(own);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(own).constData(), 0600), 0); }},
+        {"a folder of another user",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(own));
+             ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0700), 0);
+             ASSERT_EQ(::chown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+         }},
+        {"a socket of another user",
+         [&] {
+             bindSocketAt(own);
+             ASSERT_EQ(::lchown(QFile::encodeName(own).constData(), 65534, 65534), 0);
+         }},
+    };
+    for (const Taken& taken : cases) {
+        SCOPED_TRACE(taken.what);
+        if (!root && std::strstr(taken.what, "another user"))
+            continue; // only root can make something of another user's
+        ASSERT_NO_FATAL_FAILURE(taken.make());
+        const struct stat before = statOf(own);
+        QString why;
+        EXPECT_EQ(SingleInstance::defaultServerPath(&why), inCache() + "/tavelin-instance")
+            << why.toStdString();
+        const struct stat after = statOf(own);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(statOf(inCache()).st_mode & 07777, 0700u);
+        // The same environment comes to the same folder again, so two starts meet.
+        EXPECT_EQ(SingleInstance::defaultServerPath(), inCache() + "/tavelin-instance");
+        QFile::remove(own);
+        QDir(own).removeRecursively();
+        ASSERT_FALSE(QFileInfo::exists(own) || QFileInfo(own).isSymLink());
+        ASSERT_TRUE(QDir(inCache()).removeRecursively());
     }
-    EXPECT_EQ(SingleInstance::defaultServerPath(), QString());
-    EXPECT_TRUE(QFileInfo(own).isFile());
-    ASSERT_TRUE(QFile::remove(own));
-    ASSERT_EQ(SingleInstance::defaultServerPath(), own + "/tavelin-instance");
-    // Another user's folder at that place (or one anybody may write to) is refused.
-    ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0777), 0);
+}
+
+TEST_F(SingleInstanceTest, InTheCacheFolderASecondStartFindsTheFirst) {
+    qputenv("XDG_RUNTIME_DIR", "");
+    ASSERT_TRUE(QDir().mkpath(inTemp()));
+    ASSERT_EQ(::chmod(QFile::encodeName(inTemp()).constData(), 0777), 0);
+    SingleInstance first;
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First) << first.error().toStdString();
+    EXPECT_TRUE(QFileInfo(inCache() + "/tavelin-instance").exists());
+    EXPECT_EQ(claimFromAnotherThread(), SingleInstance::Claim::AnotherRuns);
+    EXPECT_TRUE(raised.count() == 1 || raised.wait(5000));
+    EXPECT_TRUE(QDir(inTemp()).isEmpty()) << "nothing is put into the folder others may write to";
+}
+
+TEST_F(SingleInstanceTest, TheCacheFolderIsXdgCacheHomeWhenAbsoluteElseInTheHomeFolder) {
+    QTemporaryDir home;
+    const ScopedEnv homeEnv("HOME", home.path().toUtf8());
+    const QString dotCache = home.filePath(".cache");
+    for (const char* configured : {"", "relative/cache", "cache"}) {
+        qputenv("XDG_CACHE_HOME", configured);
+        EXPECT_EQ(InstanceFolder::cacheHome(), dotCache) << configured;
+    }
+    qputenv("XDG_CACHE_HOME", cacheDir.path().toUtf8() + "/deeper/cache/");
+    EXPECT_EQ(InstanceFolder::cacheHome(), cacheDir.filePath("deeper/cache"));
+    // A cache folder that does not exist yet is made private, each folder on the way too.
+    qputenv("XDG_RUNTIME_DIR", "");
+    ASSERT_TRUE(QDir().mkpath(inTemp()));
+    ASSERT_EQ(::chmod(QFile::encodeName(inTemp()).constData(), 0777), 0);
+    EXPECT_EQ(SingleInstance::defaultServerPath(),
+              cacheDir.filePath("deeper/cache/" + ownName() + "/tavelin-instance"));
+    for (const char* made : {"deeper", "deeper/cache"})
+        EXPECT_EQ(statOf(cacheDir.filePath(made)).st_mode & 0777, 0700u) << made;
+}
+
+TEST_F(SingleInstanceTest, WhenBothPlacesAreTakenTheStartIsRefusedAndSaysWhy) {
+    qputenv("XDG_RUNTIME_DIR", "");
+    for (const QString& folder : {inTemp(), inCache()}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    }
     EXPECT_EQ(SingleInstance::defaultServerPath(), QString());
     SingleInstance refused;
     EXPECT_EQ(refused.claim(), SingleInstance::Claim::Failed);
-    EXPECT_NE(refused.error().indexOf("not a private folder"), -1) << refused.error().toStdString();
-    if (savedTemp.isEmpty())
-        qunsetenv("TMPDIR");
-    else
-        qputenv("TMPDIR", savedTemp);
+    for (const QString& folder : {inTemp(), inCache()})
+        EXPECT_NE(refused.error().indexOf(folder + " is not a private folder"), -1)
+            << refused.error().toStdString();
+    // A cache folder that cannot be made at all is said as such.
+    qputenv("XDG_CACHE_HOME", "/proc/no/cache");
+    SingleInstance unmade;
+    EXPECT_EQ(unmade.claim(), SingleInstance::Claim::Failed);
+    EXPECT_NE(unmade.error().indexOf("cannot make /proc/no"), -1) << unmade.error().toStdString();
 }
 
 TEST_F(SingleInstanceTest, AFileAtTheSocketsPlaceIsLeftAloneAndSaid) {

@@ -4,6 +4,7 @@ spaces and shell characters is handed to the opener as one argument, never to a 
 
 import os
 import shutil
+import socket
 import stat
 import time
 import unittest
@@ -26,7 +27,8 @@ class Security(harness.SimulatedTestCase):
         temp = os.path.join(self.session.root, "tmp")
         os.mkdir(temp)
         own = os.path.join(temp, "tavelin-%d" % os.geteuid())
-        env = {"XDG_RUNTIME_DIR": "", "TMPDIR": temp}
+        env = {"XDG_RUNTIME_DIR": "", "TMPDIR": temp,
+               "XDG_CACHE_HOME": os.path.join(self.session.root, "cache")}
         self.start_viewer_session(plugged=False, env=env)
         info = os.lstat(own)
         self.assertTrue(stat.S_ISDIR(info.st_mode))
@@ -38,13 +40,77 @@ class Security(harness.SimulatedTestCase):
         second = self.session.start_viewer("--simulate", env=env)
         self.assertEqual(second.wait(DEADLINE), 0, second.stderr())
 
-    def test_a_folder_anyone_may_write_to_is_refused_with_a_clear_message(self):
+    def test_a_place_taken_in_the_temporary_folder_sends_the_instance_home(self):
+        """Whatever another local user put at tavelin-<uid> first is left alone; the viewer
+        starts all the same, from the user's own cache folder, and says so; a second start
+        with the same environment finds it there."""
+        nobody = 65534
+        root = os.geteuid() == 0
+
+        def open_folder(path):
+            os.mkdir(path)
+            os.chmod(path, 0o777)
+
+        def foreign_folder(path):
+            os.mkdir(path, 0o700)
+            os.chown(path, nobody, nobody)
+
+        def link(path):
+            target = os.path.join(os.path.dirname(path), "target")
+            os.mkdir(target, 0o700)
+            os.symlink(target, path)
+
+        def foreign_socket(path):
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+                s.bind(path)
+            os.lchown(path, nobody, nobody)
+
+        cases = [("a folder anyone may write to", open_folder, False),
+                 ("a folder of another user", foreign_folder, True),
+                 ("a link", link, False),
+                 ("a socket of another user", foreign_socket, True)]
+        for number, (what, make, needs_root) in enumerate(cases):
+            with self.subTest(what):
+                if needs_root and not root:
+                    self.skipTest("only root can make something of another user's")
+                temp = os.path.join(self.session.root, "tmp%d" % number)
+                cache = os.path.join(self.session.root, "cache%d" % number)
+                os.mkdir(temp)
+                taken = os.path.join(temp, "tavelin-%d" % os.geteuid())
+                make(taken)
+                before = os.lstat(taken)
+                env = {"XDG_RUNTIME_DIR": "", "TMPDIR": temp, "XDG_CACHE_HOME": cache}
+                self.start_viewer_session(plugged=False, env=env)
+                home = os.path.join(cache, "tavelin-%d" % os.geteuid())
+                info = os.lstat(home)
+                self.assertTrue(stat.S_ISDIR(info.st_mode))
+                self.assertEqual(stat.S_IMODE(info.st_mode), 0o700)
+                self.assertTrue(stat.S_ISSOCK(
+                    os.lstat(os.path.join(home, "tavelin-instance")).st_mode))
+                after = os.lstat(taken)
+                self.assertEqual((after.st_ino, after.st_mode, after.st_uid),
+                                 (before.st_ino, before.st_mode, before.st_uid))
+                said = self.viewer.stderr()
+                self.assertIn("single-instance folder: %s, because %s is not a private folder"
+                              % (home, taken), said)
+                second = self.session.start_viewer("--simulate", env=env)
+                self.assertEqual(second.wait(DEADLINE), 0, second.stderr())
+                self.assertEqual(self.session.window_ids(harness.MAIN_TITLE), [self.wid])
+                self.control.close()
+                self.viewer.process.terminate()
+                self.assertEqual(self.viewer.wait(DEADLINE), 0)
+                harness.wait_for(lambda: self.session.window_ids(harness.MAIN_TITLE) == [],
+                                 DEADLINE, "the window to go")
+
+    def test_with_no_private_place_at_all_the_start_is_refused_with_a_clear_message(self):
         temp = os.path.join(self.session.root, "tmp")
-        own = os.path.join(temp, "tavelin-%d" % os.geteuid())
-        os.makedirs(own)
-        os.chmod(own, 0o777)  # as another local user could have made it
-        viewer = self.session.start_viewer("--simulate", env={"XDG_RUNTIME_DIR": "",
-                                                              "TMPDIR": temp})
+        cache = os.path.join(self.session.root, "cache")
+        for folder in (temp, cache):
+            own = os.path.join(folder, "tavelin-%d" % os.geteuid())
+            os.makedirs(own)
+            os.chmod(own, 0o777)  # as another local user could have made it
+        viewer = self.session.start_viewer("--simulate", env={
+            "XDG_RUNTIME_DIR": "", "TMPDIR": temp, "XDG_CACHE_HOME": cache})
         self.assertEqual(viewer.wait(DEADLINE), 1)
         self.assertIn("not a private folder", viewer.stderr())
         self.assertEqual(self.session.window_ids(harness.MAIN_TITLE), [])
