@@ -13,6 +13,37 @@ namespace {
 using platform::CaptureDevice;
 using platform::media::VideoFormat;
 
+// Labels, identities and nodes come from devices and their drivers: a control character in
+// one would split a line of the report or drive the terminal that shows it. C-style escapes,
+// the backslash too so that the escaped text reads back one way; all other text stays.
+QString printable(const std::string& raw) {
+    QString out;
+    for (const char32_t c : QString::fromStdString(raw).toUcs4()) {
+        switch (c) {
+        case U'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case U'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case U'\r':
+            out += QStringLiteral("\\r");
+            break;
+        case U'\t':
+            out += QStringLiteral("\\t");
+            break;
+        default:
+            if (QChar::category(c) != QChar::Other_Control)
+                out += QString::fromUcs4(&c, 1);
+            else if (c < 0x80)
+                out += QStringLiteral("\\x%1").arg(static_cast<uint>(c), 2, 16, QLatin1Char('0'));
+            else
+                out += QStringLiteral("\\u%1").arg(static_cast<uint>(c), 4, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
+}
+
 bool isMagnifier(const CaptureDevice& device) {
     return device.identity.find("vid_2a3b") != std::string::npos &&
            device.identity.find("pid_407f") != std::string::npos;
@@ -91,12 +122,10 @@ QString DeviceReport::text() const {
         out << QStringLiteral("listing: ") << end << '\n';
     for (const CaptureDevice& device : listing.devices) {
         const bool video = device.kind == CaptureDevice::Kind::Video;
-        out << '\n'
-            << (video ? "video: " : "sound: ") << QString::fromStdString(device.label) << '\n';
-        out << QStringLiteral("  identity:    ") << QString::fromStdString(device.identity) << '\n';
+        out << '\n' << (video ? "video: " : "sound: ") << printable(device.label) << '\n';
+        out << QStringLiteral("  identity:    ") << printable(device.identity) << '\n';
         out << QStringLiteral("  node:        ")
-            << (device.node.empty() ? QStringLiteral("(simulated)")
-                                    : QString::fromStdString(device.node))
+            << (device.node.empty() ? QStringLiteral("(simulated)") : printable(device.node))
             << '\n';
         out << QStringLiteral("  magnifier:   ") << (isMagnifier(device) ? "yes" : "no") << '\n';
         if (video && !device.node.empty())

@@ -102,4 +102,60 @@ TEST(DeviceReport, AnUnreadableValueIsSaidSoAndAnEmptyBusListsNothing) {
             << qPrintable(report);
 }
 
+// A bus that lists what the test gives it, as udev would hand over a device's own strings.
+class ListedBus : public platform::DeviceBus {
+public:
+    explicit ListedBus(std::vector<platform::CaptureDevice> devices)
+        : m_devices(std::move(devices)) {}
+    std::vector<platform::CaptureDevice> devices() const override { return m_devices; }
+    std::unique_ptr<platform::DeviceWatch> watch() override { return nullptr; }
+
+private:
+    std::vector<platform::CaptureDevice> m_devices;
+};
+
+TEST(DeviceReport, DeviceStringsCannotSplitALineOrDriveTheTerminal) {
+    struct Case {
+        const char* raw;
+        const char* shown;
+    };
+    const std::vector<Case> cases{
+        {"Cam\nidentity:    usb#vid_2a3b&pid_407f#fake",
+         "Cam\\nidentity:    usb#vid_2a3b&pid_407f#fake"},
+        {"\x1b[2J\x1b[Hcleared", "\\x1b[2J\\x1b[Hcleared"},
+        {"\x1b]0;title\x07", "\\x1b]0;title\\x07"},
+        {"back\rspace\ttab\x7f\x01", "back\\rspace\\ttab\\x7f\\x01"},
+        {"C:\\x1b is no escape", "C:\\\\x1b is no escape"},
+        {"\xc2\x9b"
+         "2J",
+         "\\u009b2J"}, // the 8-bit CSI, as UTF-8
+        {"Lupe f\xc3\xbcr Gr\xc3\xb6\xc3\x9f"
+         "e \xe2\x80\x94 \xe6\x94\xbe\xe5\xa4\xa7",
+         "Lupe f\xc3\xbcr Gr\xc3\xb6\xc3\x9f"
+         "e \xe2\x80\x94 \xe6\x94\xbe\xe5\xa4\xa7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        platform::CaptureDevice sound;
+        sound.kind = platform::CaptureDevice::Kind::Audio;
+        sound.label = c.raw;
+        sound.identity = std::string("usb#vid_1234&pid_5678#") + c.raw + "#audio-index0";
+        sound.node = std::string("hw:") + c.raw;
+        const ListedBus bus({sound});
+        const QString report = DeviceReport(bus).text();
+        const QString shown = QString::fromUtf8(c.shown);
+        const QStringList block = blockOf(report, QStringLiteral("sound: ") + shown);
+        ASSERT_EQ(block.size(), 3) << qPrintable(report);
+        EXPECT_EQ(block[0], QStringLiteral("identity: usb#vid_1234&pid_5678#%1#audio-index0")
+                                .arg(shown)
+                                .simplified());
+        EXPECT_EQ(block[1], (QStringLiteral("node: hw:") + shown).simplified());
+        // One line per field, and nothing a terminal would act on.
+        EXPECT_EQ(report.count(QLatin1Char('\n')), 6) << qPrintable(report);
+        for (const QChar ch : report)
+            EXPECT_TRUE(ch == QLatin1Char('\n') || ch.category() != QChar::Other_Control)
+                << "control character " << int(ch.unicode());
+    }
+}
+
 } // namespace
