@@ -18,7 +18,10 @@ ListingEnd worse(ListingEnd a, ListingEnd b) {
 
 ListingEnd collect(udev* context, const char* subsystem, Entries& into) {
     UdevEnumeratePtr enumerate(udev_enumerate_new(context));
+    // Only devices udev has finished with: one still in its rules may not have the
+    // permissions that let this user open it yet, and its own "add" event follows.
     if (!enumerate || udev_enumerate_add_match_subsystem(enumerate.get(), subsystem) < 0 ||
+        udev_enumerate_add_match_is_initialized(enumerate.get()) < 0 ||
         udev_enumerate_scan_devices(enumerate.get()) < 0)
         return ListingEnd::EnumerationFailed;
     ListingEnd end = ListingEnd::Complete;

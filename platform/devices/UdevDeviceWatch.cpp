@@ -51,6 +51,10 @@ void UdevDeviceWatch::onEvent(udev_device* device) {
     if (!action || !syspath || !isCaptureSubsystem(udev_device_get_subsystem(device)))
         return;
     if (std::strcmp(action, "add") == 0) {
+        // The "udev" source sends only what its rules are done with; the check keeps that
+        // true whatever feeds this monitor.
+        if (udev_device_get_is_initialized(device) <= 0)
+            return;
         auto capture = captureDeviceFromUdev(device);
         if (!capture || m_identityBySyspath.count(syspath))
             return;
