@@ -80,6 +80,10 @@ std::vector<VideoFormat> V4l2CaptureBackend::formats() {
 VideoFormat V4l2CaptureBackend::current() {
     if (m_chosen)
         return *m_chosen;
+    const std::vector<VideoFormat> offered = formats();
+    for (const VideoFormat& f : offered)
+        if (f.subtype == MEDIASUBTYPE_MJPG)
+            return f;
     v4l2::Format now;
     if (m_formats.current(now).ok()) {
         const auto subtype = subtypeOf(now.fourcc);
@@ -88,7 +92,7 @@ VideoFormat V4l2CaptureBackend::current() {
             return {*subtype, static_cast<LONG>(now.width), static_cast<LONG>(now.height),
                     sensibleInterval(interval)};
     }
-    const auto offered = formats(); // the node is set to a format we do not stream
+    // The node is set to a format we do not stream.
     return offered.empty() ? VideoFormat{} : offered.front();
 }
 

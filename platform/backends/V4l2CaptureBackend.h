@@ -19,6 +19,9 @@ public:
                                 v4l2::Syscalls& syscalls = v4l2::SystemSyscalls::instance());
 
     std::vector<VideoFormat> formats() override;
+    // Until one is chosen: the device's first MJPEG format, whatever another program left the
+    // node set to (USB 2.0 carries 720p at speed only compressed); for a device without MJPEG,
+    // what the node is set to.
     VideoFormat current() override;
     void choose(const VideoFormat& format) override { m_chosen = format; }
 
@@ -36,7 +39,7 @@ private:
     v4l2::VideoNode m_node;
     v4l2::CameraControls m_controls{m_node};
     v4l2::FormatList m_formats{m_node};
-    std::optional<VideoFormat> m_chosen; // until chosen, what the node is set to
+    std::optional<VideoFormat> m_chosen;
 };
 
 } // namespace platform::media

@@ -1,5 +1,5 @@
 // A real camera's formats as the capture filter offers them, from a fake node: which formats
-// are kept and which frame intervals are believed.
+// are kept, which frame intervals are believed and which one is current.
 #include "platform/backends/V4l2CaptureBackend.h"
 #include "tests/platform/v4l2/FakeDevice.h"
 
@@ -58,16 +58,48 @@ TEST_F(V4l2CaptureBackendTest, KeepsOnlyFramesAndIntervalsARealCameraHas) {
     }
 }
 
-TEST_F(V4l2CaptureBackendTest, CurrentIsWhatTheNodeIsSetToUntilOneIsChosen) {
-    device.formats = FakeDevice::uvcFormats();
-    device.currentFourcc = V4L2_PIX_FMT_YUYV;
-    device.currentWidth = 640;
-    device.currentHeight = 480;
-    device.currentInterval = {1, 30};
-    EXPECT_EQ(backend.current(), (VideoFormat{MEDIASUBTYPE_YUY2, 640, 480, {1, 30}}));
-    const VideoFormat chosen{MEDIASUBTYPE_MJPG, 1280, 720, {1, 60}};
-    backend.choose(chosen);
-    EXPECT_EQ(backend.current(), chosen);
+TEST_F(V4l2CaptureBackendTest, CurrentIsTheFirstMjpgFormatWhateverTheNodeWasLeftIn) {
+    using v4l2::test::FakeFormat;
+    const FakeFormat yuyv{V4L2_PIX_FMT_YUYV, {{640, 480, {{1, 30}}}, {1280, 720, {{1, 10}}}}};
+    const FakeFormat mjpg{V4L2_PIX_FMT_MJPEG, {{640, 480, {{1, 30}}}, {1280, 720, {{1, 30}}}}};
+    struct Case {
+        const char* name;
+        std::vector<FakeFormat> listed;
+        uint32_t leftFourcc; // what another program set the node to
+        VideoFormat current;
+    };
+    const Case cases[] = {
+        {"the magnifier, left in YUYV 640x480",
+         FakeDevice::uvcFormats(),
+         V4L2_PIX_FMT_YUYV,
+         {MEDIASUBTYPE_MJPG, 1280, 720, {1, 60}}},
+        {"a camera that lists YUYV first",
+         {yuyv, mjpg},
+         V4L2_PIX_FMT_YUYV,
+         {MEDIASUBTYPE_MJPG, 640, 480, {1, 30}}},
+        {"a camera without MJPG keeps the node's format",
+         {yuyv},
+         V4L2_PIX_FMT_YUYV,
+         {MEDIASUBTYPE_YUY2, 640, 480, {1, 30}}},
+        {"left in a format we do not stream, without MJPG",
+         {yuyv},
+         V4L2_PIX_FMT_H264,
+         {MEDIASUBTYPE_YUY2, 640, 480, {1, 30}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDevice node;
+        node.formats = c.listed;
+        node.currentFourcc = c.leftFourcc;
+        node.currentWidth = 640;
+        node.currentHeight = 480;
+        node.currentInterval = {1, 30};
+        V4l2CaptureBackend camera{"/dev/video0", node};
+        EXPECT_EQ(camera.current(), c.current);
+        const VideoFormat chosen{MEDIASUBTYPE_YUY2, 640, 480, {1, 30}};
+        camera.choose(chosen);
+        EXPECT_EQ(camera.current(), chosen) << "a chosen format is kept";
+    }
 }
 
 } // namespace
