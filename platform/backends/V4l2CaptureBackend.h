@@ -3,6 +3,7 @@
 // pictures through "v4l2src".
 
 #include "platform/backends/CaptureBackend.h"
+#include "platform/backends/V4l2FailureLog.h"
 #include "platform/v4l2/CameraControls.h"
 #include "platform/v4l2/FormatList.h"
 #include "platform/v4l2/SystemSyscalls.h"
@@ -39,6 +40,7 @@ private:
     v4l2::VideoNode m_node;
     v4l2::CameraControls m_controls{m_node};
     v4l2::FormatList m_formats{m_node};
+    V4l2FailureLog m_log{m_node.path()};
     std::optional<VideoFormat> m_chosen;
 };
 
