@@ -601,8 +601,9 @@ def leave_yuyv_on_node():
 
 def run_reports(steps):
     def start_value():
-        steps.check_live("plugged")
+        waited_for(lambda: log_lines("STREAMON"), LIVE_DEADLINE, "the viewer's stream to start")
         steps.check_streamed("left in YUYV 640x480: ")
+        steps.check_live("plugged")
         steps.wait_zoom_shown(3)
         check(device_value("zoom") == 0x13, "uvcvideo reads the start value 0x13 back as 19")
         passed("the start zoom 0x13 shows as step 3 (8x)")
