@@ -23,6 +23,9 @@ struct GstClockIdUnref {
 struct GErrorFree {
     void operator()(GError* p) const { g_error_free(p); }
 };
+struct GFree {
+    void operator()(gpointer p) const { g_free(p); }
+};
 
 using GstElementPtr = std::unique_ptr<GstElement, GstObjectUnref>;
 using GstPadPtr = std::unique_ptr<GstPad, GstObjectUnref>;
@@ -33,6 +36,7 @@ using GstCapsPtr = std::unique_ptr<GstCaps, GstCapsUnref>;
 using GstSamplePtr = std::unique_ptr<GstSample, GstSampleUnref>;
 using GstClockIdPtr = std::unique_ptr<std::remove_pointer_t<GstClockID>, GstClockIdUnref>;
 using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+using GCharPtr = std::unique_ptr<gchar, GFree>;
 
 // A buffer mapped for as long as this lives; ok() says whether the mapping worked.
 class GstBufferMapping {

@@ -3,8 +3,11 @@
 #include "platform/backends/SourceBin.h"
 #include "platform/backends/V4l2ControlWatch.h"
 
+#include "platform/v4l2/ControlMap.h"
+
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <linux/videodev2.h>
 #include <numeric>
 
@@ -55,6 +58,13 @@ HRESULT statusOf(const v4l2::Result& r) {
     }
 }
 
+std::string controlStep(const char* verb, v4l2::PropertySet set, long property) {
+    const auto id = v4l2::ControlMap::controlId(set, property);
+    char text[48];
+    std::snprintf(text, sizeof text, "%s control 0x%x", verb, id.value_or(0));
+    return text;
+}
+
 } // namespace
 
 V4l2CaptureBackend::V4l2CaptureBackend(std::string nodePath, v4l2::Syscalls& syscalls)
@@ -62,7 +72,9 @@ V4l2CaptureBackend::V4l2CaptureBackend(std::string nodePath, v4l2::Syscalls& sys
 
 std::vector<VideoFormat> V4l2CaptureBackend::formats() {
     std::vector<VideoFormat> out;
-    if (!m_formats.enumerate().ok())
+    const v4l2::Result listed = m_formats.enumerate();
+    m_log.note("listing the capture formats", listed);
+    if (!listed.ok())
         return out;
     for (const auto& f : m_formats.formats()) {
         const auto subtype = subtypeOf(f.fourcc);
@@ -80,22 +92,30 @@ std::vector<VideoFormat> V4l2CaptureBackend::formats() {
 VideoFormat V4l2CaptureBackend::current() {
     if (m_chosen)
         return *m_chosen;
+    const std::vector<VideoFormat> offered = formats();
+    for (const VideoFormat& f : offered)
+        if (f.subtype == MEDIASUBTYPE_MJPG)
+            return f;
     v4l2::Format now;
-    if (m_formats.current(now).ok()) {
+    const v4l2::Result read = m_formats.current(now);
+    m_log.note("reading the current format", read);
+    if (read.ok()) {
         const auto subtype = subtypeOf(now.fourcc);
         const v4l2::Fraction interval = now.intervals.empty() ? v4l2::Fraction{} : now.intervals[0];
         if (subtype && sensibleSize(now.width, now.height))
             return {*subtype, static_cast<LONG>(now.width), static_cast<LONG>(now.height),
                     sensibleInterval(interval)};
     }
-    const auto offered = formats(); // the node is set to a format we do not stream
+    // The node is set to a format we do not stream.
     return offered.empty() ? VideoFormat{} : offered.front();
 }
 
 HRESULT V4l2CaptureBackend::get(v4l2::PropertySet set, long property, LONG& value, LONG& flags) {
     int32_t v = 0;
     long f = 0;
-    const HRESULT hr = statusOf(m_controls.get(set, property, v, f));
+    const v4l2::Result r = m_controls.get(set, property, v, f);
+    m_log.note(controlStep("reading", set, property), r);
+    const HRESULT hr = statusOf(r);
     if (SUCCEEDED(hr)) {
         value = v;
         flags = static_cast<LONG>(f);
@@ -104,12 +124,16 @@ HRESULT V4l2CaptureBackend::get(v4l2::PropertySet set, long property, LONG& valu
 }
 
 HRESULT V4l2CaptureBackend::set(v4l2::PropertySet set, long property, LONG value, LONG flags) {
-    return statusOf(m_controls.set(set, property, value, flags));
+    const v4l2::Result r = m_controls.set(set, property, value, flags);
+    m_log.note(controlStep("writing", set, property), r);
+    return statusOf(r);
 }
 
 HRESULT V4l2CaptureBackend::range(v4l2::PropertySet set, long property, PropertyRange& range) {
     v4l2::Range r;
-    const HRESULT hr = statusOf(m_controls.range(set, property, r));
+    const v4l2::Result queried = m_controls.range(set, property, r);
+    m_log.note(controlStep("querying", set, property), queried);
+    const HRESULT hr = statusOf(queried);
     if (SUCCEEDED(hr))
         range = {r.min, r.max, r.step, r.defaultValue, static_cast<LONG>(r.flags)};
     return hr;

@@ -3,6 +3,7 @@
 // pictures through "v4l2src".
 
 #include "platform/backends/CaptureBackend.h"
+#include "platform/backends/V4l2FailureLog.h"
 #include "platform/v4l2/CameraControls.h"
 #include "platform/v4l2/FormatList.h"
 #include "platform/v4l2/SystemSyscalls.h"
@@ -19,6 +20,9 @@ public:
                                 v4l2::Syscalls& syscalls = v4l2::SystemSyscalls::instance());
 
     std::vector<VideoFormat> formats() override;
+    // Until one is chosen: the device's first MJPEG format, whatever another program left the
+    // node set to (USB 2.0 carries 720p at speed only compressed); for a device without MJPEG,
+    // what the node is set to.
     VideoFormat current() override;
     void choose(const VideoFormat& format) override { m_chosen = format; }
 
@@ -36,7 +40,8 @@ private:
     v4l2::VideoNode m_node;
     v4l2::CameraControls m_controls{m_node};
     v4l2::FormatList m_formats{m_node};
-    std::optional<VideoFormat> m_chosen; // until chosen, what the node is set to
+    V4l2FailureLog m_log{m_node.path()};
+    std::optional<VideoFormat> m_chosen;
 };
 
 } // namespace platform::media

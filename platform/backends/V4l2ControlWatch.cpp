@@ -1,5 +1,6 @@
 #include "platform/backends/V4l2ControlWatch.h"
 
+#include "platform/backends/V4l2FailureLog.h"
 #include "platform/v4l2/ControlMap.h"
 
 #include <QSocketNotifier>
@@ -17,7 +18,13 @@ std::unique_ptr<V4l2ControlWatch> V4l2ControlWatch::start(const std::string& nod
         return nullptr;
     std::unique_ptr<V4l2ControlWatch> watch(
         new V4l2ControlWatch(nodePath, syscalls, std::move(changed)));
-    if (!watch->m_events.subscribe(set, property).ok() || watch->m_node.descriptor() < 0)
+    if (const v4l2::Result r = watch->m_events.subscribe(set, property); !r.ok()) {
+        // Many cameras report no changes of their own; the caller then polls.
+        qCInfo(lcV4l2, "%s: no change events of control 0x%x: %s", nodePath.c_str(), *control,
+               r.message().c_str());
+        return nullptr;
+    }
+    if (watch->m_node.descriptor() < 0)
         return nullptr;
     watch->m_control = *control;
     // The driver marks queued events as priority data on the descriptor.
@@ -41,6 +48,8 @@ void V4l2ControlWatch::takeEvents() {
     std::vector<uint32_t> changed;
     const v4l2::Result r = m_events.takePending(changed);
     if (!r.ok()) {
+        qCWarning(lcV4l2, "%s: taking control events failed: %s", m_node.path().c_str(),
+                  r.message().c_str());
         // Gone (or closed by the node after the error): never wait on that descriptor again,
         // or the event loop would wake for it without end.
         m_notifier->setEnabled(false);

@@ -29,6 +29,7 @@ public:
     HRESULT GetState(DWORD timeoutMs, FILTER_STATE* state) override;
 
     const std::vector<std::unique_ptr<Pin>>& pins() const { return m_pins; }
+    const std::wstring& name() const { return m_name; }
     IFilterGraph* graph() const { return m_graph; }
     FILTER_STATE state() const { return m_state.load(); }
     void setState(FILTER_STATE state) { m_state.store(state); }

@@ -1,6 +1,7 @@
 #include "platform/media/GstErrorStatus.h"
 
 #include "platform/GstHandles.h"
+#include "platform/media/MediaLog.h"
 
 namespace platform::media {
 
@@ -30,21 +31,33 @@ StreamError resourceError(int code) {
     }
 }
 
+StreamError mapped(GstMessage* msg, const GError& error) {
+    if (error.domain == GST_RESOURCE_ERROR)
+        return resourceError(error.code);
+    const bool negotiation =
+        (error.domain == GST_CORE_ERROR && error.code == GST_CORE_ERROR_NEGOTIATION) ||
+        (error.domain == GST_STREAM_ERROR && error.code == GST_STREAM_ERROR_FORMAT) ||
+        notNegotiated(msg);
+    return {negotiation ? VFW_E_TYPE_NOT_ACCEPTED : E_FAIL, false};
+}
+
 } // namespace
 
 StreamError streamErrorOf(GstMessage* msg) {
     GError* raw = nullptr;
-    gst_message_parse_error(msg, &raw, nullptr);
+    gchar* rawDebug = nullptr;
+    gst_message_parse_error(msg, &raw, &rawDebug);
     const GErrorPtr error(raw);
-    if (!error)
-        return {};
-    if (error->domain == GST_RESOURCE_ERROR)
-        return resourceError(error->code);
-    const bool negotiation =
-        (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_NEGOTIATION) ||
-        (error->domain == GST_STREAM_ERROR && error->code == GST_STREAM_ERROR_FORMAT) ||
-        notNegotiated(msg);
-    return {negotiation ? VFW_E_TYPE_NOT_ACCEPTED : E_FAIL, false};
+    const GCharPtr debug(rawDebug);
+    if (debug)
+        g_strdelimit(debug.get(), "\n", ' '); // one line per failure in the log
+    const StreamError result = error ? mapped(msg, *error) : StreamError{};
+    qCWarning(lcMedia, "stream error from %s: %s; debug: %s; status %x (%s %d)",
+              GST_MESSAGE_SRC_NAME(msg) ? GST_MESSAGE_SRC_NAME(msg) : "the pipeline",
+              error ? error->message : "no message", debug ? debug.get() : "none",
+              static_cast<unsigned>(result.status),
+              error ? g_quark_to_string(error->domain) : "no domain", error ? error->code : 0);
+    return result;
 }
 
 } // namespace platform::media

@@ -12,7 +12,8 @@ struct StreamError {
     bool deviceLost = false; // the device went away (or was never there)
 };
 
-// msg must be a GST_MESSAGE_ERROR.
+// msg must be a GST_MESSAGE_ERROR. Logs GStreamer's message and debug text with the status,
+// since the status alone cannot tell support why.
 StreamError streamErrorOf(GstMessage* msg);
 
 } // namespace platform::media

@@ -1,6 +1,7 @@
 #include "platform/media/StreamPipeline.h"
 
 #include "platform/media/GstErrorStatus.h"
+#include "platform/media/MediaLog.h"
 
 namespace platform::media {
 
@@ -19,6 +20,9 @@ HRESULT StreamPipeline::build(const std::vector<BaseFilter*>& chain, bool openEn
     GstElement* last = nullptr;
     for (BaseFilter* filter : chain) {
         if (!addStage(filter->makeStage(), last)) {
+            // A GStreamer element is missing or two stages do not fit.
+            qCWarning(lcMedia, "the stage of filter \"%s\" could not be made or linked",
+                      qUtf8Printable(QString::fromStdWString(filter->name())));
             m_pipeline.reset();
             return E_FAIL;
         }
@@ -29,6 +33,7 @@ HRESULT StreamPipeline::build(const std::vector<BaseFilter*>& chain, bool openEn
         if (end)
             g_object_set(end.get(), "sync", FALSE, nullptr);
         if (!addStage(std::move(end), last)) {
+            qCWarning(lcMedia, "the open end's fakesink could not be made or linked");
             m_pipeline.reset();
             return E_FAIL;
         }
@@ -58,8 +63,10 @@ HRESULT StreamPipeline::start() {
     const GstStateChangeReturn change = gst_element_set_state(m_pipeline.get(), GST_STATE_PLAYING);
     std::unique_lock lock(m_mutex);
     HRESULT hr = m_errorSeen ? m_error : S_OK;
-    if (change == GST_STATE_CHANGE_FAILURE && SUCCEEDED(hr))
+    if (change == GST_STATE_CHANGE_FAILURE && SUCCEEDED(hr)) {
+        qCWarning(lcMedia, "the stream would not start and posted no error");
         hr = E_FAIL;
+    }
     m_started = SUCCEEDED(hr);
     lock.unlock();
     if (FAILED(hr))
@@ -107,6 +114,8 @@ void StreamPipeline::handle(GstMessage* msg) {
         if (!m_frameSeen) {
             // Before the first frame an end of stream is a failed start too.
             const bool first = !m_errorSeen;
+            if (first && type == GST_MESSAGE_EOS)
+                qCWarning(lcMedia, "the stream ended before its first frame");
             m_errorSeen = true;
             if (first)
                 m_error = type == GST_MESSAGE_EOS ? E_FAIL : error.status;

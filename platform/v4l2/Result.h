@@ -2,17 +2,17 @@
 // The outcome of one operation on a video node: 0, or the errno the kernel (or this layer) gave.
 
 #include <string>
-#include <system_error>
 
 namespace platform::v4l2 {
 
 struct Result {
     int error = 0; // 0 ok; else an errno value, ENOTSUP for a property that maps to no control
+    // The system call that failed ("open", "VIDIOC_G_CTRL", ...); null when none was made.
+    const char* call = nullptr;
 
     bool ok() const { return error == 0; }
-    std::string message() const {
-        return ok() ? std::string("ok") : std::generic_category().message(error);
-    }
+    // "VIDIOC_G_CTRL: No such device (errno 19)", for a log that support can read.
+    std::string message() const;
 };
 
 } // namespace platform::v4l2

@@ -1,6 +1,7 @@
 #include "platform/v4l2/VideoNode.h"
 
 #include <cerrno>
+#include <linux/videodev2.h>
 #include <utility>
 
 namespace platform::v4l2 {
@@ -9,6 +10,36 @@ namespace {
 
 bool descriptorWentBad(int error) {
     return error == ENODEV || error == EIO || error == ENXIO || error == EBADF;
+}
+
+// The requests this layer makes, by the names the kernel's documentation gives them.
+const char* requestName(unsigned long request) {
+    switch (request) {
+    case VIDIOC_QUERYCAP:
+        return "VIDIOC_QUERYCAP";
+    case VIDIOC_G_CTRL:
+        return "VIDIOC_G_CTRL";
+    case VIDIOC_S_CTRL:
+        return "VIDIOC_S_CTRL";
+    case VIDIOC_QUERYCTRL:
+        return "VIDIOC_QUERYCTRL";
+    case VIDIOC_ENUM_FMT:
+        return "VIDIOC_ENUM_FMT";
+    case VIDIOC_ENUM_FRAMESIZES:
+        return "VIDIOC_ENUM_FRAMESIZES";
+    case VIDIOC_ENUM_FRAMEINTERVALS:
+        return "VIDIOC_ENUM_FRAMEINTERVALS";
+    case VIDIOC_G_FMT:
+        return "VIDIOC_G_FMT";
+    case VIDIOC_G_PARM:
+        return "VIDIOC_G_PARM";
+    case VIDIOC_SUBSCRIBE_EVENT:
+        return "VIDIOC_SUBSCRIBE_EVENT";
+    case VIDIOC_DQEVENT:
+        return "VIDIOC_DQEVENT";
+    default:
+        return "ioctl";
+    }
 }
 
 } // namespace
@@ -44,7 +75,7 @@ Result VideoNode::open() {
         return {ENODEV}; // a moved-from node names no device
     const int fd = m_syscalls->open(m_path);
     if (fd < 0)
-        return {-fd};
+        return {-fd, "open"};
     m_fd = fd;
     return {};
 }
@@ -63,7 +94,7 @@ Result VideoNode::ioctl(unsigned long request, void* arg) {
         return {};
     if (descriptorWentBad(-rc))
         close();
-    return {-rc};
+    return {-rc, requestName(request)};
 }
 
 } // namespace platform::v4l2

@@ -6,8 +6,9 @@ built viewer, TAVELIN_PICTURES_TOOL the button pictures tool and TAVELIN_RIG_SCE
   polling  a camera that must be polled (the rig's defaults): found through udev, live,
            the controls, the device's own zoom, the reading aids, unplug and replug (also in
            the middle of a rotation and of a preview start), a locked model;
-  reports  a camera with status interrupts started with zoom 0x13: the start value, and the
-           device's own zoom changes followed through V4L2 control events.
+  reports  a camera with status interrupts started with zoom 0x13, its node left in YUYV
+           640x480 by another program: the stream the viewer asks for all the same, the start
+           value, and the device's own zoom changes followed through V4L2 control events.
 It writes screenshots, the viewer's output, the device log and the time of every step to
 $RIG_SHARE. Exit 0 when every check passed, 1 with a message otherwise, 77 when a tool is
 missing."""
@@ -298,10 +299,13 @@ class RealPathRun:
         check(opened == {capture},
               "the viewer has only the capture node %s open, not the metadata node (%s)" % (
                   capture, sorted(opened)))
+        self.check_streamed("")
+
+    def check_streamed(self, name):
         streamon = log_lines("STREAMON")
         check(streamon and "STREAMON MJPEG 1280x720 interval 166667 (60.00 fps)" in streamon[-1],
-              "the device log shows the format and rate the viewer asked for: %s" %
-              (streamon[-1] if streamon else "no STREAMON"))
+              "%sthe device log shows the format and rate the viewer asked for: %s" %
+              (name, streamon[-1] if streamon else "no STREAMON"))
 
     def check_magnification(self):
         start = device_value("zoom") & 0x0F
@@ -586,13 +590,24 @@ def run_polling(steps):
     steps.step("a locked model", locked)
 
 
+def leave_yuyv_on_node():
+    """What another camera program leaves behind: the node set to YUYV 640x480, a format the
+    driver keeps for the next program that opens it."""
+    video = os.environ.get("RIG_VIDEO", "")
+    rig_helper("v4l2-ctl", "-d", video, "--set-fmt-video=width=640,height=480,pixelformat=YUYV")
+    now = rig_helper("v4l2-ctl", "-d", video, "--get-fmt-video", quiet=True)
+    check("'YUYV'" in now and "640/480" in now, "the node was left in YUYV 640x480")
+
+
 def run_reports(steps):
     def start_value():
+        waited_for(lambda: log_lines("STREAMON"), LIVE_DEADLINE, "the viewer's stream to start")
+        steps.check_streamed("left in YUYV 640x480: ")
         steps.check_live("plugged")
         steps.wait_zoom_shown(3)
         check(device_value("zoom") == 0x13, "uvcvideo reads the start value 0x13 back as 19")
         passed("the start zoom 0x13 shows as step 3 (8x)")
-    steps.step("a start zoom of 0x13", start_value)
+    steps.step("a start zoom of 0x13, on a node left in YUYV", start_value)
     steps.step("--list-devices on the real node", steps.check_list_devices)
 
     def reported():
@@ -611,6 +626,7 @@ def run_reports(steps):
 
 
 SCENARIOS = {"polling": run_polling, "reports": run_reports}
+BEFORE_START = {"reports": leave_yuyv_on_node}
 
 
 def run(share):
@@ -622,6 +638,8 @@ def run(share):
     with harness.Session() as session:
         steps = RealPathRun(session, share)
         try:
+            if scenario in BEFORE_START:
+                steps.step("before the viewer", BEFORE_START[scenario])
             steps.step("start to the window", steps.start)
             SCENARIOS[scenario](steps)
             steps.step("quit", steps.quit)

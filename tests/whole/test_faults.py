@@ -93,6 +93,12 @@ class Faults(harness.SimulatedTestCase):
         self.control.ok("plug")
         box = self.session.find_window("tavelin", DEADLINE)  # the design's warning box
         harness.wait_for(self.no_picture, DEADLINE, "the no-picture notice beside the box")
+        # The box has only the status; the log says why, in GStreamer's words.
+        why = [line for line in self.viewer.stderr().splitlines()
+               if line.startswith("tavelin.media: ") and "Device is busy." in line and
+               "in use by another program" in line and "status 800700aa" in line]
+        self.assertTrue(why, "no stream error with its debug text in the log:\n" +
+                        self.viewer.stderr())
         self.session.key(box, "Return")
         time.sleep(4.0)  # some restarts fail meanwhile: none of them shows a box
         self.assertEqual(self.session.window_ids("tavelin"), [])

@@ -6,6 +6,7 @@
 #include "platform/sim/SimDeviceState.h"
 #include "platform/sim/SimSourceCore.h"
 #include "tests/platform/media/MediaTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -200,21 +201,31 @@ TEST_F(PreviewGraphTest, GrabberWithUnconnectedOutputStreams) {
     expectNothingLeaks();
 }
 
+// The status is all the user's box shows; the log keeps why, in GStreamer's words.
 TEST_F(PreviewGraphTest, RunOnABusyOrVanishedDeviceFailsAndLeavesItStopped) {
     ASSERT_EQ(renderPreview(), VFW_S_NOPREVIEWPIN);
     struct Case {
         const char* what;
         std::function<void()> make;
         HRESULT expected;
+        std::initializer_list<std::string> logged; // message, debug text, status
     };
     const Case cases[] = {
-        {"busy", [] { magnifier().setFault(Fault::Busy, true); }, HRESULT(0x800700aa)},
-        {"unplugged", [] { bus().unplug("magnifier"); }, HRESULT(0x8007048f)},
+        {"busy",
+         [] { magnifier().setFault(Fault::Busy, true); },
+         HRESULT(0x800700aa),
+         {"Device is busy.", "The simulated magnifier is in use by another program.", "800700aa"}},
+        {"unplugged",
+         [] { bus().unplug("magnifier"); },
+         HRESULT(0x8007048f),
+         {"Device not found.", "The simulated magnifier is not plugged in.", "8007048f"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.make();
+        testsupport::LogCapture log;
         EXPECT_EQ(preview.control->Run(), c.expected);
+        EXPECT_EQ(log.matching("tavelin.media", QtWarningMsg, c.logged).size(), 1u);
         FILTER_STATE state;
         EXPECT_EQ(preview.control->GetState(0, &state), S_OK);
         EXPECT_EQ(state, State_Stopped);

@@ -1,0 +1,22 @@
+#include "platform/backends/V4l2FailureLog.h"
+
+Q_LOGGING_CATEGORY(lcV4l2, "tavelin.v4l2", QtWarningMsg)
+
+namespace platform::media {
+
+void V4l2FailureLog::note(const std::string& step, const v4l2::Result& result) {
+    if (result.ok()) {
+        m_failing.erase(step);
+        return;
+    }
+    if (!result.call)
+        return;
+    std::pair<int, std::string> failure{result.error, result.call};
+    const auto known = m_failing.find(step);
+    if (known != m_failing.end() && known->second == failure)
+        return;
+    m_failing[step] = std::move(failure);
+    qCWarning(lcV4l2, "%s: %s failed: %s", m_node.c_str(), step.c_str(), result.message().c_str());
+}
+
+} // namespace platform::media
