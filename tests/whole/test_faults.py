@@ -1,5 +1,5 @@
-"""Faults found by a hostile tester, each as the user met it: a profile that cannot be locked,
-a full disk under the profile, a control client that half-closes, a stream that stops or cannot start while the device stays,
+"""Faults found by a hostile tester, each as the user met it: a profile that cannot be locked
+or is locked by another writer, a full disk under the profile, a control client that half-closes, a stream that stops or cannot start while the device stays,
 the session ending the viewer with a signal."""
 
 import os
@@ -107,6 +107,40 @@ class Faults(harness.SimulatedTestCase):
         self.assertEqual(sorted(os.listdir(folder)), ["tavelin.ini"])
         self.viewer.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.viewer.wait(DEADLINE), 0, "the exit hung or failed")
+
+    def hold_profile_lock(self):
+        """The profile's lock as a live process holds it (this one), until the test ends."""
+        lock = self.session.profile_path() + ".lock"
+        os.makedirs(os.path.dirname(lock), exist_ok=True)
+        with open(lock, "w") as f:  # what the toolkit's lock file says: pid, program, host
+            f.write("%d\n%s\n%s\n" % (os.getpid(), os.path.basename(os.readlink(
+                "/proc/self/exe")), socket.gethostname()))
+        self.addCleanup(lambda: os.path.exists(lock) and os.remove(lock))
+        return lock
+
+    def test_full_screen_behind_another_writers_lock_is_saved_once_the_lock_goes(self):
+        self.session = harness.open_session(self, harness.SimulatedSession)
+        profile = self.session.profile_path()
+        lock = self.hold_profile_lock()
+        self.start_viewer_session(plugged=True)
+        harness.wait_for(self.live, DEADLINE, "the live picture")
+        for _ in range(20):
+            self.session.key(self.wid, "F11")
+        started = time.monotonic()
+        self.assertTrue(self.answers_within(5.0), "the channel stopped answering")
+        print("\nthe channel answered %.2f s after 20 presses of F11 behind a held lock" %
+              (time.monotonic() - started))
+        self.session.key(self.wid, "F11")  # an odd count: full screen
+        harness.wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in self.session.window_state(
+            self.wid), DEADLINE, "full screen")
+        self.assertIsNone(harness.read_profile(profile, "viewer"))
+        warnings = [line for line in self.viewer.stderr().splitlines() if "not saved" in line]
+        self.assertEqual(len(warnings), 1, self.viewer.stderr())
+        self.assertIn("lock", warnings[0])
+        os.remove(lock)
+        harness.wait_for(lambda: (harness.read_profile(profile, "viewer") or {}).get(
+            "FullScreen") == "1", 2 * DEADLINE, "full screen saved without another press")
+        self.assertIn("saved again", self.viewer.stderr())
 
     def test_a_half_closed_client_gets_every_answer(self):
         self.start_viewer_session(plugged=True)
