@@ -274,11 +274,9 @@ void CpreviewDlg::ToggleFullScreen() {
 void CpreviewDlg::RememberFullScreen(bool on) {
     if (on == m_savedFullScreen)
         return;
-    m_savedFullScreen = on; // not tried again until the next change
-    CaptureProfile viewer(m_cap.profilePath(), CaptureProfile::kViewerSection);
-    viewer.writeInt("FullScreen", on ? 1 : 0);
-    if (!viewer.commit())
-        qCWarning(lcWindowState).noquote() << viewer.error();
+    m_savedFullScreen = on; // kept by the saver until it is written
+    m_viewerSaver.writeInt("FullScreen", on ? 1 : 0);
+    m_viewerSaver.save(m_cap.profilePath());
 }
 
 void CpreviewDlg::keyPressEvent(QKeyEvent* event) {

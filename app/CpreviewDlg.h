@@ -150,6 +150,7 @@ private:
     bool m_IsMax = false;
     QRect m_normalGeometry;         // of the window before it went full screen
     bool m_savedFullScreen = false; // what the profile says, so that only changes are written
+    ProfileSaver m_viewerSaver{CaptureProfile::kViewerSection, "tavelin.window"};
     device::DeviceStatus m_status;
     CReadingDlg* m_pReadingDlg = nullptr; // a child: lives as long as this window
     int m_timerId = 0;

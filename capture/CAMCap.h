@@ -3,8 +3,10 @@
 // magnifier's live picture, keeps the capture settings, lists and chooses the devices, and
 // reports every failure in a warning message box owned by the main window.
 
+#include "capture/CaptureProfile.h"
 #include "capture/CaptureState.h"
 #include "capture/ErrorBoxes.h"
+#include "capture/ProfileSaver.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -96,5 +98,5 @@ private:
     ErrorSink m_errorSink;
     BuilderFactory m_builderFactory;
     QString m_profilePath;
-    bool m_bSaveFailed = false; // the last save could not be made and was reported
+    ProfileSaver m_settingsSaver{CaptureProfile::kCaptureSection, "tavelin.settings"};
 };

@@ -7,11 +7,8 @@
 #include "platform/com/ClassRegistry.h"
 
 #include <QComboBox>
-#include <QLoggingCategory>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcSettings, "tavelin.settings")
 
 constexpr int kNameKeyChars = 1023;
 constexpr int kSavedNameChars = 511;
@@ -38,6 +35,10 @@ bool CAMCap::Initialize(QWidget* appWnd, QWidget* videoHost, QComboBox* videoLis
     m_state.m_pCurVideo.reset();
     m_state.m_pCurAudio.reset();
 
+    // Read what the last save meant to write, when it can be written now.
+    CaptureProfile::removeStaleFiles(profilePath());
+    if (m_settingsSaver.hasUnsaved())
+        m_settingsSaver.save(profilePath());
     std::wstring wantedVideo, wantedAudio;
     {
         const CaptureProfile profile(profilePath());
@@ -65,23 +66,15 @@ bool CAMCap::SaveSettings() {
     DismantleGraph();
     ReleaseCaptureFilters();
 
-    CaptureProfile profile(profilePath());
     const double rate = m_state.m_dFrameRate;
-    profile.writeString("VideoDevice2", savedName(m_state.m_pCurVideo.get()));
-    profile.writeString("AudioDevice2", savedName(m_state.m_pCurAudio.get()));
+    m_settingsSaver.writeString("VideoDevice2", savedName(m_state.m_pCurVideo.get()));
+    m_settingsSaver.writeString("AudioDevice2", savedName(m_state.m_pCurAudio.get()));
     // An engine that never initialised has no rate; its period stays the key's default.
-    profile.writeInt("FrameRate",
-                     rate > 0 ? static_cast<int>(10000000 / rate) : kDefaultFramePeriod);
-    profile.writeInt("UseFrameRate", m_state.m_bUseFrameRate);
-    profile.writeInt("CaptureAudio", m_state.m_bCaptureAudio);
-    profile.writeInt("CaptureCC", m_state.m_bCaptureCC);
-    profile.writeInt("WantPreview", m_state.m_bWantPreview);
-    const bool saved = profile.commit();
-    // Said once, not at every removal; the next save tries again.
-    if (!saved && !m_bSaveFailed)
-        qCWarning(lcSettings).noquote() << profile.error();
-    else if (saved && m_bSaveFailed)
-        qCInfo(lcSettings) << "the profile is saved again";
-    m_bSaveFailed = !saved;
-    return saved;
+    m_settingsSaver.writeInt("FrameRate",
+                             rate > 0 ? static_cast<int>(10000000 / rate) : kDefaultFramePeriod);
+    m_settingsSaver.writeInt("UseFrameRate", m_state.m_bUseFrameRate);
+    m_settingsSaver.writeInt("CaptureAudio", m_state.m_bCaptureAudio);
+    m_settingsSaver.writeInt("CaptureCC", m_state.m_bCaptureCC);
+    m_settingsSaver.writeInt("WantPreview", m_state.m_bWantPreview);
+    return m_settingsSaver.save(profilePath());
 }

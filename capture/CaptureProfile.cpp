@@ -1,15 +1,27 @@
 #include "capture/CaptureProfile.h"
 
+#include "capture/ProfileFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QLoggingCategory>
+#include <QMap>
+#include <QScopeGuard>
 #include <QSettings>
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcProfile, "tavelin.profile", QtInfoMsg)
+
+// Every key with its value, as QSettings reads them.
+QMap<QString, QVariant> contentOf(const QSettings& settings) {
+    QMap<QString, QVariant> content;
+    for (const QString& key : settings.allKeys())
+        content.insert(key, settings.value(key));
+    return content;
+}
 
 QString lockError(QLockFile::LockError error) {
     switch (error) {
@@ -114,6 +126,12 @@ void CaptureProfile::writeInt(const char* key, int value) {
     m_pending.emplace_back(keyPath(key), QString::number(value));
 }
 
+void CaptureProfile::removeStaleFiles(const QString& path) {
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (lock.tryLock(0))
+        profile_file::removeStale(path);
+}
+
 bool CaptureProfile::commit() {
     m_error.clear();
     if (!m_settings || !m_unwritable.isEmpty()) {
@@ -121,23 +139,61 @@ bool CaptureProfile::commit() {
         return false;
     }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // Never waited for: another program's lock would freeze the window; the caller tries
+    // again later. QSettings never writes the profile itself: its lock waits without end.
+    QLockFile lock(m_path + QStringLiteral(".lock"));
+    if (!lock.tryLock(0)) {
+        m_error = QStringLiteral("%1 not saved: %2").arg(m_path, lockError(lock.error()));
+        return false;
+    }
+    profile_file::removeStale(m_path);
+    QString why;
+    if (!writeWith(profile_file::target(m_path), &why)) {
+        m_error = QStringLiteral("%1 not saved: %2").arg(m_path, why);
+        return false;
+    }
+    m_pending.clear();
+    return true;
+}
+
+// QSettings makes the text (its format, escaping and key order stay as they were) on a copy
+// of the profile, but the bytes are written here: Qt reports success for a write-out that
+// failed, so nothing it wrote is trusted until it has been read back.
+bool CaptureProfile::writeWith(const QString& target, QString* why) {
+    QByteArray old;
+    if (!profile_file::read(target, kMaxBytes, &old, why))
+        return false;
+    const QString scratch = profile_file::writeTemporary(target, old, why);
+    if (scratch.isEmpty())
+        return false;
+    const auto removeScratch = qScopeGuard([&] { QFile::remove(scratch); });
+    QMap<QString, QVariant> wanted;
     {
-        // QSettings waits for its lock without end: a stale lock in a folder that has become
-        // read-only (or a folder at the lock's path) would freeze the window. Only a lock
-        // that can be had at once is left for it to take.
-        QLockFile probe(m_path + QStringLiteral(".lock"));
-        if (!probe.tryLock(kLockWaitMs)) {
-            m_error = QStringLiteral("%1 not saved: %2").arg(m_path, lockError(probe.error()));
+        QSettings settings(scratch, QSettings::IniFormat);
+        if (settings.status() != QSettings::NoError) {
+            *why = QStringLiteral("it was changed into something that cannot be read");
+            return false;
+        }
+        for (const auto& [key, value] : m_pending)
+            settings.setValue(key, value);
+        wanted = contentOf(settings);
+        settings.sync();
+        if (settings.status() != QSettings::NoError) {
+            *why = QStringLiteral("its new text could not be made");
             return false;
         }
     }
-    for (const auto& [key, value] : m_pending)
-        m_settings->setValue(key, value);
-    m_pending.clear();
-    m_settings->sync();
-    if (m_settings->status() != QSettings::NoError) {
-        m_error = QStringLiteral("%1 not saved: it cannot be written").arg(m_path);
+    QByteArray text;
+    if (!profile_file::read(scratch, kMaxBytes, &text, why))
+        return false;
+    const QString written = profile_file::writeTemporary(target, text, why);
+    if (written.isEmpty())
+        return false;
+    // A path QSettings has not seen, so it parses what is on the disk, not what it remembers.
+    if (contentOf(QSettings(written, QSettings::IniFormat)) != wanted) {
+        QFile::remove(written);
+        *why = QStringLiteral("it could not be written whole; the disk may be full");
         return false;
     }
-    return true;
+    return profile_file::replace(written, target, why);
 }

@@ -17,8 +17,6 @@ class CaptureProfile {
 public:
     // A real profile holds seven short keys; anything this large is not one.
     static constexpr qint64 kMaxBytes = 256 * 1024;
-    // How long a save waits for another writer's lock before it gives up.
-    static constexpr int kLockWaitMs = 200;
     // Broken copies kept beside the profile: ".broken", then ".broken.2" and on.
     static constexpr int kMaxBrokenCopies = 9;
 
@@ -42,15 +40,20 @@ public:
     // Kept until commit().
     void writeString(const char* key, const std::wstring& value);
     void writeInt(const char* key, int value);
-    // Writes the file (through a temporary file renamed over the old one) without waiting
-    // for more than a moment; false when it could not, with error() saying why. The file on
-    // disk is then unchanged.
+    // Writes the file all or nothing (a temporary file beside it, flushed, renamed over the
+    // old one) without waiting for another writer's lock; false when it could not, with
+    // error() saying why. The file on disk is then unchanged.
     bool commit();
     QString error() const { return m_error; }
+
+    // Removes the temporary files that a killed save left beside the profile at path, unless
+    // another program is saving it now.
+    static void removeStaleFiles(const QString& path = defaultPath());
 
 private:
     void load();
     void keepAsBroken(const char* why);
+    bool writeWith(const QString& target, QString* why);
     QString keyPath(const char* key) const;
 
     QString m_path;

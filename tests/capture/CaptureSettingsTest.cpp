@@ -9,8 +9,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QScopeGuard>
+#include <QTest>
 
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -197,6 +203,108 @@ TEST_F(EngineTest, ADestroyedEngineDoesNotWaitForALockedProfile) {
     engine.reset(); // the destructor saves, as at exit
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_FALSE(QFileInfo::exists(profilePath()));
+}
+
+TEST_F(EngineTest, ALockHeldByAnotherWriterWaitsForNothingAndTheSaveFollowsByItself) {
+    initialize();
+    ASSERT_TRUE(engine->SaveSettings());
+    presetProfile({{"CaptureCC", "7"}}); // what the save must replace once it can
+    const QByteArray before = contentOf(profilePath());
+    QLockFile other(profilePath() + ".lock");
+    ASSERT_TRUE(other.tryLock(0)); // held, as by a live process
+    CategoryWarnings warnings("tavelin.settings");
+    EXPECT_FALSE(engine->SaveSettings());
+    EXPECT_FALSE(engine->SaveSettings());
+    EXPECT_EQ(contentOf(profilePath()), before);
+    ASSERT_EQ(warnings.seen().size(), 1) << warnings.seen().join('\n').toStdString();
+    EXPECT_TRUE(warnings.seen().front().contains("lock")) << warnings.seen().front().toStdString();
+    other.unlock();
+    // No further save comes: the kept one is tried again by itself.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return contentOf(profilePath()).contains("CaptureCC=0"); }, 20000));
+    EXPECT_EQ(warnings.seen().size(), 1);
+}
+
+TEST_F(EngineTest, TemporaryFilesOfAKilledSaveAreRemovedAtStartAndNothingElse) {
+    const QString folder = QFileInfo(profilePath()).absolutePath();
+    writeFile(profilePath(), "[velka]\nCaptureCC=0\n");
+    const QStringList stale = {"tavelin.ini.tmp-Ab12Cd", "tavelin.ini.tmp-Ab12Cd.lock",
+                               "tavelin.ini.tmp-Ab12Cd.x9Y8z7", "tavelin.ini.Qr5tU2"};
+    const QStringList kept = {"tavelin.ini.broken",  "tavelin.ini.broken.2", "tavelin.ini.bak",
+                              "tavelin.ini.Qr5tU2x", "other.ini.tmp-Ab12Cd", "notes"};
+    for (const QString& name : stale + kept)
+        writeFile(folder + '/' + name, "left");
+    // Not regular files: a link (and what it names) and a folder are never removed.
+    writeFile(dir.filePath("outside"), "keep");
+    ASSERT_TRUE(QFile::link(dir.filePath("outside"), folder + "/tavelin.ini.tmp-link00"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/tavelin.ini.tmp-folder"));
+    initialize();
+    QStringList left =
+        QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    left.sort();
+    QStringList want =
+        kept + QStringList{"tavelin.ini", "tavelin.ini.tmp-link00", "tavelin.ini.tmp-folder"};
+    want.sort();
+    EXPECT_EQ(left, want);
+    EXPECT_EQ(contentOf(dir.filePath("outside")), "keep");
+}
+
+// A tiny disk of the profile's own, in a mount namespace of this test's process.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder) : m_folder(QFile::encodeName(folder)) {
+        QDir().mkpath(folder);
+        m_mounted = ::unshare(CLONE_NEWNS) == 0 &&
+                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                    ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    // Fills the disk until one page is free.
+    void fill(const QString& path) const {
+        struct statvfs st {};
+        ASSERT_EQ(::statvfs(m_folder.constData(), &st), 0);
+        const qint64 free = qint64(st.f_bavail) * qint64(st.f_frsize);
+        writeFile(path, QByteArray(free - 4096, 'x'));
+        ASSERT_EQ(::statvfs(m_folder.constData(), &st), 0);
+        ASSERT_EQ(qint64(st.f_bavail) * qint64(st.f_frsize), 4096);
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+TEST_F(EngineTest, AFullDiskLeavesTheProfileAsItWasSaysWhyOnceAndTheNextSaveWritesIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small disk needs root";
+    const QString folder = QFileInfo(profilePath()).absolutePath();
+    const SmallDisk disk(folder);
+    ASSERT_TRUE(disk.mounted()) << "no tmpfs could be mounted";
+    const QByteArray before =
+        "[velka]\nVideoDevice2=kept\nWantPreview=1\n\n[viewer]\nFullScreen=1\n";
+    writeFile(profilePath(), before);
+    initialize();
+    disk.fill(folder + "/fill");
+    CategoryWarnings warnings("tavelin.settings");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(engine->SaveSettings());
+    EXPECT_EQ(contentOf(profilePath()), before) << "the old profile stays exactly as it was";
+    ASSERT_EQ(warnings.seen().size(), 1) << "said once, not at every save";
+    EXPECT_TRUE(warnings.seen().front().contains("No space left on device"))
+        << warnings.seen().front().toStdString();
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"fill", "tavelin.ini"})) << "no temporary file is left behind";
+    ASSERT_TRUE(QFile::remove(folder + "/fill"));
+    EXPECT_TRUE(engine->SaveSettings()) << "the next save tries again";
+    const QByteArray after = contentOf(profilePath());
+    EXPECT_TRUE(after.contains("VideoDevice2=\n")) << after.toStdString();
+    EXPECT_TRUE(after.contains("FrameRate=166666\n")) << after.toStdString();
+    EXPECT_TRUE(after.contains("[viewer]\nFullScreen=1\n")) << "other sections are kept";
 }
 
 // Profiles that are no profile: each reads as the defaults, is kept aside when it holds

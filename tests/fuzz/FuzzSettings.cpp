@@ -1,14 +1,45 @@
 // The settings reader on any file content: every key reads as a value or its default, and a
-// file it keeps aside comes back byte for byte.
+// file it keeps aside comes back byte for byte. A save then keeps every key it did not write,
+// or leaves the file as it was.
 
 #include "capture/CaptureProfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
+
+namespace {
+
+// What QSettings reads from bytes, through a path it has never seen: it remembers files it
+// has read, so that a rewrite within the same millisecond could otherwise read as the old.
+QMap<QString, QVariant> parsed(const QTemporaryDir& dir, const QByteArray& bytes) {
+    static int serial = 0;
+    const QString path = dir.filePath(QStringLiteral("parse-%1.ini").arg(++serial));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            std::abort();
+    }
+    QMap<QString, QVariant> content;
+    {
+        const QSettings settings(path, QSettings::IniFormat);
+        for (const QString& key : settings.allKeys())
+            content.insert(key, settings.value(key));
+    }
+    QFile::remove(path);
+    return content;
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static QTemporaryDir dir;
@@ -36,6 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QFile kept(QFile::exists(path + QStringLiteral(".broken")) ? path + QStringLiteral(".broken")
                                                                : path);
     if (!kept.open(QIODevice::ReadOnly) || kept.readAll() != content)
+        std::abort();
+    const QByteArray before = contentOf(path);
+    CaptureProfile profile(path);
+    profile.writeInt("FrameRate", 166666);
+    if (!profile.commit()) {
+        if (contentOf(path) != before)
+            std::abort();
+        return 0;
+    }
+    QMap<QString, QVariant> wanted = parsed(dir, before); // empty when it was kept aside
+    wanted.insert(QStringLiteral("velka/FrameRate"), QStringLiteral("166666"));
+    if (parsed(dir, contentOf(path)) != wanted)
         std::abort();
     return 0;
 }

@@ -1,10 +1,11 @@
-"""Faults found by a hostile tester, each as the user met it: a profile that cannot be locked,
-a control client that half-closes, a stream that stops or cannot start while the device stays,
+"""Faults found by a hostile tester, each as the user met it: a profile that cannot be locked
+or is locked by another writer, a full disk under the profile, a control client that half-closes, a stream that stops or cannot start while the device stays,
 the session ending the viewer with a signal."""
 
 import os
 import signal
 import socket
+import subprocess
 import time
 import unittest
 
@@ -45,6 +46,101 @@ class Faults(harness.SimulatedTestCase):
         self.assertEqual(len(warnings), 1, self.viewer.stderr())
         self.viewer.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.viewer.wait(DEADLINE), 0, "the exit hung or failed")
+
+    def small_disk(self, folder):
+        """A 64 KiB tmpfs at folder, unmounted at the end; the test is skipped without root."""
+        if os.geteuid() != 0:
+            self.skipTest("mounting a small disk needs root")
+        os.makedirs(folder)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder],
+                                 capture_output=True, text=True)
+        if mounted.returncode != 0:
+            self.skipTest("no tmpfs could be mounted: " + mounted.stderr.strip())
+        self.addCleanup(subprocess.run, ["umount", "-l", folder], check=False)
+
+    @staticmethod
+    def fill_leaving_one_page(folder):
+        fill = os.path.join(folder, "fill")
+        st = os.statvfs(folder)
+        with open(fill, "wb") as f:
+            f.write(b"x" * (st.f_bavail * st.f_frsize - 4096))
+        return fill
+
+    def test_a_full_disk_leaves_the_profile_as_it_was_and_says_why_once(self):
+        self.session = harness.open_session(self, harness.SimulatedSession)
+        profile = self.session.profile_path()
+        folder = os.path.dirname(profile)
+        self.small_disk(folder)
+        before = ("[velka]\nAudioDevice2=\nCaptureAudio=0\nCaptureCC=1\nFrameRate=166666\n"
+                  "UseFrameRate=1\nVideoDevice2=" + harness.MAGNIFIER_IDENTITY +
+                  "\nWantPreview=1\n\n[viewer]\nFullScreen=0\n").encode()
+        with open(profile, "wb") as f:
+            f.write(before)
+        fill = self.fill_leaving_one_page(folder)
+        self.start_viewer_session(plugged=True)
+        harness.wait_for(self.live, DEADLINE, "the live picture")
+        for _ in range(2):  # the engine's save, twice
+            self.control.ok("unplug")
+            harness.wait_for(self.lost, DEADLINE, "the lost-connection picture")
+            self.control.ok("plug")
+            harness.wait_for(self.live, DEADLINE, "the live picture again")
+        self.session.key(self.wid, "F11")  # the window's save
+        harness.wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in self.session.window_state(
+            self.wid), DEADLINE, "full screen")
+        time.sleep(1.5)  # a retry or two
+        with open(profile, "rb") as f:
+            self.assertEqual(f.read(), before, "the old profile stays exactly as it was")
+        self.assertEqual(sorted(os.listdir(folder)), ["fill", "tavelin.ini"],
+                         "no temporary file is left behind")
+        warnings = [line for line in self.viewer.stderr().splitlines() if "not saved" in line]
+        self.assertEqual(len(warnings), 2, self.viewer.stderr())  # the engine's, the window's
+        for line in warnings:
+            self.assertIn("No space left on device", line)
+        os.remove(fill)
+        self.control.ok("unplug")  # the next save writes it
+        harness.wait_for(lambda: (harness.read_profile(profile) or {}).get("CaptureCC") == "0",
+                         DEADLINE, "the engine's settings saved")
+        harness.wait_for(lambda: (harness.read_profile(profile, "viewer") or {}).get(
+            "FullScreen") == "1", 2 * DEADLINE, "full screen saved by a retry")
+        self.assertEqual(harness.read_profile(profile)["VideoDevice2"],
+                         harness.MAGNIFIER_IDENTITY)
+        self.assertEqual(sorted(os.listdir(folder)), ["tavelin.ini"])
+        self.viewer.process.send_signal(signal.SIGTERM)
+        self.assertEqual(self.viewer.wait(DEADLINE), 0, "the exit hung or failed")
+
+    def hold_profile_lock(self):
+        """The profile's lock as a live process holds it (this one), until the test ends."""
+        lock = self.session.profile_path() + ".lock"
+        os.makedirs(os.path.dirname(lock), exist_ok=True)
+        with open(lock, "w") as f:  # what the toolkit's lock file says: pid, program, host
+            f.write("%d\n%s\n%s\n" % (os.getpid(), os.path.basename(os.readlink(
+                "/proc/self/exe")), socket.gethostname()))
+        self.addCleanup(lambda: os.path.exists(lock) and os.remove(lock))
+        return lock
+
+    def test_full_screen_behind_another_writers_lock_is_saved_once_the_lock_goes(self):
+        self.session = harness.open_session(self, harness.SimulatedSession)
+        profile = self.session.profile_path()
+        lock = self.hold_profile_lock()
+        self.start_viewer_session(plugged=True)
+        harness.wait_for(self.live, DEADLINE, "the live picture")
+        for _ in range(20):
+            self.session.key(self.wid, "F11")
+        started = time.monotonic()
+        self.assertTrue(self.answers_within(5.0), "the channel stopped answering")
+        print("\nthe channel answered %.2f s after 20 presses of F11 behind a held lock" %
+              (time.monotonic() - started))
+        self.session.key(self.wid, "F11")  # an odd count: full screen
+        harness.wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in self.session.window_state(
+            self.wid), DEADLINE, "full screen")
+        self.assertIsNone(harness.read_profile(profile, "viewer"))
+        warnings = [line for line in self.viewer.stderr().splitlines() if "not saved" in line]
+        self.assertEqual(len(warnings), 1, self.viewer.stderr())
+        self.assertIn("lock", warnings[0])
+        os.remove(lock)
+        harness.wait_for(lambda: (harness.read_profile(profile, "viewer") or {}).get(
+            "FullScreen") == "1", 2 * DEADLINE, "full screen saved without another press")
+        self.assertIn("saved again", self.viewer.stderr())
 
     def test_a_half_closed_client_gets_every_answer(self):
         self.start_viewer_session(plugged=True)
