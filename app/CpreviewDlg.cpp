@@ -533,10 +533,13 @@ void CpreviewDlg::SaveSnapshot() {
         m_notice->Show(tr("There is no live picture to save."), kNoticeMs);
         return;
     }
+    const QString folder = SnapshotFolder();
     const SnapshotResult result =
-        ::SaveSnapshot(PictureOnScreen(), SnapshotFolder(), QDateTime::currentDateTime());
+        ::SaveSnapshot(PictureOnScreen(), folder, QDateTime::currentDateTime());
     if (result.saved)
-        m_notice->Show(tr("Picture saved: %1").arg(QFileInfo(result.path).fileName()), kNoticeMs);
+        m_notice->Show(tr("Saved in %1 as %2")
+                           .arg(SnapshotFolderName(folder), QFileInfo(result.path).fileName()),
+                       kNoticeMs);
     else
         m_notice->Show(tr("The picture could not be saved: %1").arg(result.error), 2 * kNoticeMs);
 }
