@@ -24,6 +24,12 @@ void PictureWatch::Stop() {
     Enter(State::Idle);
 }
 
+bool PictureWatch::Showing() const {
+    // Each preview's renderer counts from its own start.
+    const std::optional<int> count = Live() ? m_frames() : std::nullopt;
+    return count && *count > 0;
+}
+
 void PictureWatch::Failed() {
     if (m_state == State::Live)
         Enter(State::Stalled);

@@ -37,6 +37,8 @@ public:
     void Tick();
 
     bool Live() const { return m_state == State::Live; }
+    // Live, and the preview has drawn a frame: there is a picture on the screen.
+    bool Showing() const;
     bool Stalled() const { return m_state == State::Stalled; }
 
 signals:

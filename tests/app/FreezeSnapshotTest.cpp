@@ -24,6 +24,7 @@
 
 namespace {
 
+using platform::sim::Fault;
 using platform::sim::Property;
 
 // A tiny file system on the folder, full but for `free` bytes, while it lives; as root only.
@@ -230,6 +231,40 @@ TEST(SnapshotFiles, NamedByDateAndTimeNeverOverwritten) {
     EXPECT_FALSE(SaveSnapshot(QImage(), dir.path(), when).saved);
 }
 
+TEST_F(Snapshots, WithoutALivePictureNothingIsSavedAndNoNoticeLiesOverAnother) {
+    start();
+    QTest::keyClick(dlg.get(), Qt::Key_Space);
+    ASSERT_TRUE(notice("frozenMark")->isVisible());
+    device().setFault(Fault::Vanish, true); // the stream dies under the frozen picture
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice("noPicture")->isVisible(); }, 10000));
+    // What the no-picture notice says matters more than the mark it covers.
+    EXPECT_FALSE(notice("frozenMark")->isVisible());
+    QTest::keyClick(dlg.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved(), QStringList());
+    EXPECT_EQ(notice("pictureNotice")->text(), "There is no live picture to save.");
+    EXPECT_FALSE(notice("pictureNotice")->isVisible()) << "drawn over the no-picture notice";
+    EXPECT_TRUE(notice("noPicture")->isVisible());
+    QTest::keyClick(dlg.get(), Qt::Key_Space); // lets the held picture go
+    QTest::keyClick(dlg.get(), Qt::Key_Space); // and holds nothing: none comes
+    EXPECT_FALSE(frozen()->isVisible());
+    device().setFault(Fault::Vanish, false);
+    const uint64_t before = device().frames(); // the device streams again after a restart
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return device().frames() > before + 5 && !notice("noPicture")->isVisible(); },
+        20000));
+    QTest::keyClick(dlg.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved().size(), 1) << "the live picture again can be saved: "
+                                 << notice("pictureNotice")->text().toStdString();
+}
+
+TEST_F(Snapshots, WithoutTheMagnifierNothingIsSaved) {
+    start(false);
+    QTest::keyClick(dlg.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved(), QStringList());
+    ASSERT_TRUE(notice("pictureNotice")->isVisible());
+    EXPECT_EQ(notice("pictureNotice")->text(), "There is no live picture to save.");
+}
+
 TEST_F(Snapshots, OnAFullDiskNothingIsLeftAndTheFullDiskIsSaid) {
     const SmallDisk disk(folder(), 8192); // room for a cut PNG, not the whole
     if (!disk.mounted())
@@ -239,6 +274,49 @@ TEST_F(Snapshots, OnAFullDiskNothingIsLeftAndTheFullDiskIsSaid) {
     ASSERT_TRUE(notice("pictureNotice")->isVisible());
     EXPECT_EQ(notice("pictureNotice")->text(), "The picture could not be saved: the disk is full");
     EXPECT_EQ(everything(folder()), QStringList{"filler"});
+}
+
+// Notices lie where they belong; where two would lie over each other only the more
+// important one shows, and the other comes back when that one goes.
+TEST(PictureNotices, NeverOverEachOtherTheMostImportantShows) {
+    using Place = PictureNotice::Place;
+    using Importance = PictureNotice::Importance;
+    struct Case {
+        const char* name;
+        QSize area;
+        bool withCondition;
+        bool markShown, answerShown;
+    };
+    const Case cases[] = {
+        {"a large area holds the mark and the answer", {1280, 720}, false, true, true},
+        {"a small one holds only the answer", {300, 200}, false, false, true},
+        {"the condition covers both", {1280, 720}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(c.area + QSize(0, 70));
+        PictureNotice mark(Place::TopLeft, Importance::Mark, &window);
+        PictureNotice answer(Place::Centre, Importance::Answer, &window);
+        PictureNotice condition(Place::Whole, Importance::Condition, &window);
+        const QRect area(QPoint(0, 70), c.area);
+        for (PictureNotice* n : {&mark, &answer, &condition})
+            n->PlaceIn(area);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        mark.Show("Frozen");
+        answer.Show("There is no live picture to save.", 60000);
+        if (c.withCondition)
+            condition.Show("No picture from the magnifier");
+        EXPECT_EQ(mark.isVisible(), c.markShown);
+        EXPECT_EQ(answer.isVisible(), c.answerShown);
+        EXPECT_EQ(condition.isVisible(), c.withCondition);
+        for (PictureNotice* n : {&mark, &answer, &condition})
+            EXPECT_TRUE(area.contains(n->geometry())) << n->text().toStdString();
+        condition.Withdraw();
+        answer.Withdraw();
+        EXPECT_TRUE(mark.isVisible()) << "the mark comes back";
+    }
 }
 
 // A shared folder that others may write in: what they put at a name is never replaced or

@@ -117,4 +117,22 @@ TEST_F(Watch, WithoutARendererToAskThereIsNoPicture) {
     EXPECT_EQ(stopped.count(), 1);
 }
 
+// What may be saved or held: a picture the preview has drawn, and only while it is live.
+TEST_F(Watch, APictureShowsOnceTheLivePreviewHasDrawnAFrame) {
+    frames = std::nullopt; // no renderer yet
+    EXPECT_FALSE(watch.Showing()) << "before the start";
+    watch.Start();
+    EXPECT_FALSE(watch.Showing()) << "no renderer";
+    frames = 0;
+    EXPECT_FALSE(watch.Showing()) << "nothing drawn yet";
+    frames = 3;
+    EXPECT_TRUE(watch.Showing());
+    watch.Failed();
+    EXPECT_FALSE(watch.Showing()) << "the stream failed; its last frame stays drawn";
+    run(1000, 15); // the restart's new graph draws
+    EXPECT_TRUE(watch.Showing());
+    watch.Stop();
+    EXPECT_FALSE(watch.Showing()) << "the device went away";
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 """For readers with low vision: freeze and snapshot from the keyboard, full screen. A snapshot
-is saved whole or not at all, and never through a link someone else planted."""
+is saved whole or not at all, never through a link someone else planted, and only of a live
+picture."""
 
 import os
 import signal
@@ -145,12 +146,33 @@ class LowVision(harness.SimulatedTestCase):
         return (255, 255, 0) in shot.region_colours(self.left + 190, self.top +
                                                     harness.PICTURE_TOP + 300, 900, 120)
 
+    def no_picture(self):
+        """The notice that no picture comes covers the picture area: black, yellow text."""
+        shot = self.session.screenshot()
+        top = self.top + harness.PICTURE_TOP
+        corners = {shot.pixel(self.left + x, top + y) for x, y in ((5, 5), (1274, 714))}
+        text = shot.region_colours(self.left + 200, top + 250, 880, 220)
+        return corners == {(0, 0, 0)} and (255, 255, 0) in text and not self.stamp()
+
     def test_ctrl_s_on_a_full_disk_leaves_nothing_and_says_why(self):
         SmallDisk(self, self.pictures, 8192)  # room for a cut PNG, not for the whole
         self.session.key(self.wid, "ctrl+s")
         harness.wait_for(self.centre_notice_shown, DEADLINE, "the notice")
         self.assertEqual(sorted(os.listdir(self.pictures)), ["filler"], "a cut file is left")
         self.assertIn("The picture was not saved: the disk is full", self.viewer.stderr())
+
+    def test_ctrl_s_without_a_live_picture_saves_nothing_and_draws_over_nothing(self):
+        self.session.key(self.wid, "space")  # frozen: the stall comes under a held frame
+        self.control.ok("fault vanish on")
+        harness.wait_for(self.no_picture, LIVE_DEADLINE, "the no-picture notice")
+        time.sleep(0.5)
+        before = harness.picture_rows(self.session.screenshot(), self.left, self.top, 0, 719)
+        self.session.key(self.wid, "ctrl+s")
+        time.sleep(1.0)
+        after = harness.picture_rows(self.session.screenshot(), self.left, self.top, 0, 719)
+        self.assertFalse(os.path.exists(self.pictures) and os.listdir(self.pictures),
+                         "a picture was saved although none comes")
+        self.assertEqual(before, after, "another notice was drawn over the no-picture notice")
 
     def test_a_link_planted_at_the_next_names_is_not_followed(self):
         # A shared Pictures folder that every user may write in; another user has put links
