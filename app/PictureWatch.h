@@ -59,6 +59,7 @@ private:
     QTimer m_look;
     State m_state = State::Idle;
     std::optional<int> m_lastCount;
+    bool m_graphFailed = false; // the running preview's stream failed
     qint64 m_lastChange = 0;
     qint64 m_nextRetry = 0;
     qint64 m_retryMs = kFirstRetryMs;
