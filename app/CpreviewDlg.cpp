@@ -97,11 +97,14 @@ void CpreviewDlg::CreateControls() {
     m_deviceGroup->setGeometry(units.rect(20, 69, 226, 72));
     m_deviceGroup->hide();
 
-    m_frozenMark = new PictureNotice(PictureNotice::Place::TopLeft, this);
+    m_frozenMark =
+        new PictureNotice(PictureNotice::Place::TopLeft, PictureNotice::Importance::Mark, this);
     m_frozenMark->setObjectName(QStringLiteral("frozenMark"));
-    m_notice = new PictureNotice(PictureNotice::Place::Centre, this);
+    m_notice =
+        new PictureNotice(PictureNotice::Place::Centre, PictureNotice::Importance::Answer, this);
     m_notice->setObjectName(QStringLiteral("pictureNotice"));
-    m_noPicture = new PictureNotice(PictureNotice::Place::Whole, this);
+    m_noPicture =
+        new PictureNotice(PictureNotice::Place::Whole, PictureNotice::Importance::Condition, this);
     m_noPicture->setObjectName(QStringLiteral("noPicture"));
     m_watch = new PictureWatch([this] { return m_cap.FramesDrawn(); }, [this] { RestartPreview(); },
                                {}, this);
@@ -113,7 +116,7 @@ void CpreviewDlg::CreateControls() {
         m_cap.SetErrorsQuiet(true);
     });
     connect(m_watch, &PictureWatch::pictureBack, this, [this] {
-        m_noPicture->hide();
+        m_noPicture->Withdraw();
         m_cap.SetErrorsQuiet(false);
     });
 
@@ -493,7 +496,7 @@ void CpreviewDlg::ToggleFreeze() {
         ReleaseFreeze();
         return;
     }
-    if (!g_deviceConnected)
+    if (!HasLivePicture())
         return; // nothing live to hold
     m_frozen->Hold(m_picture->grab());
     m_frozenMark->Show(tr("Frozen"));
@@ -504,7 +507,7 @@ void CpreviewDlg::ReleaseFreeze() {
     if (!m_frozen->Holding())
         return;
     m_frozen->Release();
-    m_frozenMark->hide();
+    m_frozenMark->Withdraw();
     m_picture->SetFrozen(false);
 }
 
@@ -525,16 +528,24 @@ QImage CpreviewDlg::PictureOnScreen() {
     return image;
 }
 
+bool CpreviewDlg::HasLivePicture() const {
+    // A stall, even under a frozen frame, shows the no-picture notice, not a picture.
+    return g_deviceConnected && m_watch->Showing();
+}
+
 void CpreviewDlg::SaveSnapshot() {
     constexpr int kNoticeMs = 4000;
-    if (!g_deviceConnected) {
+    if (!HasLivePicture()) {
         m_notice->Show(tr("There is no live picture to save."), kNoticeMs);
         return;
     }
+    const QString folder = SnapshotFolder();
     const SnapshotResult result =
-        ::SaveSnapshot(PictureOnScreen(), SnapshotFolder(), QDateTime::currentDateTime());
+        ::SaveSnapshot(PictureOnScreen(), folder, QDateTime::currentDateTime());
     if (result.saved)
-        m_notice->Show(tr("Picture saved: %1").arg(QFileInfo(result.path).fileName()), kNoticeMs);
+        m_notice->Show(tr("Saved in %1 as %2")
+                           .arg(SnapshotFolderName(folder), QFileInfo(result.path).fileName()),
+                       kNoticeMs);
     else
         m_notice->Show(tr("The picture could not be saved: %1").arg(result.error), 2 * kNoticeMs);
 }

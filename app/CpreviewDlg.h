@@ -127,6 +127,7 @@ private:
 
     // What the picture area shows, as on the screen, without the viewer's own notices.
     QImage PictureOnScreen();
+    bool HasLivePicture() const;
     void ReleaseFreeze();
     // No picture comes although the magnifier is attached: say so, and start the preview
     // again now and then (its failures already shown once, so quietly).

@@ -11,8 +11,8 @@ constexpr int kMargin = 16;
 
 } // namespace
 
-PictureNotice::PictureNotice(Place place, QWidget* parent)
-    : QLabel(parent), m_place(place), m_hide(new QTimer(this)) {
+PictureNotice::PictureNotice(Place place, Importance importance, QWidget* parent)
+    : QLabel(parent), m_place(place), m_importance(importance), m_hide(new QTimer(this)) {
     QFont large = font();
     large.setPointSizeF(kPoints);
     large.setBold(true);
@@ -28,28 +28,53 @@ PictureNotice::PictureNotice(Place place, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     m_hide->setSingleShot(true);
-    connect(m_hide, &QTimer::timeout, this, &QWidget::hide);
+    connect(m_hide, &QTimer::timeout, this, &PictureNotice::Withdraw);
     hide();
 }
 
 void PictureNotice::Show(const QString& text, int milliseconds) {
     setText(text);
     setAccessibleName(text);
-    PlaceIn(m_area);
-    show();
-    raise();
+    m_wanted = true;
     if (milliseconds > 0)
         m_hide->start(milliseconds);
     else
         m_hide->stop();
-    QAccessibleEvent alert(this, QAccessible::Alert);
-    QAccessible::updateAccessibility(&alert);
+    PlaceIn(m_area);
+    if (!isHidden()) {
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+}
+
+void PictureNotice::Withdraw() {
+    m_hide->stop();
+    m_wanted = false;
+    Arrange();
+}
+
+void PictureNotice::Arrange() {
+    QWidget* parent = parentWidget();
+    if (!parent)
+        return;
+    const QList<PictureNotice*> notices =
+        parent->findChildren<PictureNotice*>(Qt::FindDirectChildrenOnly);
+    for (PictureNotice* notice : notices) {
+        const bool covered = std::any_of(notices.begin(), notices.end(), [&](PictureNotice* o) {
+            return o->m_wanted && o->m_importance > notice->m_importance &&
+                   o->geometry().intersects(notice->geometry());
+        });
+        notice->setVisible(notice->m_wanted && !covered);
+        if (!notice->isHidden())
+            notice->raise();
+    }
 }
 
 void PictureNotice::PlaceIn(const QRect& pictureArea) {
     m_area = pictureArea;
     if (m_place == Place::Whole) {
         setGeometry(pictureArea);
+        Arrange();
         return;
     }
     const int room = std::max(0, pictureArea.width() - 2 * kMargin);
@@ -62,4 +87,5 @@ void PictureNotice::PlaceIn(const QRect& pictureArea) {
     else
         at.moveTopLeft(pictureArea.topLeft() + QPoint(kMargin, kMargin));
     setGeometry(at);
+    Arrange(); // a smaller area may bring two notices over each other
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A notice in large print over the picture area: yellow on black, as magnifiers show text,
-// and told to a screen reader as an alert.
+// and told to a screen reader as an alert. Notices never lie over each other: where two
+// would, only the more important one shows, and the other comes back when it goes.
 
 #include <QLabel>
 
@@ -12,17 +13,27 @@ public:
     // Whole: over all of the picture area, hiding what it shows.
     enum class Place { TopLeft, Centre, Whole };
 
+    // Least important first: a mark of a state the user chose, the answer to a key, a
+    // condition that stands until it is over (and says what to do about it).
+    enum class Importance { Mark, Answer, Condition };
+
     static constexpr qreal kPoints = 26.0;
 
-    PictureNotice(Place place, QWidget* parent);
+    PictureNotice(Place place, Importance importance, QWidget* parent);
 
-    // Shows the text (replacing any other) and, with a duration, hides it after that long.
+    // Shows the text (replacing any other) and, with a duration, withdraws it after that long.
     void Show(const QString& text, int milliseconds = 0);
+    void Withdraw();
     // Where it lies within the picture area, which it never leaves.
     void PlaceIn(const QRect& pictureArea);
 
 private:
+    // Shows the wanted notices among this one's siblings that no more important one covers.
+    void Arrange();
+
     Place m_place;
+    Importance m_importance;
     QRect m_area;
     QTimer* m_hide;
+    bool m_wanted = false;
 };

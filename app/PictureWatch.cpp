@@ -13,6 +13,7 @@ PictureWatch::PictureWatch(FrameCount frames, Restart restart, Clock clock, QObj
 void PictureWatch::Start() {
     // A new preview gets its two seconds before "no picture" is said of it.
     Enter(State::Live);
+    m_graphFailed = false;
     m_retryMs = kFirstRetryMs;
     Baseline();
     if (!m_clock)
@@ -24,7 +25,16 @@ void PictureWatch::Stop() {
     Enter(State::Idle);
 }
 
+bool PictureWatch::Showing() const {
+    // Each preview's renderer counts from its own start.
+    const std::optional<int> count = Live() ? m_frames() : std::nullopt;
+    return count && *count > 0;
+}
+
 void PictureWatch::Failed() {
+    if (m_state == State::Idle)
+        return;
+    m_graphFailed = true;
     if (m_state == State::Live)
         Enter(State::Stalled);
 }
@@ -34,7 +44,9 @@ void PictureWatch::Tick() {
         return;
     const qint64 now = Now();
     const std::optional<int> count = m_frames();
-    if (count && count != m_lastCount) {
+    // The frames a failed stream still had on the way are not the picture coming back: only
+    // a new preview brings it back then.
+    if (count && count != m_lastCount && !m_graphFailed) {
         const bool moved = m_lastCount.has_value();
         m_lastCount = count;
         m_lastChange = now;
@@ -50,6 +62,7 @@ void PictureWatch::Tick() {
     }
     if (m_state == State::Stalled && now >= m_nextRetry) {
         m_restart();
+        m_graphFailed = false;
         Baseline(); // a new graph counts from its own start
         m_nextRetry = now + m_retryMs;
         m_retryMs = std::min(2 * m_retryMs, kLongestRetryMs);

@@ -37,6 +37,8 @@ public:
     void Tick();
 
     bool Live() const { return m_state == State::Live; }
+    // Live, and the preview has drawn a frame: there is a picture on the screen.
+    bool Showing() const;
     bool Stalled() const { return m_state == State::Stalled; }
 
 signals:
@@ -57,6 +59,7 @@ private:
     QTimer m_look;
     State m_state = State::Idle;
     std::optional<int> m_lastCount;
+    bool m_graphFailed = false; // the running preview's stream failed
     qint64 m_lastChange = 0;
     qint64 m_nextRetry = 0;
     qint64 m_retryMs = kFirstRetryMs;

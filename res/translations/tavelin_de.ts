@@ -167,8 +167,8 @@ Prüfen Sie das Kabel, oder ziehen Sie das Gerät ab und stecken Sie es wieder e
 Tavelin versucht es von selbst weiter.</translation>
     </message>
     <message>
-        <source>Picture saved: %1</source>
-        <translation>Bild gespeichert: %1</translation>
+        <source>Saved in %1 as %2</source>
+        <translation>Gespeichert in %1 als %2</translation>
     </message>
     <message>
         <source>The picture could not be saved: %1</source>
@@ -230,6 +230,14 @@ und schließen Sie es an</translation>
     <message>
         <source>too many pictures in the same second</source>
         <translation>zu viele Bilder in derselben Sekunde</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>der Datenträger ist voll</translation>
+    </message>
+    <message>
+        <source>the folder %1 may not be written to</source>
+        <translation>in den Ordner %1 darf nicht geschrieben werden</translation>
     </message>
 </context>
 <context>

@@ -15,9 +15,82 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 namespace {
 
+using platform::sim::Fault;
 using platform::sim::Property;
+
+// A tiny file system on the folder, full but for `free` bytes, while it lives; as root only.
+class SmallDisk {
+public:
+    explicit SmallDisk(const QString& folder, qint64 free) : m_folder(folder) {
+        QDir().mkpath(folder);
+        if (::geteuid() != 0) {
+            m_why = "not root: no file system can be mounted";
+            return;
+        }
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0) {
+            m_why = std::string("tmpfs cannot be mounted: ") + std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+        struct statvfs disk {};
+        ::statvfs(QFile::encodeName(folder).constData(), &disk);
+        QFile filler(QDir(folder).filePath("filler"));
+        filler.open(QIODevice::WriteOnly);
+        filler.write(QByteArray(qint64(disk.f_bavail * disk.f_bsize) - free, 'x'));
+        filler.close();
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string& why() const { return m_why; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    std::string m_why;
+};
+
+// Every entry of a folder, hidden ones (a temporary file) included.
+QStringList everything(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// An environment variable set for a test's while, and put back.
+class EnvironmentValue {
+public:
+    EnvironmentValue(const char* name, const QByteArray& value) : m_name(name) {
+        if (qEnvironmentVariableIsSet(name))
+            m_old = qgetenv(name);
+        qputenv(name, value);
+    }
+    ~EnvironmentValue() {
+        if (m_old)
+            qputenv(m_name, *m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<QByteArray> m_old;
+};
 
 class Freeze : public MainWindowTest {
 protected:
@@ -123,7 +196,8 @@ TEST_F(Snapshots, CtrlSSavesThePictureOnTheScreenAndSaysSo) {
     EXPECT_EQ(file, expected);
     EXPECT_NE(shown.pixel(mark.center()), underMark); // the file has the picture there
     ASSERT_TRUE(notice("pictureNotice")->isVisible());
-    EXPECT_EQ(notice("pictureNotice")->text(), "Picture saved: " + saved().first());
+    // A folder outside the home folder is named by its path.
+    EXPECT_EQ(notice("pictureNotice")->text(), "Saved in " + folder() + " as " + saved().first());
     // The frozen mark is the viewer's own, not part of the picture.
     EXPECT_TRUE(notice("frozenMark")->isVisible());
 }
@@ -155,6 +229,201 @@ TEST(SnapshotFiles, NamedByDateAndTimeNeverOverwritten) {
               (QStringList{"Tavelin 2026-12-24 08-12-43.png", "Tavelin 2026-12-24 08-12-43 (2).png",
                            "Tavelin 2026-12-24 08-12-43 (3).png"}));
     EXPECT_FALSE(SaveSnapshot(QImage(), dir.path(), when).saved);
+}
+
+TEST_F(Snapshots, WithoutALivePictureNothingIsSavedAndNoNoticeLiesOverAnother) {
+    start();
+    QTest::keyClick(dlg.get(), Qt::Key_Space);
+    ASSERT_TRUE(notice("frozenMark")->isVisible());
+    device().setFault(Fault::Vanish, true); // the stream dies under the frozen picture
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notice("noPicture")->isVisible(); }, 10000));
+    // What the no-picture notice says matters more than the mark it covers.
+    EXPECT_FALSE(notice("frozenMark")->isVisible());
+    QTest::keyClick(dlg.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved(), QStringList());
+    EXPECT_EQ(notice("pictureNotice")->text(), "There is no live picture to save.");
+    EXPECT_FALSE(notice("pictureNotice")->isVisible()) << "drawn over the no-picture notice";
+    EXPECT_TRUE(notice("noPicture")->isVisible());
+    QTest::keyClick(dlg.get(), Qt::Key_Space); // lets the held picture go
+    QTest::keyClick(dlg.get(), Qt::Key_Space); // and holds nothing: none comes
+    EXPECT_FALSE(frozen()->isVisible());
+    device().setFault(Fault::Vanish, false);
+    const uint64_t before = device().frames(); // the device streams again after a restart
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return device().frames() > before + 5 && !notice("noPicture")->isVisible(); },
+        20000));
+    QTest::keyClick(dlg.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved().size(), 1) << "the live picture again can be saved: "
+                                 << notice("pictureNotice")->text().toStdString();
+}
+
+TEST_F(Snapshots, WithoutTheMagnifierNothingIsSaved) {
+    start(false);
+    QTest::keyClick(dlg.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saved(), QStringList());
+    ASSERT_TRUE(notice("pictureNotice")->isVisible());
+    EXPECT_EQ(notice("pictureNotice")->text(), "There is no live picture to save.");
+}
+
+TEST_F(Snapshots, OnAFullDiskNothingIsLeftAndTheFullDiskIsSaid) {
+    const SmallDisk disk(folder(), 8192); // room for a cut PNG, not the whole
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    start();
+    QTest::keyClick(dlg.get(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(notice("pictureNotice")->isVisible());
+    EXPECT_EQ(notice("pictureNotice")->text(), "The picture could not be saved: the disk is full");
+    EXPECT_EQ(everything(folder()), QStringList{"filler"});
+}
+
+// Notices lie where they belong; where two would lie over each other only the more
+// important one shows, and the other comes back when that one goes.
+TEST(PictureNotices, NeverOverEachOtherTheMostImportantShows) {
+    using Place = PictureNotice::Place;
+    using Importance = PictureNotice::Importance;
+    struct Case {
+        const char* name;
+        QSize area;
+        bool withCondition;
+        bool markShown, answerShown;
+    };
+    const Case cases[] = {
+        {"a large area holds the mark and the answer", {1280, 720}, false, true, true},
+        {"a small one holds only the answer", {300, 200}, false, false, true},
+        {"the condition covers both", {1280, 720}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(c.area + QSize(0, 70));
+        PictureNotice mark(Place::TopLeft, Importance::Mark, &window);
+        PictureNotice answer(Place::Centre, Importance::Answer, &window);
+        PictureNotice condition(Place::Whole, Importance::Condition, &window);
+        const QRect area(QPoint(0, 70), c.area);
+        for (PictureNotice* n : {&mark, &answer, &condition})
+            n->PlaceIn(area);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        mark.Show("Frozen");
+        answer.Show("There is no live picture to save.", 60000);
+        if (c.withCondition)
+            condition.Show("No picture from the magnifier");
+        EXPECT_EQ(mark.isVisible(), c.markShown);
+        EXPECT_EQ(answer.isVisible(), c.answerShown);
+        EXPECT_EQ(condition.isVisible(), c.withCondition);
+        for (PictureNotice* n : {&mark, &answer, &condition})
+            EXPECT_TRUE(area.contains(n->geometry())) << n->text().toStdString();
+        condition.Withdraw();
+        answer.Withdraw();
+        EXPECT_TRUE(mark.isVisible()) << "the mark comes back";
+    }
+}
+
+// A shared folder that others may write in: what they put at a name is never replaced or
+// written through, and nothing but the picture is left behind.
+TEST(SnapshotFiles, WhatIsAtTheNameIsNeitherReplacedNorFollowed) {
+    const QDateTime when(QDate(2026, 12, 24), QTime(10, 0, 0));
+    const QString first = "Tavelin 2026-12-24 10-00-00.png";
+    struct Case {
+        const char* name;
+        bool victimExists; // the link's target
+        bool link;
+    };
+    const Case cases[] = {
+        {"a link to where nothing is yet", false, true},
+        {"a link to someone's file", true, true},
+        {"a file", true, false},
+    };
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir shared, elsewhere;
+        const QString victim = elsewhere.filePath("chosen.png");
+        if (c.victimExists) {
+            QFile file(victim);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("theirs");
+        }
+        const QString planted = QDir(shared.path()).filePath(first);
+        if (c.link) {
+            ASSERT_TRUE(QFile::link(victim, planted));
+        } else {
+            ASSERT_TRUE(QFile::copy(victim, planted));
+        }
+        const SnapshotResult r = SaveSnapshot(picture, shared.path(), when);
+        ASSERT_TRUE(r.saved) << r.error.toStdString();
+        EXPECT_EQ(QFileInfo(r.path).fileName(), "Tavelin 2026-12-24 10-00-00 (2).png");
+        EXPECT_FALSE(QFileInfo(r.path).isSymLink());
+        EXPECT_EQ(QImage(r.path).convertToFormat(QImage::Format_RGB32), picture);
+        QStringList left = everything(shared.path());
+        left.sort();
+        EXPECT_EQ(left, (QStringList{"Tavelin 2026-12-24 10-00-00 (2).png", first}));
+        EXPECT_EQ(QFileInfo(planted).isSymLink(), c.link);
+        QFile theirs(victim);
+        if (c.victimExists) {
+            ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+            EXPECT_EQ(theirs.readAll(), "theirs");
+        } else {
+            EXPECT_FALSE(theirs.exists());
+        }
+    }
+}
+
+TEST(SnapshotFiles, OnAFullDiskNothingIsLeftBehind) {
+    QTemporaryDir dir;
+    const SmallDisk disk(dir.path(), 8192);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.why();
+    QImage picture(640, 360, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) // noise: its PNG is far larger than 8 KiB
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y) % 253, y % 255));
+    const SnapshotResult r = SaveSnapshot(picture, dir.path(), QDateTime::currentDateTime());
+    EXPECT_FALSE(r.saved);
+    EXPECT_EQ(r.error, "the disk is full");
+    EXPECT_EQ(everything(dir.path()), QStringList{"filler"});
+}
+
+// The XDG rules: a Pictures folder named by a path that is not absolute is no folder.
+TEST(SnapshotFolders, APicturesDirThatIsNotAbsoluteIsIgnored) {
+    QTemporaryDir home, config;
+    const EnvironmentValue homeValue("HOME", QFile::encodeName(home.path()));
+    const EnvironmentValue configValue("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const QString pictures = QDir(home.path()).filePath("Pictures");
+    const struct {
+        QByteArray line;
+        QString folder;
+    } cases[] = {
+        {R"(XDG_PICTURES_DIR="shots")", pictures},
+        {R"(XDG_PICTURES_DIR="")", pictures},
+        {R"(XDG_PICTURES_DIR="./shots")", pictures},
+        {R"(XDG_PICTURES_DIR="$HOME/Bilder")", QDir(home.path()).filePath("Bilder")},
+        {R"(XDG_PICTURES_DIR="/srv/shared pictures")", "/srv/shared pictures"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        QFile dirs(QDir(config.path()).filePath("user-dirs.dirs"));
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        dirs.write(c.line + "\n");
+        dirs.close();
+        EXPECT_EQ(SnapshotFolder(), c.folder);
+    }
+    EXPECT_FALSE(
+        SaveSnapshot(QImage(8, 8, QImage::Format_RGB32), "shots", QDateTime::currentDateTime())
+            .saved);
+    EXPECT_FALSE(QFileInfo::exists("shots"));
+}
+
+TEST(SnapshotFolders, AFolderInTheHomeIsNamedByItsNameAnyOtherByItsPath) {
+    QTemporaryDir home;
+    const EnvironmentValue homeValue("HOME", QFile::encodeName(home.path()));
+    const QDir at(home.path());
+    EXPECT_EQ(SnapshotFolderName(at.filePath("Pictures")), "Pictures");
+    EXPECT_EQ(SnapshotFolderName(at.filePath("Bilder/")), "Bilder");
+    EXPECT_EQ(SnapshotFolderName(at.filePath("Pictures/Tavelin")), at.filePath("Pictures/Tavelin"));
+    EXPECT_EQ(SnapshotFolderName(home.path()), home.path());
+    EXPECT_EQ(SnapshotFolderName("/srv/shared pictures"), "/srv/shared pictures");
 }
 
 } // namespace

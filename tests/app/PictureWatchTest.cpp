@@ -117,4 +117,36 @@ TEST_F(Watch, WithoutARendererToAskThereIsNoPicture) {
     EXPECT_EQ(stopped.count(), 1);
 }
 
+// What may be saved or held: a picture the preview has drawn, and only while it is live.
+TEST_F(Watch, APictureShowsOnceTheLivePreviewHasDrawnAFrame) {
+    frames = std::nullopt; // no renderer yet
+    EXPECT_FALSE(watch.Showing()) << "before the start";
+    watch.Start();
+    EXPECT_FALSE(watch.Showing()) << "no renderer";
+    frames = 0;
+    EXPECT_FALSE(watch.Showing()) << "nothing drawn yet";
+    frames = 3;
+    EXPECT_TRUE(watch.Showing());
+    watch.Failed();
+    EXPECT_FALSE(watch.Showing()) << "the stream failed; its last frame stays drawn";
+    run(1500, 15); // the restart's new graph draws
+    EXPECT_TRUE(watch.Showing());
+    watch.Stop();
+    EXPECT_FALSE(watch.Showing()) << "the device went away";
+}
+
+TEST_F(Watch, AFailedStreamsLastFramesAreNotThePictureComingBack) {
+    watch.Start();
+    run(1000, 15);
+    watch.Failed();
+    ASSERT_EQ(stopped.count(), 1);
+    run(1000, 2); // frames that were on the way when the stream failed
+    EXPECT_TRUE(watch.Stalled());
+    EXPECT_EQ(back.count(), 0);
+    EXPECT_EQ(restarts.size(), 1u) << "the retry comes all the same";
+    run(500, 15); // the new preview draws
+    EXPECT_EQ(back.count(), 1);
+    EXPECT_TRUE(watch.Showing());
+}
+
 } // namespace

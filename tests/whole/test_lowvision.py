@@ -1,4 +1,6 @@
-"""For readers with low vision: freeze and snapshot from the keyboard, full screen."""
+"""For readers with low vision: freeze and snapshot from the keyboard, full screen. A snapshot
+is saved whole or not at all, never through a link someone else planted, and only of a live
+picture."""
 
 import os
 import signal
@@ -68,6 +70,27 @@ def bars(area, fitted, margin=1):
     return found
 
 
+def snapshot_name(when):
+    return time.strftime("Tavelin %Y-%m-%d %H-%M-%S", time.localtime(when))
+
+
+class SmallDisk:
+    """A tmpfs of 64 KiB on the folder, full but for `free` bytes; as root only."""
+
+    def __init__(self, test, folder, free):
+        if os.geteuid() != 0:
+            test.skipTest("not root: no small file system can be mounted")
+        os.makedirs(folder, exist_ok=True)
+        result = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
+        if result.returncode != 0:
+            test.skipTest("tmpfs cannot be mounted: " + result.stdout.decode(errors="replace"))
+        test.addCleanup(subprocess.run, ["umount", "-l", folder], timeout=60)
+        disk = os.statvfs(folder)
+        with open(os.path.join(folder, "filler"), "wb") as f:
+            f.write(b"x" * (disk.f_bavail * disk.f_frsize - free))
+
+
 class LowVision(harness.SimulatedTestCase):
     def setUp(self):
         self.session = harness.open_session(self, harness.SimulatedSession)
@@ -116,6 +139,67 @@ class LowVision(harness.SimulatedTestCase):
             screen = harness.picture_rows(shot, self.left, self.top, *rows)
             self.assertEqual(data[rows[0] * width * 3:(rows[1] + 1) * width * 3], screen,
                              "picture rows %d..%d" % rows)
+
+    def centre_notice_shown(self):
+        """A notice in the middle of the picture area: yellow on black."""
+        shot = self.session.screenshot()
+        return (255, 255, 0) in shot.region_colours(self.left + 190, self.top +
+                                                    harness.PICTURE_TOP + 300, 900, 120)
+
+    def no_picture(self):
+        """The notice that no picture comes covers the picture area: black, yellow text."""
+        shot = self.session.screenshot()
+        top = self.top + harness.PICTURE_TOP
+        corners = {shot.pixel(self.left + x, top + y) for x, y in ((5, 5), (1274, 714))}
+        text = shot.region_colours(self.left + 200, top + 250, 880, 220)
+        return corners == {(0, 0, 0)} and (255, 255, 0) in text and not self.stamp()
+
+    def test_ctrl_s_on_a_full_disk_leaves_nothing_and_says_why(self):
+        SmallDisk(self, self.pictures, 8192)  # room for a cut PNG, not for the whole
+        self.session.key(self.wid, "ctrl+s")
+        harness.wait_for(self.centre_notice_shown, DEADLINE, "the notice")
+        self.assertEqual(sorted(os.listdir(self.pictures)), ["filler"], "a cut file is left")
+        self.assertIn("The picture was not saved: the disk is full", self.viewer.stderr())
+
+    def test_ctrl_s_without_a_live_picture_saves_nothing_and_draws_over_nothing(self):
+        self.session.key(self.wid, "space")  # frozen: the stall comes under a held frame
+        self.control.ok("fault vanish on")
+        harness.wait_for(self.no_picture, LIVE_DEADLINE, "the no-picture notice")
+        time.sleep(0.5)
+        before = harness.picture_rows(self.session.screenshot(), self.left, self.top, 0, 719)
+        self.session.key(self.wid, "ctrl+s")
+        time.sleep(1.0)
+        after = harness.picture_rows(self.session.screenshot(), self.left, self.top, 0, 719)
+        self.assertFalse(os.path.exists(self.pictures) and os.listdir(self.pictures),
+                         "a picture was saved although none comes")
+        self.assertEqual(before, after, "another notice was drawn over the no-picture notice")
+
+    def test_a_link_planted_at_the_next_names_is_not_followed(self):
+        # A shared Pictures folder that every user may write in; another user has put links
+        # at the names of the coming seconds, to a place of their choosing.
+        os.makedirs(self.pictures)
+        os.chmod(self.pictures, 0o1777)
+        chosen = os.path.join(self.session.root, "chosen")
+        os.makedirs(chosen)
+        now = time.time()
+        planted = {}
+        for second in range(-2, 40):
+            name = snapshot_name(now + second) + ".png"
+            target = os.path.join(chosen, name)
+            os.symlink(target, os.path.join(self.pictures, name))
+            planted[name] = target
+        self.session.key(self.wid, "ctrl+s")
+        saved = harness.wait_for(
+            lambda: [n for n in os.listdir(self.pictures)
+                     if not os.path.islink(os.path.join(self.pictures, n))],
+            DEADLINE, "a picture of its own in the folder")
+        self.assertEqual(len(saved), 1, saved)
+        self.assertTrue(saved[0].endswith(" (2).png"), saved[0])
+        self.assertEqual(os.listdir(chosen), [], "written where the other user chose")
+        for name, target in planted.items():
+            self.assertEqual(os.readlink(os.path.join(self.pictures, name)), target)
+        width, height = harness.PICTURE_SIZE
+        png_pixels(os.path.join(self.pictures, saved[0]), width, height)  # a whole PNG
 
     def test_f11_goes_full_screen_with_the_strip_on_top_and_escape_comes_back(self):
         self.session.key(self.wid, "F11")
@@ -204,6 +288,34 @@ class LowVision(harness.SimulatedTestCase):
         time.sleep(1.0)
         self.assertNotIn("_NET_WM_STATE_FULLSCREEN", self.session.window_state(self.wid))
         self.assertEqual(self.session.client_geometry(self.wid)[2:], (1280, 790))
+
+
+class PicturesFolder(harness.SimulatedTestCase):
+    """A Pictures folder named in the XDG file by a path that is not absolute is none: the
+    picture goes to ~/Pictures, not to a folder under wherever the viewer was started."""
+
+    def test_a_pictures_dir_that_is_not_absolute_is_ignored(self):
+        self.session = harness.open_session(self, harness.SimulatedSession)
+        home = os.path.join(self.session.root, "home")
+        started_in = os.path.join(self.session.root, "started-in")
+        os.makedirs(home)
+        os.makedirs(started_in)
+        self.addCleanup(os.chdir, os.getcwd())
+        os.chdir(started_in)
+        dirs = os.path.join(self.session.config_dir, "user-dirs.dirs")
+        self.start_viewer_session(plugged=True, env={"HOME": home})
+        harness.wait_for(lambda: harness.frame_stamp(self.session.screenshot(), self.left,
+                                                     self.top), LIVE_DEADLINE, "a frame")
+        pictures = os.path.join(home, "Pictures")
+        for count, value in enumerate(("shots", ""), start=1):
+            with self.subTest(value=value):
+                with open(dirs, "w") as f:
+                    f.write('XDG_PICTURES_DIR="%s"\n' % value)
+                self.session.key(self.wid, "ctrl+s")
+                harness.wait_for(lambda: os.path.isdir(pictures) and
+                                 len(os.listdir(pictures)) == count,
+                                 DEADLINE, "a picture in ~/Pictures")
+                self.assertEqual(os.listdir(started_in), [])
 
 
 if __name__ == "__main__":
