@@ -33,6 +33,7 @@ PictureNotice::PictureNotice(Place place, Importance importance, QWidget* parent
 }
 
 void PictureNotice::Show(const QString& text, int milliseconds) {
+    m_text = text;
     setText(text);
     setAccessibleName(text);
     m_wanted = true;
@@ -57,17 +58,26 @@ void PictureNotice::Arrange() {
     QWidget* parent = parentWidget();
     if (!parent)
         return;
-    const QList<PictureNotice*> notices =
+    QList<PictureNotice*> notices =
         parent->findChildren<PictureNotice*>(Qt::FindDirectChildrenOnly);
     for (PictureNotice* notice : notices) {
         const bool covered = std::any_of(notices.begin(), notices.end(), [&](PictureNotice* o) {
             return o->m_wanted && o->m_importance > notice->m_importance &&
                    o->geometry().intersects(notice->geometry());
         });
-        notice->setVisible(notice->m_wanted && !covered);
+        // A notice over the whole area still hides what it covers (a stalled picture must
+        // not look live), but holds its words back under a more important one.
+        const bool blank = covered && notice->m_place == Place::Whole;
+        notice->setText(blank ? QString() : notice->m_text);
+        notice->setVisible(notice->m_wanted && (!covered || blank));
+    }
+    // Raised in order of importance, so that the one whose words show is on top.
+    std::stable_sort(notices.begin(), notices.end(), [](PictureNotice* a, PictureNotice* b) {
+        return a->m_importance < b->m_importance;
+    });
+    for (PictureNotice* notice : notices)
         if (!notice->isHidden())
             notice->raise();
-    }
 }
 
 void PictureNotice::PlaceIn(const QRect& pictureArea) {

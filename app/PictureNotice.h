@@ -1,7 +1,7 @@
 #pragma once
 // A notice in large print over the picture area: yellow on black, as magnifiers show text,
 // and told to a screen reader as an alert. Notices never lie over each other: where two
-// would, only the more important one shows, and the other comes back when it goes.
+// would, only the more important one's text shows, and the other's comes back when it goes.
 
 #include <QLabel>
 
@@ -13,9 +13,10 @@ public:
     // Whole: over all of the picture area, hiding what it shows.
     enum class Place { TopLeft, Centre, Whole };
 
-    // Least important first: a mark of a state the user chose, the answer to a key, a
-    // condition that stands until it is over (and says what to do about it).
-    enum class Importance { Mark, Answer, Condition };
+    // Least important first: a mark of a state the user chose, a condition that stands
+    // until it is over (and says what to do about it), the short answer to a key the user
+    // just pressed, who would otherwise hear and see nothing.
+    enum class Importance { Mark, Condition, Answer };
 
     static constexpr qreal kPoints = 26.0;
 
@@ -36,4 +37,5 @@ private:
     QRect m_area;
     QTimer* m_hide;
     bool m_wanted = false;
+    QString m_text;
 };

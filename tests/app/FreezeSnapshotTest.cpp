@@ -277,7 +277,9 @@ TEST_F(Snapshots, OnAFullDiskNothingIsLeftAndTheFullDiskIsSaid) {
 }
 
 // Notices lie where they belong; where two would lie over each other only the more
-// important one shows, and the other comes back when that one goes.
+// important one's words show, and the other's come back when that one goes. The answer to a
+// key shows even over the no-picture condition, which keeps covering the picture without
+// its words.
 TEST(PictureNotices, NeverOverEachOtherTheMostImportantShows) {
     using Place = PictureNotice::Place;
     using Importance = PictureNotice::Importance;
@@ -290,7 +292,7 @@ TEST(PictureNotices, NeverOverEachOtherTheMostImportantShows) {
     const Case cases[] = {
         {"a large area holds the mark and the answer", {1280, 720}, false, true, true},
         {"a small one holds only the answer", {300, 200}, false, false, true},
-        {"the condition covers both", {1280, 720}, true, false, false},
+        {"the condition covers the mark, the answer shows over it", {1280, 720}, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -311,10 +313,17 @@ TEST(PictureNotices, NeverOverEachOtherTheMostImportantShows) {
         EXPECT_EQ(mark.isVisible(), c.markShown);
         EXPECT_EQ(answer.isVisible(), c.answerShown);
         EXPECT_EQ(condition.isVisible(), c.withCondition);
+        if (c.withCondition) {
+            EXPECT_EQ(condition.text(), "") << "its words are held back under the answer";
+        }
         for (PictureNotice* n : {&mark, &answer, &condition})
             EXPECT_TRUE(area.contains(n->geometry())) << n->text().toStdString();
-        condition.Withdraw();
         answer.Withdraw();
+        if (c.withCondition) {
+            EXPECT_TRUE(condition.isVisible());
+            EXPECT_EQ(condition.text(), "No picture from the magnifier") << "its words come back";
+        }
+        condition.Withdraw();
         EXPECT_TRUE(mark.isVisible()) << "the mark comes back";
     }
 }

@@ -166,13 +166,25 @@ class LowVision(harness.SimulatedTestCase):
         self.control.ok("fault vanish on")
         harness.wait_for(self.no_picture, LIVE_DEADLINE, "the no-picture notice")
         time.sleep(0.5)
-        before = harness.picture_rows(self.session.screenshot(), self.left, self.top, 0, 719)
+        rows = lambda: harness.picture_rows(self.session.screenshot(), self.left, self.top, 0, 719)
+        before = rows()
         self.session.key(self.wid, "ctrl+s")
-        time.sleep(1.0)
-        after = harness.picture_rows(self.session.screenshot(), self.left, self.top, 0, 719)
+        # The answer shows alone: the no-picture notice keeps the picture covered but holds
+        # its words back, and gives them again when the answer goes.
+        harness.wait_for(lambda: rows() != before, DEADLINE, "the answer to Ctrl+S")
+        self.assertTrue(self.no_picture_text_held_back(), "two notices drawn over each other")
+        harness.wait_for(lambda: rows() == before, DEADLINE, "the no-picture notice again")
         self.assertFalse(os.path.exists(self.pictures) and os.listdir(self.pictures),
                          "a picture was saved although none comes")
-        self.assertEqual(before, after, "another notice was drawn over the no-picture notice")
+
+    def no_picture_text_held_back(self):
+        """Only the answer's box (in the middle, 900 wide) holds yellow; the rest is black."""
+        shot = self.session.screenshot()
+        top = self.top + harness.PICTURE_TOP
+        colours = set()
+        for band in ((0, 185), (1095, 1280)):
+            colours |= shot.region_colours(self.left + band[0], top, band[1] - band[0], 720)
+        return colours == {(0, 0, 0)}
 
     def test_a_link_planted_at_the_next_names_is_not_followed(self):
         # A shared Pictures folder that every user may write in; another user has put links
