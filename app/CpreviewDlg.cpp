@@ -135,7 +135,7 @@ void CpreviewDlg::OnInitDialog() {
     setWindowIcon(res::applicationIcon());
     m_status.m_nMask = 0;
     m_status.m_nLine = 0;
-    m_status.m_nRatio = 4;
+    m_status.m_nRatio = kMagnifier.initialStep;
     m_status.m_nColor = 0;
     m_status.m_bLocked = false;
     m_status.m_nHand = 0;
@@ -395,7 +395,10 @@ bool CpreviewDlg::IsDevicePresent(const char* vendor, const char* product) {
 }
 
 bool CpreviewDlg::IsMagnifierPresent() {
-    return IsDevicePresent("vid_2a3b", "pid_407f");
+    for (const MagnifierModel& model : kMagnifierModels)
+        if (IsDevicePresent(model.vendorMatch, model.productMatch))
+            return true;
+    return false;
 }
 
 void CpreviewDlg::OnDeviceChange(DeviceChange change) {
@@ -626,10 +629,11 @@ void CpreviewDlg::UpdateToolbarImages() {
             m_toolBar->SetButtonEnabled(id, false);
         return;
     }
-    if (m_status.m_nRatio < 0 || m_status.m_nRatio >= kRatioSteps)
+    const MagnifierModel& model = m_protocol.Model();
+    if (!model.isStep(m_status.m_nRatio))
         m_status.m_nRatio = 0;
-    SetToolbarImage(kRatioSlot, res::IDB_ZOOM_4X + m_status.m_nRatio);
-    if (m_status.m_nColor < 0 || m_status.m_nColor >= kColorModes)
+    SetToolbarImage(kRatioSlot, model.zoomPicture(m_status.m_nRatio));
+    if (m_status.m_nColor < 0 || m_status.m_nColor >= model.colourModes)
         m_status.m_nColor = 0;
     SetToolbarImage(kColorSlot, res::IDB_COLOR_RED);
     if (m_status.m_nHand != 0 && m_status.m_nHand != 1)
@@ -663,18 +667,20 @@ void CpreviewDlg::OnCommand(int commandId) {
 
 void CpreviewDlg::OnMagnification() {
     int& ratio = m_status.m_nRatio;
-    if (ratio >= 0 && ratio < kRatioSteps) {
-        ratio = (ratio + 1) % kRatioSteps;
+    const MagnifierModel& model = m_protocol.Model();
+    if (model.isStep(ratio)) {
+        ratio = (ratio + 1) % model.steps();
         m_protocol.SendRatio(ratio);
-        SetToolbarImage(kRatioSlot, res::IDB_ZOOM_4X + ratio);
+        SetToolbarImage(kRatioSlot, model.zoomPicture(ratio));
     }
     m_toolBar->Redraw();
 }
 
 void CpreviewDlg::OnColorImage() {
     int& color = m_status.m_nColor;
-    if (color >= 0 && color < kColorModes) {
-        color = (color + 1) % kColorModes;
+    const int modes = m_protocol.Model().colourModes;
+    if (color >= 0 && color < modes) {
+        color = (color + 1) % modes;
         m_protocol.SendColor(color);
     }
     m_toolBar->Redraw();
@@ -753,9 +759,10 @@ void CpreviewDlg::FollowDeviceRatio() {
     const auto ratio = m_protocol.ReadRatio();
     if (!ratio || *ratio == m_status.m_nRatio)
         return;
-    if (*ratio < kRatioSteps) { // 7..15 is not a step: ignored
+    const MagnifierModel& model = m_protocol.Model();
+    if (model.isStep(*ratio)) { // a value above the table is not a step: ignored
         qCDebug(lcDeviceStatus, "the device's zoom is now step %d", *ratio);
-        SetToolbarImage(kRatioSlot, res::IDB_ZOOM_4X + *ratio);
+        SetToolbarImage(kRatioSlot, model.zoomPicture(*ratio));
         m_toolBar->Redraw();
         m_status.m_nRatio = *ratio;
     }

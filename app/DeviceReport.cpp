@@ -1,6 +1,7 @@
 #include "app/DeviceReport.h"
 
 #include "platform/media/DeviceSurvey.h"
+#include "res/MagnifierModel.h"
 
 #include <QTextStream>
 
@@ -14,8 +15,7 @@ using platform::CaptureDevice;
 using platform::media::VideoFormat;
 
 bool isMagnifier(const CaptureDevice& device) {
-    return device.identity.find("vid_2a3b") != std::string::npos &&
-           device.identity.find("pid_407f") != std::string::npos;
+    return model::modelOf(device.identity) != nullptr;
 }
 
 QString subtypeName(const VideoFormat& format) {

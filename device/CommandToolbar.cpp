@@ -1,7 +1,7 @@
 #include "device/CommandToolbar.h"
 
 #include "device/CommandIds.h"
-#include "device/DeviceStatus.h"
+#include "device/MagnifierModel.h"
 #include "res/Pictures.h"
 #include "res/resource.h"
 
@@ -20,7 +20,7 @@ struct Position {
 // Slot n belongs to toolbar position n; the gaps' pictures are never shown.
 constexpr std::array<Position, device::kToolbarPositions> kPositions{{
     {res::IDB_COLOR_WHITE, false, false},
-    {res::IDB_ZOOM_4X, true, false},
+    {device::kMagnifier.zoomPicture(0), true, false},
     {res::IDB_COLOR_WHITE, false, false},
     {res::IDB_COLOR_RED, true, false},
     {res::IDB_COLOR_WHITE, false, false},
@@ -31,12 +31,10 @@ constexpr std::array<Position, device::kToolbarPositions> kPositions{{
 
 // What a button shows, for those who cannot see it: the factor, the hand.
 QString accessibleNameOf(int commandId, int pictureId) {
-    static const char* const kFactors[] = {"4x", "5x", "6x", "8x", "10x", "12x", "15x"};
     const QString tip = CommandToolbar::ToolTipText(commandId);
     if (commandId == device::ID_MAGNIFICATION) {
-        const int step = pictureId - res::IDB_ZOOM_4X;
-        if (step >= 0 && step < device::kRatioSteps)
-            return tip + QLatin1Char(' ') + QLatin1String(kFactors[step]);
+        if (const char* factor = model::zoomTextOf(pictureId))
+            return tip + QLatin1Char(' ') + QLatin1String(factor);
     }
     if (commandId == device::ID_ROTATE_IMAGE)
         return tip + (pictureId == res::IDB_HAND_R ? CommandToolbar::tr(", right hand")

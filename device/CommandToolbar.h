@@ -3,6 +3,7 @@
 // 30-pixel gaps on white, one picture per image slot, tooltips, and the Help button's arrow.
 
 #include "device/StripButton.h"
+#include "res/StripGeometry.h"
 
 #include <QWidget>
 #include <array>
@@ -10,7 +11,7 @@
 class CommandToolbar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 70;
+    static constexpr int kHeight = res::TOOLBAR_STRIP_HEIGHT;
     static constexpr int kGap = 30;
 
     // Every slot starts with its first picture: 4x, the colour symbol, "L", "i".
