@@ -1,44 +1,34 @@
 #include "device/CommandToolbar.h"
 
-#include "device/CommandIds.h"
-#include "device/MagnifierModel.h"
 #include "res/Pictures.h"
-#include "res/resource.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPalette>
 
 namespace {
 
-struct Position {
-    int initialPicture;
-    bool button;
-    bool dropDown;
-};
+using device::StripCommand;
 
-// Slot n belongs to toolbar position n; the gaps' pictures are never shown.
-constexpr std::array<Position, device::kToolbarPositions> kPositions{{
-    {res::IDB_COLOR_WHITE, false, false},
-    {device::kMagnifier.zoomPicture(0), true, false},
-    {res::IDB_COLOR_WHITE, false, false},
-    {res::IDB_COLOR_RED, true, false},
-    {res::IDB_COLOR_WHITE, false, false},
-    {res::IDB_HAND_L, true, false},
-    {res::IDB_COLOR_WHITE, false, false},
-    {res::IDB_HELP, true, true},
-}};
+QString translated(const char* text) {
+    return QCoreApplication::translate("CommandToolbar", text);
+}
 
 // What a button shows, for those who cannot see it: the factor, the hand.
 QString accessibleNameOf(int commandId, int pictureId) {
     const QString tip = CommandToolbar::ToolTipText(commandId);
-    if (commandId == device::ID_MAGNIFICATION) {
+    const StripCommand* command = device::stripCommand(commandId);
+    if (!command)
+        return tip;
+    if (command->showsZoom) {
         if (const char* factor = model::zoomTextOf(pictureId))
             return tip + QLatin1Char(' ') + QLatin1String(factor);
+        return tip;
     }
-    if (commandId == device::ID_ROTATE_IMAGE)
-        return tip + (pictureId == res::IDB_HAND_R ? CommandToolbar::tr(", right hand")
-                                                   : CommandToolbar::tr(", left hand"));
+    for (const device::StatePicture& state : command->pictures)
+        if (state.picture == pictureId && state.nameSuffix)
+            return tip + translated(state.nameSuffix);
     return tip;
 }
 
@@ -52,21 +42,22 @@ CommandToolbar::CommandToolbar(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     setAccessibleName(tr("Magnifier controls"));
 
+    // Slot n belongs to toolbar position n; the gaps' pictures are never shown.
+    m_images.fill(device::kGapPicture);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    for (int position = 0; position < device::kToolbarPositions; ++position) {
-        const Position& p = kPositions[position];
-        m_images[position] = p.initialPicture;
-        if (!p.button) {
-            row->addSpacing(kGap);
-            continue;
-        }
-        const int id = device::kFirstToolbarId + position;
-        auto* button = new StripButton(id, p.dropDown, this);
-        button->setIcon(res::pictureIcon(p.initialPicture));
+    for (const StripCommand& command : device::kStripCommands) {
+        row->addSpacing(kGap);
+        const int id = command.id;
+        const int position = device::toolbarPosition(id);
+        const int initialPicture = command.pictures.front().picture;
+        m_images[position] = initialPicture;
+        auto* button = new StripButton(id, command.dropDown, this);
+        button->setIcon(res::pictureIcon(initialPicture));
         button->setToolTip(ToolTipText(id));
-        button->setAccessibleName(accessibleNameOf(id, p.initialPicture));
+        button->setAccessibleName(accessibleNameOf(id, initialPicture));
+        button->setAccessibleDescription(translated(command.description));
         connect(button, &QToolButton::clicked, this, [this, id] { emit commandTriggered(id); });
         connect(button, &StripButton::dropDownPressed, this, &CommandToolbar::dropDownRequested);
         row->addWidget(button, 0, Qt::AlignVCenter);
@@ -76,18 +67,8 @@ CommandToolbar::CommandToolbar(QWidget* parent) : QWidget(parent) {
 }
 
 QString CommandToolbar::ToolTipText(int commandId) {
-    switch (commandId) {
-    case device::ID_MAGNIFICATION:
-        return tr("Magnification");
-    case device::ID_COLOR_IMAGE:
-        return tr("Color image");
-    case device::ID_ROTATE_IMAGE:
-        return tr("Rotate image by 180\u00B0");
-    case device::ID_HELP_BUTTON:
-        return tr("Help");
-    default:
-        return {};
-    }
+    const StripCommand* command = device::stripCommand(commandId);
+    return command ? translated(command->toolTip) : QString();
 }
 
 void CommandToolbar::SetImage(int slot, int pictureId) {

@@ -3,6 +3,7 @@
 // 30-pixel gaps on white, one picture per image slot, tooltips, and the Help button's arrow.
 
 #include "device/StripButton.h"
+#include "device/StripCommands.h"
 #include "res/StripGeometry.h"
 
 #include <QWidget>
@@ -37,6 +38,6 @@ signals:
     void dropDownRequested(int commandId);
 
 private:
-    std::array<int, 8> m_images{};
-    std::array<StripButton*, 8> m_buttons{};
+    std::array<int, device::kToolbarPositions> m_images{};
+    std::array<StripButton*, device::kToolbarPositions> m_buttons{};
 };
