@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPalette>
+#include <QStringList>
+
+Q_LOGGING_CATEGORY(lcToolbar, "tavelin.toolbar", QtInfoMsg)
 
 namespace {
 
@@ -30,6 +33,10 @@ QString accessibleNameOf(int commandId, int pictureId) {
         if (state.picture == pictureId && state.nameSuffix)
             return tip + translated(state.nameSuffix);
     return tip;
+}
+
+QString placeText(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 } // namespace
@@ -103,4 +110,26 @@ void CommandToolbar::SetButtonEnabled(int commandId, bool enabled) {
 
 void CommandToolbar::Redraw() {
     repaint();
+}
+
+QString CommandToolbar::ButtonPlaces() const {
+    QStringList places;
+    for (const StripButton* button : m_buttons) {
+        if (!button)
+            continue;
+        const QPoint origin = button->mapTo(window(), QPoint(0, 0));
+        QString place = QStringLiteral("%1 at %2")
+                            .arg(button->commandId())
+                            .arg(placeText(QRect(origin, button->size())));
+        if (const QRect arrow = button->arrowRect(); !arrow.isEmpty())
+            place += QStringLiteral(" arrow ") + placeText(arrow.translated(origin));
+        places << place;
+    }
+    return places.join(QStringLiteral("; "));
+}
+
+void CommandToolbar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The layout has placed the buttons by now; tests find them from this line.
+    qCDebug(lcToolbar, "strip buttons: %s", qUtf8Printable(ButtonPlaces()));
 }

@@ -6,8 +6,13 @@
 #include "device/StripCommands.h"
 #include "res/StripGeometry.h"
 
+#include <QLoggingCategory>
 #include <QWidget>
 #include <array>
+
+// Where the strip put its buttons, each time it is laid out
+// (QT_LOGGING_RULES="tavelin.toolbar.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcToolbar)
 
 class CommandToolbar : public QWidget {
     Q_OBJECT
@@ -30,12 +35,18 @@ public:
     void SetButtonEnabled(int commandId, bool enabled);
     // Invalidates, erases and repaints the whole strip at once.
     void Redraw();
+    // The buttons' places in the window, as one line: "502 at 30,0 70x70; ...", with the
+    // arrow's place after a button that has one.
+    QString ButtonPlaces() const;
 
 signals:
     // A button's body was clicked (or its key pressed).
     void commandTriggered(int commandId);
     // A button's own drop-down arrow was pressed.
     void dropDownRequested(int commandId);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::array<int, device::kToolbarPositions> m_images{};

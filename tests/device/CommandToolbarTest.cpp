@@ -196,6 +196,33 @@ TEST_F(Toolbar, EachStateOfAButtonHasItsPicture) {
     EXPECT_EQ(statePicture(503, 0), 0); // a gap
 }
 
+// Tests of the whole program find the buttons from this line, not from numbers of their own.
+TEST_F(Toolbar, ItLogsWhereItPutItsButtonsEachTimeItIsLaidOut) {
+    static QStringList lines;
+    lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("tavelin.toolbar.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QLatin1String(context.category) == QLatin1String("tavelin.toolbar"))
+                lines << text;
+        });
+    toolbar.resize(900, 70);
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    ASSERT_FALSE(lines.isEmpty());
+    const QRect arrow = toolbar.Button(ID_HELP_BUTTON)->arrowRect().translated(330, 0);
+    EXPECT_EQ(lines.last(),
+              QStringLiteral("strip buttons: 502 at 30,0 70x70; 504 at 130,0 70x70; "
+                             "506 at 230,0 70x70; 508 at 330,0 94x70 arrow %1,%2 %3x%4")
+                  .arg(arrow.x())
+                  .arg(arrow.y())
+                  .arg(arrow.width())
+                  .arg(arrow.height()));
+    EXPECT_EQ(toolbar.ButtonPlaces(), lines.last().mid(QStringLiteral("strip buttons: ").size()));
+}
+
 TEST_F(Toolbar, TheFocusedButtonWearsAFrameThatCannotBeMissed) {
     StripButton* button = toolbar.Button(ID_ROTATE_IMAGE);
     const QRect frame = button->geometry();
