@@ -23,17 +23,17 @@ struct StatePicture {
 };
 
 struct StripCommand {
-    int id;
+    int id = 0;
     // Indexed by the state the picture shows (the hand for Rotate); the first is the initial
     // one. The Magnification button's pictures are the zoom table of the model.
     std::span<const StatePicture> pictures;
-    bool showsZoom;      // the name ends in the factor that the picture shows
-    const char* toolTip; // in the "CommandToolbar" context
+    bool showsZoom = false;        // the name ends in the factor that the picture shows
+    const char* toolTip = nullptr; // in the "CommandToolbar" context
     // What a screen reader says about the button, keys included ("CommandToolbar" context).
-    const char* description;
-    std::array<int, 3> keys; // combined key codes; 0 for none
-    bool dropDown;           // has its own drop-down arrow
-    bool controlsDevice;     // disabled for a model the viewer does not control
+    const char* description = nullptr;
+    std::array<int, 3> keys{};   // combined key codes; 0 for none
+    bool dropDown = false;       // has its own drop-down arrow
+    bool controlsDevice = false; // disabled for a model the viewer does not control
 };
 
 inline constexpr StatePicture kZoomPictures[] = {{kMagnifier.zoomPicture(0), nullptr}};
@@ -45,41 +45,34 @@ inline constexpr StatePicture kHandPictures[] = {
 inline constexpr StatePicture kHelpPictures[] = {{res::IDB_HELP, nullptr}};
 
 inline constexpr std::array<StripCommand, 4> kStripCommands{{
-    {ID_MAGNIFICATION,
-     kZoomPictures,
-     true,
-     QT_TRANSLATE_NOOP("CommandToolbar", "Magnification"),
-     QT_TRANSLATE_NOOP("CommandToolbar", "Changes the magnification. Keys: M or +"),
-     {Qt::Key_M, Qt::Key_Plus, (Qt::KeypadModifier | Qt::Key_Plus).toCombined()},
-     false,
-     true},
-    {ID_COLOR_IMAGE,
-     kColourPictures,
-     false,
-     QT_TRANSLATE_NOOP("CommandToolbar", "Color image"),
-     QT_TRANSLATE_NOOP("CommandToolbar", "Changes the colour mode. Key: C"),
-     {Qt::Key_C, 0, 0},
-     false,
-     true},
-    {ID_ROTATE_IMAGE,
-     kHandPictures,
-     false,
-     QT_TRANSLATE_NOOP("CommandToolbar", "Rotate image by 180\u00B0"),
-     QT_TRANSLATE_NOOP("CommandToolbar",
-                       "Turns the picture by 180 degrees, for the other hand. Key: R"),
-     {Qt::Key_R, 0, 0},
-     false,
-     true},
-    {ID_HELP_BUTTON,
-     kHelpPictures,
-     false,
-     QT_TRANSLATE_NOOP("CommandToolbar", "Help"),
-     QT_TRANSLATE_NOOP(
+    {.id = ID_MAGNIFICATION,
+     .pictures = kZoomPictures,
+     .showsZoom = true,
+     .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Magnification"),
+     .description = QT_TRANSLATE_NOOP("CommandToolbar", "Changes the magnification. Keys: M or +"),
+     .keys = {Qt::Key_M, Qt::Key_Plus, (Qt::KeypadModifier | Qt::Key_Plus).toCombined()},
+     .controlsDevice = true},
+    {.id = ID_COLOR_IMAGE,
+     .pictures = kColourPictures,
+     .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Color image"),
+     .description = QT_TRANSLATE_NOOP("CommandToolbar", "Changes the colour mode. Key: C"),
+     .keys = {Qt::Key_C},
+     .controlsDevice = true},
+    {.id = ID_ROTATE_IMAGE,
+     .pictures = kHandPictures,
+     .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Rotate image by 180\u00B0"),
+     .description = QT_TRANSLATE_NOOP(
+         "CommandToolbar", "Turns the picture by 180 degrees, for the other hand. Key: R"),
+     .keys = {Qt::Key_R},
+     .controlsDevice = true},
+    {.id = ID_HELP_BUTTON,
+     .pictures = kHelpPictures,
+     .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Help"),
+     .description = QT_TRANSLATE_NOOP(
          "CommandToolbar",
          "About Tavelin. Key: F1. Its arrow opens the Help menu with the manual (Shift+F1)"),
-     {Qt::Key_F1, 0, 0},
-     true,
-     false},
+     .keys = {Qt::Key_F1},
+     .dropDown = true},
 }};
 
 // Each button sits right of a 30-pixel gap of its own: positions 0, 2, 4, ... are the gaps.

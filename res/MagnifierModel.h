@@ -69,8 +69,17 @@ inline constexpr std::array<ZoomStep, 7> kVideoMagnifierZoom{{
 }};
 
 inline constexpr std::array<MagnifierModel, 1> kMagnifierModels{{
-    {"Video Magnifier", 0x2a3b, 0x407f, "vid_2a3b", "pid_407f", kVideoMagnifierZoom, 4, 5, 5, 0x0F,
-     1},
+    {.name = "Video Magnifier",
+     .vendorId = 0x2a3b,
+     .productId = 0x407f,
+     .vendorMatch = "vid_2a3b",
+     .productMatch = "pid_407f",
+     .zoom = kVideoMagnifierZoom,
+     .initialStep = 4,
+     .colourModes = 5,
+     .lockedMarker = 5,
+     .zoomMask = 0x0F,
+     .handMask = 1},
 }};
 
 // The model the viewer assumes until a device says otherwise, and the one it simulates.
