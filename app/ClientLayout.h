@@ -1,11 +1,13 @@
 #pragma once
 // Where the main window's children go for a given client size.
 
+#include "res/StripGeometry.h"
+
 #include <QRect>
 #include <QSize>
 
 struct ClientLayout {
-    static constexpr int kStripHeight = 70;
+    static constexpr int kStripHeight = res::TOOLBAR_STRIP_HEIGHT;
     static constexpr QSize kPictureSize{1280, 720};
     static constexpr QSize kFitClientSize{1280, 720 + kStripHeight};
 

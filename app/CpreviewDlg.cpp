@@ -16,12 +16,12 @@
 #include "device/CReadingDlg.h"
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
+#include "device/StripCommands.h"
 #include "device/UserManual.h"
 #include "platform/devices/DeviceBus.h"
 #include "platform/media/MediaEvent.h"
 #include "platform/media/PropertyChangedEvent.h"
 #include "res/Pictures.h"
-#include "res/resource.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -138,7 +138,7 @@ void CpreviewDlg::OnInitDialog() {
     setWindowIcon(res::applicationIcon());
     m_status.m_nMask = 0;
     m_status.m_nLine = 0;
-    m_status.m_nRatio = 4;
+    m_status.m_nRatio = kMagnifier.initialStep;
     m_status.m_nColor = 0;
     m_status.m_bLocked = false;
     m_status.m_nHand = 0;
@@ -396,7 +396,10 @@ bool CpreviewDlg::IsDevicePresent(const char* vendor, const char* product) {
 }
 
 bool CpreviewDlg::IsMagnifierPresent() {
-    return IsDevicePresent("vid_2a3b", "pid_407f");
+    for (const MagnifierModel& model : kMagnifierModels)
+        if (IsDevicePresent(model.vendorMatch, model.productMatch))
+            return true;
+    return false;
 }
 
 void CpreviewDlg::OnDeviceChange(DeviceChange change) {
@@ -583,34 +586,12 @@ void CpreviewDlg::CreateToolbar() {
 
 void CpreviewDlg::CreateShortcuts() {
     // A key does what a click on its button does, so a disabled button's key does nothing.
-    struct Binding {
-        int commandId;
-        std::initializer_list<QKeySequence> keys;
-        const char* description;
-    };
-    const Binding bindings[] = {
-        {ID_MAGNIFICATION,
-         {QKeySequence(Qt::Key_M), QKeySequence(Qt::Key_Plus),
-          QKeySequence(Qt::KeypadModifier | Qt::Key_Plus)},
-         QT_TRANSLATE_NOOP("CpreviewDlg", "Changes the magnification. Keys: M or +")},
-        {ID_COLOR_IMAGE,
-         {QKeySequence(Qt::Key_C)},
-         QT_TRANSLATE_NOOP("CpreviewDlg", "Changes the colour mode. Key: C")},
-        {ID_ROTATE_IMAGE,
-         {QKeySequence(Qt::Key_R)},
-         QT_TRANSLATE_NOOP("CpreviewDlg",
-                           "Turns the picture by 180 degrees, for the other hand. Key: R")},
-        {ID_HELP_BUTTON,
-         {QKeySequence(Qt::Key_F1)},
-         QT_TRANSLATE_NOOP(
-             "CpreviewDlg",
-             "About Tavelin. Key: F1. Its arrow opens the Help menu with the manual (Shift+F1)")},
-    };
-    for (const Binding& binding : bindings) {
-        StripButton* button = m_toolBar->Button(binding.commandId);
-        button->setAccessibleDescription(tr(binding.description));
-        for (const QKeySequence& key : binding.keys) {
-            auto* shortcut = new QShortcut(key, this);
+    for (const StripCommand& command : kStripCommands) {
+        StripButton* button = m_toolBar->Button(command.id);
+        for (const int key : command.keys) {
+            if (key == 0)
+                continue;
+            auto* shortcut = new QShortcut(QKeySequence(key), this);
             connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
         }
     }
@@ -631,19 +612,21 @@ void CpreviewDlg::SetToolbarImage(int slot, int pictureId) {
 void CpreviewDlg::UpdateToolbarImages() {
     if (m_status.m_bLocked) {
         // Nothing enables them again while the program runs.
-        for (const int id : {ID_MAGNIFICATION, ID_COLOR_IMAGE, ID_ROTATE_IMAGE})
-            m_toolBar->SetButtonEnabled(id, false);
+        for (const StripCommand& command : kStripCommands)
+            if (command.controlsDevice)
+                m_toolBar->SetButtonEnabled(command.id, false);
         return;
     }
-    if (m_status.m_nRatio < 0 || m_status.m_nRatio >= kRatioSteps)
+    const MagnifierModel& model = m_protocol.Model();
+    if (!model.isStep(m_status.m_nRatio))
         m_status.m_nRatio = 0;
-    SetToolbarImage(kRatioSlot, res::IDB_ZOOM_4X + m_status.m_nRatio);
-    if (m_status.m_nColor < 0 || m_status.m_nColor >= kColorModes)
+    SetToolbarImage(kRatioSlot, model.zoomPicture(m_status.m_nRatio));
+    if (m_status.m_nColor < 0 || m_status.m_nColor >= model.colourModes)
         m_status.m_nColor = 0;
-    SetToolbarImage(kColorSlot, res::IDB_COLOR_RED);
+    SetToolbarImage(kColorSlot, statePicture(ID_COLOR_IMAGE, 0));
     if (m_status.m_nHand != 0 && m_status.m_nHand != 1)
         m_status.m_nHand = 0;
-    SetToolbarImage(kHandSlot, m_status.m_nHand == 1 ? res::IDB_HAND_R : res::IDB_HAND_L);
+    SetToolbarImage(kHandSlot, statePicture(ID_ROTATE_IMAGE, m_status.m_nHand));
     m_toolBar->Redraw();
 }
 
@@ -672,18 +655,20 @@ void CpreviewDlg::OnCommand(int commandId) {
 
 void CpreviewDlg::OnMagnification() {
     int& ratio = m_status.m_nRatio;
-    if (ratio >= 0 && ratio < kRatioSteps) {
-        ratio = (ratio + 1) % kRatioSteps;
+    const MagnifierModel& model = m_protocol.Model();
+    if (model.isStep(ratio)) {
+        ratio = (ratio + 1) % model.steps();
         m_protocol.SendRatio(ratio);
-        SetToolbarImage(kRatioSlot, res::IDB_ZOOM_4X + ratio);
+        SetToolbarImage(kRatioSlot, model.zoomPicture(ratio));
     }
     m_toolBar->Redraw();
 }
 
 void CpreviewDlg::OnColorImage() {
     int& color = m_status.m_nColor;
-    if (color >= 0 && color < kColorModes) {
-        color = (color + 1) % kColorModes;
+    const int modes = m_protocol.Model().colourModes;
+    if (color >= 0 && color < modes) {
+        color = (color + 1) % modes;
         m_protocol.SendColor(color);
     }
     m_toolBar->Redraw();
@@ -694,7 +679,7 @@ void CpreviewDlg::OnRotateImage() {
     if (hand == 0 || hand == 1) {
         hand = 1 - hand;
         m_protocol.SendHand(hand);
-        SetToolbarImage(kHandSlot, hand == 1 ? res::IDB_HAND_R : res::IDB_HAND_L);
+        SetToolbarImage(kHandSlot, statePicture(ID_ROTATE_IMAGE, hand));
     }
     m_toolBar->Redraw();
 }
@@ -762,9 +747,10 @@ void CpreviewDlg::FollowDeviceRatio() {
     const auto ratio = m_protocol.ReadRatio();
     if (!ratio || *ratio == m_status.m_nRatio)
         return;
-    if (*ratio < kRatioSteps) { // 7..15 is not a step: ignored
+    const MagnifierModel& model = m_protocol.Model();
+    if (model.isStep(*ratio)) { // a value above the table is not a step: ignored
         qCDebug(lcDeviceStatus, "the device's zoom is now step %d", *ratio);
-        SetToolbarImage(kRatioSlot, res::IDB_ZOOM_4X + *ratio);
+        SetToolbarImage(kRatioSlot, model.zoomPicture(*ratio));
         m_toolBar->Redraw();
         m_status.m_nRatio = *ratio;
     }

@@ -1,6 +1,7 @@
 #include "app/DeviceReport.h"
 
 #include "platform/media/DeviceSurvey.h"
+#include "res/MagnifierModel.h"
 
 #include <QTextStream>
 
@@ -45,8 +46,7 @@ QString printable(const std::string& raw) {
 }
 
 bool isMagnifier(const CaptureDevice& device) {
-    return device.identity.find("vid_2a3b") != std::string::npos &&
-           device.identity.find("pid_407f") != std::string::npos;
+    return model::modelOf(device.identity) != nullptr;
 }
 
 QString subtypeName(const VideoFormat& format) {

@@ -6,6 +6,7 @@
 #include "platform/com/ClassRegistry.h"
 #include "platform/media/MediaGuids.h"
 #include "platform/media/RunFailureNotify.h"
+#include "res/StripGeometry.h"
 
 #include <QLoggingCategory>
 #include <QWidget>
@@ -19,7 +20,6 @@ Q_LOGGING_CATEGORY(lcCapture, "tavelin.capture", QtInfoMsg)
 
 namespace {
 
-constexpr int kToolbarStripHeight = 70;
 constexpr int kVideoNameChars = 119;
 constexpr int kAudioNameChars = 255;
 constexpr int kErrorTextChars = 2046;
@@ -303,7 +303,7 @@ void CAMCap::FitVideoWindow() {
         return;
     const QRect client = m_hAppWnd->rect();
     m_state.m_pVideoWindow->SetWindowPosition(0, 0, client.width(),
-                                              client.height() - kToolbarStripHeight);
+                                              client.height() - res::TOOLBAR_STRIP_HEIGHT);
 }
 
 bool CAMCap::RunPreview() {

@@ -5,14 +5,13 @@
 #include "capture/MonikerText.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/media/MediaGuids.h"
+#include "res/MagnifierModel.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
 
 namespace {
 
-constexpr const char* kMakerVendor = "vid_2a3b";
-constexpr const char* kMakerProduct = "pid_407f";
 constexpr std::size_t kVideoLabelBytes = 519;
 constexpr std::size_t kAudioLabelBytes = 4095;
 constexpr std::size_t kNameChars = 1023;
@@ -75,11 +74,10 @@ void CAMCap::ListDevices() {
         while (video->Next(1, moniker.put(), nullptr) == S_OK && moniker) {
             // A moniker without a display name matches nothing.
             const std::string identity = toUtf8(displayNameOf(moniker.get()).value_or(L""));
-            const bool maker = identity.find(kMakerVendor) != std::string::npos;
+            const bool maker = model::isMakerIdentity(identity);
             if (auto label = labelOf(moniker.get(), kVideoLabelBytes)) {
                 addSorted(m_hVideoList, *label);
-                if (maker && identity.find(kMakerProduct) != std::string::npos &&
-                    position < kDeviceTableSlots)
+                if (model::modelOf(identity) && position < kDeviceTableSlots)
                     s.m_pVideoTable[position] = moniker;
             }
             if (maker)
@@ -140,7 +138,8 @@ void CAMCap::SelectDevicesByName(const std::wstring& videoName, const std::wstri
             return;
         }
     }
-    if (identityContains(videoMoniker.get(), kMakerVendor))
+    const auto identity = displayNameOf(videoMoniker.get());
+    if (identity && model::isMakerIdentity(toUtf8(*identity)))
         SelectDevices(videoMoniker.get(), audioMoniker.get());
 }
 

@@ -1,47 +1,42 @@
 #include "device/CommandToolbar.h"
 
-#include "device/CommandIds.h"
-#include "device/DeviceStatus.h"
 #include "res/Pictures.h"
-#include "res/resource.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPalette>
+#include <QStringList>
+
+Q_LOGGING_CATEGORY(lcToolbar, "tavelin.toolbar", QtInfoMsg)
 
 namespace {
 
-struct Position {
-    int initialPicture;
-    bool button;
-    bool dropDown;
-};
+using device::StripCommand;
 
-// Slot n belongs to toolbar position n; the gaps' pictures are never shown.
-constexpr std::array<Position, device::kToolbarPositions> kPositions{{
-    {res::IDB_COLOR_WHITE, false, false},
-    {res::IDB_ZOOM_4X, true, false},
-    {res::IDB_COLOR_WHITE, false, false},
-    {res::IDB_COLOR_RED, true, false},
-    {res::IDB_COLOR_WHITE, false, false},
-    {res::IDB_HAND_L, true, false},
-    {res::IDB_COLOR_WHITE, false, false},
-    {res::IDB_HELP, true, true},
-}};
+QString translated(const char* text) {
+    return QCoreApplication::translate("CommandToolbar", text);
+}
 
 // What a button shows, for those who cannot see it: the factor, the hand.
 QString accessibleNameOf(int commandId, int pictureId) {
-    static const char* const kFactors[] = {"4x", "5x", "6x", "8x", "10x", "12x", "15x"};
     const QString tip = CommandToolbar::ToolTipText(commandId);
-    if (commandId == device::ID_MAGNIFICATION) {
-        const int step = pictureId - res::IDB_ZOOM_4X;
-        if (step >= 0 && step < device::kRatioSteps)
-            return tip + QLatin1Char(' ') + QLatin1String(kFactors[step]);
+    const StripCommand* command = device::stripCommand(commandId);
+    if (!command)
+        return tip;
+    if (command->showsZoom) {
+        if (const char* factor = model::zoomTextOf(pictureId))
+            return tip + QLatin1Char(' ') + QLatin1String(factor);
+        return tip;
     }
-    if (commandId == device::ID_ROTATE_IMAGE)
-        return tip + (pictureId == res::IDB_HAND_R ? CommandToolbar::tr(", right hand")
-                                                   : CommandToolbar::tr(", left hand"));
+    for (const device::StatePicture& state : command->pictures)
+        if (state.picture == pictureId && state.nameSuffix)
+            return tip + translated(state.nameSuffix);
     return tip;
+}
+
+QString placeText(const QRect& r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 } // namespace
@@ -54,21 +49,22 @@ CommandToolbar::CommandToolbar(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     setAccessibleName(tr("Magnifier controls"));
 
+    // Slot n belongs to toolbar position n; the gaps' pictures are never shown.
+    m_images.fill(device::kGapPicture);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    for (int position = 0; position < device::kToolbarPositions; ++position) {
-        const Position& p = kPositions[position];
-        m_images[position] = p.initialPicture;
-        if (!p.button) {
-            row->addSpacing(kGap);
-            continue;
-        }
-        const int id = device::kFirstToolbarId + position;
-        auto* button = new StripButton(id, p.dropDown, this);
-        button->setIcon(res::pictureIcon(p.initialPicture));
+    for (const StripCommand& command : device::kStripCommands) {
+        row->addSpacing(kGap);
+        const int id = command.id;
+        const int position = device::toolbarPosition(id);
+        const int initialPicture = command.pictures.front().picture;
+        m_images[position] = initialPicture;
+        auto* button = new StripButton(id, command.dropDown, this);
+        button->setIcon(res::pictureIcon(initialPicture));
         button->setToolTip(ToolTipText(id));
-        button->setAccessibleName(accessibleNameOf(id, p.initialPicture));
+        button->setAccessibleName(accessibleNameOf(id, initialPicture));
+        button->setAccessibleDescription(translated(command.description));
         connect(button, &QToolButton::clicked, this, [this, id] { emit commandTriggered(id); });
         connect(button, &StripButton::dropDownPressed, this, &CommandToolbar::dropDownRequested);
         row->addWidget(button, 0, Qt::AlignVCenter);
@@ -78,18 +74,8 @@ CommandToolbar::CommandToolbar(QWidget* parent) : QWidget(parent) {
 }
 
 QString CommandToolbar::ToolTipText(int commandId) {
-    switch (commandId) {
-    case device::ID_MAGNIFICATION:
-        return tr("Magnification");
-    case device::ID_COLOR_IMAGE:
-        return tr("Color image");
-    case device::ID_ROTATE_IMAGE:
-        return tr("Rotate image by 180\u00B0");
-    case device::ID_HELP_BUTTON:
-        return tr("Help");
-    default:
-        return {};
-    }
+    const StripCommand* command = device::stripCommand(commandId);
+    return command ? translated(command->toolTip) : QString();
 }
 
 void CommandToolbar::SetImage(int slot, int pictureId) {
@@ -124,4 +110,26 @@ void CommandToolbar::SetButtonEnabled(int commandId, bool enabled) {
 
 void CommandToolbar::Redraw() {
     repaint();
+}
+
+QString CommandToolbar::ButtonPlaces() const {
+    QStringList places;
+    for (const StripButton* button : m_buttons) {
+        if (!button)
+            continue;
+        const QPoint origin = button->mapTo(window(), QPoint(0, 0));
+        QString place = QStringLiteral("%1 at %2")
+                            .arg(button->commandId())
+                            .arg(placeText(QRect(origin, button->size())));
+        if (const QRect arrow = button->arrowRect(); !arrow.isEmpty())
+            place += QStringLiteral(" arrow ") + placeText(arrow.translated(origin));
+        places << place;
+    }
+    return places.join(QStringLiteral("; "));
+}
+
+void CommandToolbar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The layout has placed the buttons by now; tests find them from this line.
+    qCDebug(lcToolbar, "strip buttons: %s", qUtf8Printable(ButtonPlaces()));
 }

@@ -3,14 +3,21 @@
 // 30-pixel gaps on white, one picture per image slot, tooltips, and the Help button's arrow.
 
 #include "device/StripButton.h"
+#include "device/StripCommands.h"
+#include "res/StripGeometry.h"
 
+#include <QLoggingCategory>
 #include <QWidget>
 #include <array>
+
+// Where the strip put its buttons, each time it is laid out
+// (QT_LOGGING_RULES="tavelin.toolbar.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcToolbar)
 
 class CommandToolbar : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kHeight = 70;
+    static constexpr int kHeight = res::TOOLBAR_STRIP_HEIGHT;
     static constexpr int kGap = 30;
 
     // Every slot starts with its first picture: 4x, the colour symbol, "L", "i".
@@ -28,6 +35,9 @@ public:
     void SetButtonEnabled(int commandId, bool enabled);
     // Invalidates, erases and repaints the whole strip at once.
     void Redraw();
+    // The buttons' places in the window, as one line: "502 at 30,0 70x70; ...", with the
+    // arrow's place after a button that has one.
+    QString ButtonPlaces() const;
 
 signals:
     // A button's body was clicked (or its key pressed).
@@ -35,7 +45,10 @@ signals:
     // A button's own drop-down arrow was pressed.
     void dropDownRequested(int commandId);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    std::array<int, 8> m_images{};
-    std::array<StripButton*, 8> m_buttons{};
+    std::array<int, device::kToolbarPositions> m_images{};
+    std::array<StripButton*, device::kToolbarPositions> m_buttons{};
 };

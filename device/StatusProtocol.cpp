@@ -1,6 +1,7 @@
 #include "device/StatusProtocol.h"
 
 #include "capture/CAMCap.h"
+#include "capture/MonikerText.h"
 
 #include <chrono>
 #include <thread>
@@ -38,17 +39,18 @@ std::optional<StatusProtocol::ReadingAids> StatusProtocol::ReadDeviceStatus(Devi
         return std::nullopt;
     // Only values read now reach the overlay: an unread one counts as "none", so a device that
     // cannot be read never gets reading aids it did not ask for.
+    const MagnifierModel& model = Model();
     float mask = kNoReadingAid;
     float line = kNoReadingAid;
     if (ComPtr<IAMVideoProcAmp> procAmp = Current<IAMVideoProcAmp>()) {
-        if (read(procAmp.get(), VideoProcAmp_Gamma) == kLockedModel) {
+        if (read(procAmp.get(), VideoProcAmp_Gamma) == model.lockedMarker) {
             status.m_bLocked = true;
             return std::nullopt;
         }
         if (const auto color = read(procAmp.get(), VideoProcAmp_Brightness))
             status.m_nColor = *color;
         if (const auto hand = read(procAmp.get(), VideoProcAmp_BacklightCompensation))
-            status.m_nHand = *hand & 1;
+            status.m_nHand = model.handBits(*hand);
         if (const auto value = read(procAmp.get(), VideoProcAmp_Hue)) {
             status.m_nLine = *value;
             line = static_cast<float>(*value);
@@ -60,7 +62,7 @@ std::optional<StatusProtocol::ReadingAids> StatusProtocol::ReadDeviceStatus(Devi
     }
     if (ComPtr<IAMCameraControl> camera = Current<IAMCameraControl>()) {
         if (const auto ratio = read(camera.get(), CameraControl_Zoom))
-            status.m_nRatio = *ratio & 0x0F;
+            status.m_nRatio = model.zoomBits(*ratio);
     }
     if (mask == kNoReadingAid && line == kNoReadingAid)
         return std::nullopt;
@@ -99,7 +101,16 @@ std::optional<int> StatusProtocol::ReadRatio() {
     const auto ratio = read(camera.get(), CameraControl_Zoom);
     if (!ratio)
         return std::nullopt;
-    return *ratio & 0x0F;
+    return Model().zoomBits(*ratio);
+}
+
+const MagnifierModel& StatusProtocol::Model() const {
+    const CaptureState state = m_cap.GetCaptureState();
+    if (!state.m_pCurVideo)
+        return kMagnifier;
+    const auto identity = displayNameOf(state.m_pCurVideo.get());
+    const MagnifierModel* model = identity ? modelOf(toUtf8(*identity)) : nullptr;
+    return model ? *model : kMagnifier;
 }
 
 bool StatusProtocol::FollowRatio(QWidget* window) {

@@ -4,6 +4,7 @@
 // engine's current video capture filter and releases it before it returns.
 
 #include "device/DeviceStatus.h"
+#include "device/MagnifierModel.h"
 #include "platform/com/ComPtr.h"
 
 #include <QLoggingCategory>
@@ -39,8 +40,11 @@ public:
     void SendColor(int mode);
     // Stops the preview, writes, waits 100 ms and starts the preview again.
     void SendHand(int hand);
-    // The step (low four bits of the zoom), or nothing when it cannot be read.
+    // The step bits of the zoom, or nothing when it cannot be read.
     std::optional<int> ReadRatio();
+    // The model of the engine's current video device; the first one of the table while there
+    // is none (or it is no model the table knows).
+    const MagnifierModel& Model() const;
     // Has the current filter post a PropertyChangedEvent for the zoom to window whenever the
     // device changes it on its own; false when the device cannot report that.
     bool FollowRatio(QWidget* window);

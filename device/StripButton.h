@@ -3,12 +3,14 @@
 // hard to miss, and optionally its own drop-down arrow that reports presses instead of opening
 // a menu itself.
 
+#include "res/StripGeometry.h"
+
 #include <QToolButton>
 
 class StripButton : public QToolButton {
     Q_OBJECT
 public:
-    static constexpr int kSide = 70;
+    static constexpr int kSide = res::TOOLBAR_STRIP_HEIGHT; // the buttons fill the strip
     static constexpr int kImageSide = 60;
     static constexpr int kArrowWidth = 24; // wide enough to hit without aiming
 

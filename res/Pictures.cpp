@@ -25,8 +25,9 @@ struct PictureEntry {
 // toolbar's image list expects.
 constexpr QSize kButtonSlot(60, 60);
 
-const std::array<PictureEntry, 14>& pictureTable() {
-    static const std::array<PictureEntry, 14> table{{
+// Sized by its rows: a new picture is one more row (and its file in the resources).
+const auto& pictureTable() {
+    static const auto table = std::to_array<PictureEntry>({
         {IDI_APP, ":/pictures/app.svg", QSize(128, 128)},
         {IDB_LOST_CONNECTION, ":/pictures/lost_connection.svg", QSize(1280, 720)},
         {IDB_ZOOM_4X, ":/pictures/zoom_4x.svg", kButtonSlot},
@@ -41,7 +42,7 @@ const std::array<PictureEntry, 14>& pictureTable() {
         {IDB_HAND_L, ":/pictures/hand_l.svg", kButtonSlot},
         {IDB_HAND_R, ":/pictures/hand_r.svg", kButtonSlot},
         {IDB_HELP, ":/pictures/help.svg", kButtonSlot},
-    }};
+    });
     return table;
 }
 

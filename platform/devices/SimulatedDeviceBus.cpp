@@ -2,6 +2,7 @@
 
 #include "platform/backends/SimCaptureBackend.h"
 #include "platform/devices/CaptureIdentity.h"
+#include "res/MagnifierModel.h"
 
 #include <algorithm>
 
@@ -29,11 +30,16 @@ struct Model {
     const char* microphone; // null when the device has no sound capture
 };
 
+constexpr const model::MagnifierModel& kSimulated = model::kMagnifier;
+
 constexpr Model kModels[] = {
-    {"magnifier", "2a3b", "407f", "SIM0001", "Video Magnifier", nullptr},
-    {"magnifier2", "2a3b", "407f", "SIM0002", "Video Magnifier", nullptr},
+    {"magnifier", kSimulated.vendorHex(), kSimulated.productHex(), "SIM0001", kSimulated.name,
+     nullptr},
+    {"magnifier2", kSimulated.vendorHex(), kSimulated.productHex(), "SIM0002", kSimulated.name,
+     nullptr},
     {"webcam", "046d", "0825", "SIM0003", "USB Webcam", "USB Webcam Microphone"},
-    {"maker-other", "2a3b", "4080", "SIM0004", "Document Camera", nullptr},
+    // The maker's, but no magnifier.
+    {"maker-other", kSimulated.vendorHex(), "4080", "SIM0004", "Document Camera", nullptr},
 };
 
 // Built by the same rules as a real device's identity, without a port path.

@@ -3,29 +3,39 @@
 // device reads them: magnification step, colour mode and handedness.
 
 #include "platform/sim/SimDeviceState.h"
+#include "res/MagnifierModel.h"
 
 #include <array>
 #include <cstdint>
 
 namespace platform::sim {
 
+// The simulated device is the first model of the table.
 struct SimPicture {
-    static constexpr int kStepCount = 7;
-    static constexpr int kColourModeCount = 5;
-    static constexpr std::array<int, kStepCount> kFactors{4, 5, 6, 8, 10, 12, 15};
+    static constexpr const model::MagnifierModel& kModel = model::kMagnifier;
+    static constexpr int kStepCount = kModel.steps();
+    static constexpr int kColourModeCount = kModel.colourModes;
+    static constexpr std::array<int, kStepCount> kFactors = [] {
+        std::array<int, kStepCount> factors{};
+        for (int step = 0; step < kStepCount; ++step)
+            factors[static_cast<std::size_t>(step)] =
+                kModel.zoom[static_cast<std::size_t>(step)].factor;
+        return factors;
+    }();
 
     int step = 0;       // 0..6
     int colourMode = 0; // 0 natural, 1 black on white, 2 white on black, 3 yellow on black,
                         // 4 black on yellow
     int hand = 0;       // 1: the picture is turned by 180 degrees
 
-    // Only the low nibble of the zoom value is the step; the device treats 7..15 as step 0.
+    // Only the zoom value's step bits count; the device treats a value above its table as
+    // step 0.
     static SimPicture fromValues(int32_t zoom, int32_t brightness, int32_t backlight) {
         SimPicture p;
-        const int nibble = static_cast<int>(static_cast<uint32_t>(zoom) & 0x0Fu);
-        p.step = nibble < kStepCount ? nibble : 0;
+        const int bits = kModel.zoomBits(zoom);
+        p.step = kModel.isStep(bits) ? bits : 0;
         p.colourMode = brightness >= 0 && brightness < kColourModeCount ? brightness : 0;
-        p.hand = static_cast<int>(static_cast<uint32_t>(backlight) & 1u);
+        p.hand = kModel.handBits(backlight);
         return p;
     }
     static SimPicture fromState(const SimDeviceState& state) {

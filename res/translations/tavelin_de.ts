@@ -129,9 +129,6 @@
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>
-</context>
-<context>
-    <name>CpreviewDlg</name>
     <message>
         <source>Changes the magnification. Keys: M or +</source>
         <translation>Ändert die Vergrößerung. Tasten: M oder +</translation>
@@ -148,6 +145,9 @@
         <source>About Tavelin. Key: F1. Its arrow opens the Help menu with the manual (Shift+F1)</source>
         <translation>Über Tavelin. Taste: F1. Der Pfeil daneben öffnet das Hilfemenü mit dem Handbuch (Umschalt+F1)</translation>
     </message>
+</context>
+<context>
+    <name>CpreviewDlg</name>
     <message>
         <source>Frozen</source>
         <translation>Standbild</translation>

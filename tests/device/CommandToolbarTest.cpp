@@ -6,6 +6,7 @@
 #include "res/Pictures.h"
 #include "res/resource.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -153,6 +154,73 @@ TEST_F(Toolbar, ADisabledButtonReportsNothingAndLooksDisabled) {
             anyRed |= qRed(p) > qGreen(p) + 60;
         }
     EXPECT_FALSE(anyRed);
+}
+
+// Whatever the table holds, each row is a button right of its own gap, with the row's
+// picture, texts and arrow, and every slot of the strip answers.
+TEST_F(Toolbar, EveryRowOfTheCommandTableIsAButtonInItsPlace) {
+    ASSERT_EQ(kToolbarPositions, 2 * static_cast<int>(kStripCommands.size()));
+    int left = 0;
+    for (const StripCommand& command : kStripCommands) {
+        const int position = toolbarPosition(command.id);
+        ASSERT_GT(position, 0) << command.id;
+        EXPECT_EQ(toolbar.Image(position - 1), kGapPicture) << command.id;
+        EXPECT_EQ(toolbar.Image(position), command.pictures.front().picture) << command.id;
+        left += CommandToolbar::kGap;
+        StripButton* button = toolbar.Button(command.id);
+        ASSERT_NE(button, nullptr) << command.id;
+        EXPECT_EQ(button->geometry().topLeft(), QPoint(left, 0)) << command.id;
+        EXPECT_EQ(button->hasDropDown(), command.dropDown) << command.id;
+        EXPECT_EQ(button->toolTip(),
+                  QCoreApplication::translate("CommandToolbar", command.toolTip));
+        EXPECT_FALSE(button->accessibleDescription().isEmpty()) << command.id;
+        EXPECT_EQ(button->accessibleDescription(),
+                  QCoreApplication::translate("CommandToolbar", command.description));
+        left += button->width();
+    }
+    // The last slot is the last button's; one past it is none.
+    const int last = kToolbarPositions - 1;
+    toolbar.SetImage(last, res::IDB_ZOOM_5X);
+    EXPECT_EQ(toolbar.Image(last), res::IDB_ZOOM_5X);
+    toolbar.SetImage(kToolbarPositions, res::IDB_ZOOM_5X);
+    EXPECT_EQ(toolbar.Image(kToolbarPositions), 0);
+    EXPECT_EQ(toolbar.Button(kFirstToolbarId + kToolbarPositions), nullptr);
+}
+
+TEST_F(Toolbar, EachStateOfAButtonHasItsPicture) {
+    EXPECT_EQ(statePicture(ID_ROTATE_IMAGE, 0), res::IDB_HAND_L);
+    EXPECT_EQ(statePicture(ID_ROTATE_IMAGE, 1), res::IDB_HAND_R);
+    EXPECT_EQ(statePicture(ID_ROTATE_IMAGE, 2), res::IDB_HAND_L); // no state: the first
+    EXPECT_EQ(statePicture(ID_COLOR_IMAGE, 3), res::IDB_COLOR_RED);
+    EXPECT_EQ(statePicture(ID_MAGNIFICATION, 0), res::IDB_ZOOM_4X);
+    EXPECT_EQ(statePicture(503, 0), 0); // a gap
+}
+
+// Tests of the whole program find the buttons from this line, not from numbers of their own.
+TEST_F(Toolbar, ItLogsWhereItPutItsButtonsEachTimeItIsLaidOut) {
+    static QStringList lines;
+    lines.clear();
+    QLoggingCategory::setFilterRules(QStringLiteral("tavelin.toolbar.debug=true"));
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QLatin1String(context.category) == QLatin1String("tavelin.toolbar"))
+                lines << text;
+        });
+    toolbar.resize(900, 70);
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    ASSERT_FALSE(lines.isEmpty());
+    const QRect arrow = toolbar.Button(ID_HELP_BUTTON)->arrowRect().translated(330, 0);
+    EXPECT_EQ(lines.last(),
+              QStringLiteral("strip buttons: 502 at 30,0 70x70; 504 at 130,0 70x70; "
+                             "506 at 230,0 70x70; 508 at 330,0 94x70 arrow %1,%2 %3x%4")
+                  .arg(arrow.x())
+                  .arg(arrow.y())
+                  .arg(arrow.width())
+                  .arg(arrow.height()));
+    EXPECT_EQ(toolbar.ButtonPlaces(), lines.last().mid(QStringLiteral("strip buttons: ").size()));
 }
 
 TEST_F(Toolbar, TheFocusedButtonWearsAFrameThatCannotBeMissed) {

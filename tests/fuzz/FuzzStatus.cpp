@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     if (failing && (aids || status.m_nRatio != before.m_nRatio || status.m_bLocked))
         std::abort(); // nothing read, nothing changed
-    if (device.value(Property::Gamma) == device::kLockedModel && !failing &&
+    if (device.value(Property::Gamma) == device::kMagnifier.lockedMarker && !failing &&
         (!status.m_bLocked || aids))
         std::abort();
     if (aids) {

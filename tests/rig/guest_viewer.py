@@ -198,7 +198,8 @@ class RealPathRun:
         self.session.key(self.wid, name)
 
     def click(self, command):
-        self.session.click(self.left + harness.BUTTON_LEFT[command] + 35, self.top + 35)
+        x, y = self.buttons.centre(command)
+        self.session.click(self.left + x, self.top + y)
 
     def step(self, name, action):
         """Runs one step, recording how long it took."""
@@ -216,7 +217,7 @@ class RealPathRun:
         return self._pictures
 
     def zoom_shown(self):
-        return self.pictures().zoom_step(self.shot(), self.left, self.top)
+        return self.pictures().zoom_step(self.shot(), self.buttons, self.left, self.top)
 
     def wait_zoom_shown(self, step, disabled=False):
         """Seconds until the Magnification button shows the step."""
@@ -231,8 +232,8 @@ class RealPathRun:
         return time.monotonic() - started
 
     def hand_shown(self):
-        return self.pictures().shown(self.shot(), self.left, self.top, harness.ROTATE_IMAGE,
-                                     (harness.HAND_L, harness.HAND_R))
+        return self.pictures().shown(self.shot(), self.buttons, self.left, self.top,
+                                     harness.ROTATE_IMAGE, (harness.HAND_L, harness.HAND_R))
 
     def wait_hand_shown(self, picture, disabled=False):
         waited_for(lambda: self.hand_shown() == (picture, disabled), FOLLOW_DEADLINE,
@@ -253,6 +254,7 @@ class RealPathRun:
                 error, "running" if self.viewer.running() else
                 "ended with %s" % self.viewer.process.returncode)) from None
         self.left, self.top, width, height = self.session.client_geometry(self.wid)
+        self.buttons = harness.ButtonPlaces.of(self.viewer, WINDOW_DEADLINE)
         check(width >= harness.PICTURE_SIZE[0] and
               height >= harness.PICTURE_TOP + harness.PICTURE_SIZE[1],
               "the client area holds the strip and a 1280x720 picture (%dx%d)" % (width, height))
@@ -490,8 +492,8 @@ class RealPathRun:
         zoom = device_value("zoom") & 0x0F
         self.wait_zoom_shown(zoom, disabled=True)
         shot = self.shot()
-        check(self.pictures().shown(shot, self.left, self.top, harness.ROTATE_IMAGE,
-                                    (harness.HAND_L, harness.HAND_R))[1],
+        check(self.pictures().shown(shot, self.buttons, self.left, self.top,
+                                    harness.ROTATE_IMAGE, (harness.HAND_L, harness.HAND_R))[1],
               "locked: the Rotate button is disabled")
         writes = len(log_lines("SET_CUR"))
         for key in ("m", "c", "r"):

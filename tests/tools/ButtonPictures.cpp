@@ -3,11 +3,13 @@
 //
 //     tavelin_button_pictures FOLDER
 //
-// For every picture id N it writes FOLDER/N.rgba and FOLDER/N-disabled.rgba: 60x60 pixels,
+// For every picture a button can show (the zoom pictures of every model, the pictures of every
+// state of the strip's commands) it writes FOLDER/N.rgba and FOLDER/N-disabled.rgba: 60x60 pixels,
 // 8-bit RGBA, not premultiplied.
 
+#include "device/MagnifierModel.h"
+#include "device/StripCommands.h"
 #include "res/Pictures.h"
-#include "res/resource.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -37,9 +40,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
-    const int ids[] = {res::IDB_ZOOM_4X,  res::IDB_ZOOM_5X,  res::IDB_ZOOM_6X,  res::IDB_ZOOM_8X,
-                       res::IDB_ZOOM_10X, res::IDB_ZOOM_12X, res::IDB_ZOOM_15X, res::IDB_COLOR_RED,
-                       res::IDB_HAND_L,   res::IDB_HAND_R,   res::IDB_HELP};
+    std::set<int> ids;
+    for (const device::MagnifierModel& model : device::kMagnifierModels)
+        for (const device::ZoomStep& step : model.zoom)
+            ids.insert(step.picture);
+    for (const device::StripCommand& command : device::kStripCommands)
+        for (const device::StatePicture& state : command.pictures)
+            ids.insert(state.picture);
     for (const int id : ids) {
         const QIcon icon = res::pictureIcon(id);
         if (!write(folder.filePath(QStringLiteral("%1.rgba").arg(id)),

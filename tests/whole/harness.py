@@ -25,6 +25,7 @@ With the simulated devices and their control channel:
 """
 
 import os
+import re
 import select
 import shutil
 import signal
@@ -218,8 +219,13 @@ class Session:
         for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
             env.pop(name, None)
         env["LANG"] = "C.UTF-8"
+        # The strip's line with its buttons' places, which ButtonPlaces reads; a caller's own
+        # rules come after it and so win.
+        rules = [env.get("QT_LOGGING_RULES"), TOOLBAR_LOG_RULE]
         if extra:
+            rules.append(extra.get("QT_LOGGING_RULES"))
             env.update(extra)
+        env["QT_LOGGING_RULES"] = ";".join(rule for rule in rules if rule)
         return env
 
     # --- the viewer -------------------------------------------------------------------
@@ -645,6 +651,7 @@ class SimulatedTestCase(unittest.TestCase):
         # Cleanups run last first: this one while the viewer's output is still there.
         self.addCleanup(lambda: self.assertEqual(sanitizer_reports(self.viewer.stderr()), []))
         self.left, self.top, _, _ = self.session.client_geometry(self.wid)
+        self.buttons = ButtonPlaces.of(self.viewer)
 
 
 # --- the manual: its file, and a stand-in for the desktop's document opener --------------
@@ -681,13 +688,77 @@ for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
         os.remove(self.path + ".called")
 
 
-# --- the toolbar: which picture each button shows ---------------------------------------
+# --- the toolbar: where its buttons are and which picture each shows -------------------
 
 MAGNIFICATION, COLOR_IMAGE, ROTATE_IMAGE, HELP = 502, 504, 506, 508
-BUTTON_LEFT = {MAGNIFICATION: 30, COLOR_IMAGE: 130, ROTATE_IMAGE: 230, HELP: 330}
-BUTTON_SIDE = 70
-ARROW_WIDTH = 24  # the Help button's own drop-down arrow, right of its picture
-ICON_INSET = 5  # the 60x60 picture in the 70x70 button
+TOOLBAR_LOG_RULE = "tavelin.toolbar.debug=true"
+
+
+class ButtonPlaces:
+    """Where the viewer's strip put its buttons, in client coordinates, as the viewer logs it
+    each time it lays the strip out (the last such line counts):
+
+        strip buttons: 502 at 30,0 70x70; ...; 508 at 330,0 94x70 arrow 70,0 24x70"""
+
+    LINE = re.compile(r"strip buttons: (.*)$")
+    RECT = r"(-?\d+),(-?\d+) (\d+)x(\d+)"
+    PLACE = re.compile(r"(\d+) at " + RECT + r"(?: arrow " + RECT + r")?$")
+
+    def __init__(self, line):
+        self.rects, self.arrows = {}, {}
+        for place in line.split("; "):
+            match = self.PLACE.match(place.strip())
+            if not match:
+                raise HarnessError("unexpected button place %r in %r" % (place, line))
+            numbers = [int(v) if v is not None else None for v in match.groups()]
+            self.rects[numbers[0]] = tuple(numbers[1:5])
+            if numbers[5] is not None:
+                self.arrows[numbers[0]] = tuple(numbers[5:9])
+
+    @classmethod
+    def parse(cls, text):
+        """The places of the last line in a viewer's log, or None before there is one."""
+        lines = [m.group(1) for m in map(cls.LINE.search, text.splitlines()) if m]
+        return cls(lines[-1]) if lines else None
+
+    @classmethod
+    def of(cls, viewer, timeout=DEFAULT_TIMEOUT):
+        return wait_for(lambda: cls.parse(viewer.stderr()), timeout,
+                        "the viewer to log where its buttons are")
+
+    def rect(self, command):
+        """(x, y, width, height) of the whole button, its arrow included."""
+        try:
+            return self.rects[command]
+        except KeyError:
+            raise HarnessError("no button %d on the strip: %r" % (command, self.rects)) from None
+
+    def body(self, command):
+        """(x, y, width, height) of the button without its drop-down arrow."""
+        x, y, w, h = self.rect(command)
+        if command in self.arrows:
+            w = self.arrows[command][0] - x
+        return x, y, w, h
+
+    def centre(self, command):
+        x, y, w, h = self.body(command)
+        return x + w // 2, y + h // 2
+
+    def arrow_centre(self, command):
+        if command not in self.arrows:
+            raise HarnessError("button %d has no arrow" % command)
+        x, y, w, h = self.arrows[command]
+        return x + w // 2, y + h // 2
+
+    def picture_origin(self, command, side):
+        """Client position of the button's side x side picture, centred in its body."""
+        x, y, w, h = self.body(command)
+        return x + (w - side) // 2, y + (h - side) // 2
+
+    def bottom(self):
+        return max(y + h for _, y, _, h in self.rects.values())
+
+
 ZOOM_PICTURES = {0: 191, 1: 192, 2: 193, 3: 194, 4: 195, 5: 196, 6: 197}
 COLOR_PICTURE, HAND_L, HAND_R, HELP_PICTURE = 198, 200, 202, 204
 
@@ -718,13 +789,13 @@ class ButtonPictures:
                 with open(os.path.join(directory, name), "rb") as f:
                     self._pictures[(picture, disabled)] = f.read()
 
-    def difference(self, shot, left, top, command, picture, disabled=False):
+    def difference(self, shot, places, left, top, command, picture, disabled=False):
         """The mean difference per channel between the button's picture on the screen and the
         reference, over the reference's opaque pixels (the button's own background may show
-        through the rest when the pointer is over it)."""
+        through the rest when the pointer is over it). places: ButtonPlaces of the viewer
+        whose client area starts at left, top."""
         reference = self._pictures[(picture, disabled)]
-        x0 = left + BUTTON_LEFT[command] + ICON_INSET
-        y0 = top + ICON_INSET
+        x0, y0 = self._origin(places, left, top, command)
         total = count = 0
         for y in range(self.SIDE):
             row = ((y0 + y) * shot.width + x0) * 3
@@ -737,14 +808,13 @@ class ButtonPictures:
                 count += 3
         return total / count if count else float("inf")
 
-    def shown(self, shot, left, top, command, candidates):
+    def shown(self, shot, places, left, top, command, candidates):
         """(picture, disabled) of the closest reference among candidates, both states. Only
         the pixels where the candidates differ are compared, so this stays quick in the
         emulated machine too."""
         keys = [(p, d) for p in candidates for d in (False, True)]
         pixels = self._telling_pixels(tuple(keys))
-        x0 = left + BUTTON_LEFT[command] + ICON_INSET
-        y0 = top + ICON_INSET
+        x0, y0 = self._origin(places, left, top, command)
         seen = [shot.data[((y0 + y) * shot.width + x0 + x) * 3:
                           ((y0 + y) * shot.width + x0 + x) * 3 + 3] for x, y in pixels]
         best = None
@@ -759,6 +829,10 @@ class ButtonPictures:
                 best = (total, key)
         return best[1]
 
+    def _origin(self, places, left, top, command):
+        x, y = places.picture_origin(command, self.SIDE)
+        return left + x, top + y
+
     def _telling_pixels(self, keys):
         """The (x, y) where every reference of keys is opaque and not all of them agree."""
         if keys not in self._telling:
@@ -772,9 +846,10 @@ class ButtonPictures:
             self._telling[keys] = pixels
         return self._telling[keys]
 
-    def zoom_step(self, shot, left, top):
+    def zoom_step(self, shot, places, left, top):
         """(step, disabled) that the Magnification button shows."""
-        picture, disabled = self.shown(shot, left, top, MAGNIFICATION, ZOOM_PICTURES.values())
+        picture, disabled = self.shown(shot, places, left, top, MAGNIFICATION,
+                                       ZOOM_PICTURES.values())
         steps = {p: s for s, p in ZOOM_PICTURES.items()}
         return steps[picture], disabled
 
@@ -784,11 +859,12 @@ def file_url(path):
     return "file://" + os.path.realpath(path).replace(" ", "%20")
 
 
-def open_help_menu(session, left, top, timeout=DEFAULT_TIMEOUT):
+def open_help_menu(session, places, left, top, timeout=DEFAULT_TIMEOUT):
     """Clicks the Help button's arrow and waits until the menu shows under the button."""
-    help_left = left + BUTTON_LEFT[HELP]
-    below = (help_left + 5, top + BUTTON_SIDE + 5, 80, 30)
+    x, y, _, h = places.rect(HELP)
+    below = (left + x + 5, top + y + h + 5, 80, 30)
     before = session.screenshot().region_colours(*below)
-    session.click(help_left + BUTTON_SIDE + ARROW_WIDTH // 2, top + BUTTON_SIDE // 2)
+    arrow_x, arrow_y = places.arrow_centre(HELP)
+    session.click(left + arrow_x, top + arrow_y)
     wait_for(lambda: session.screenshot().region_colours(*below) != before, timeout,
              "the Help menu under the Help button")

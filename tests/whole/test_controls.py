@@ -48,7 +48,8 @@ class Controls(harness.SimulatedTestCase):
         return int(self.control.ok("writes " + name))
 
     def zoom_shown(self):
-        return self.pictures.zoom_step(self.session.screenshot(), self.left, self.top)
+        return self.pictures.zoom_step(self.session.screenshot(), self.buttons, self.left,
+                                       self.top)
 
     def wait_zoom_shown(self, step, disabled=False, deadline=FOLLOW_DEADLINE):
         started = time.monotonic()
@@ -58,8 +59,8 @@ class Controls(harness.SimulatedTestCase):
         return time.monotonic() - started
 
     def picture_difference(self, command, picture, disabled=False, shot=None):
-        return self.pictures.difference(shot or self.session.screenshot(), self.left,
-                                        self.top, command, picture, disabled)
+        return self.pictures.difference(shot or self.session.screenshot(), self.buttons,
+                                        self.left, self.top, command, picture, disabled)
 
     def assert_shows(self, command, picture, disabled=False):
         harness.wait_for(lambda: self.picture_difference(command, picture, disabled) <
@@ -68,13 +69,15 @@ class Controls(harness.SimulatedTestCase):
 
     def assert_hand_shown(self, picture, disabled=False):
         """The Rotate button's picture, told apart from the other hand's."""
-        harness.wait_for(lambda: self.pictures.shown(self.session.screenshot(), self.left,
-                                                     self.top, harness.ROTATE_IMAGE, HANDS) ==
-                         (picture, disabled), FOLLOW_DEADLINE, "the hand %d" % picture)
+        harness.wait_for(lambda: self.pictures.shown(self.session.screenshot(), self.buttons,
+                                                     self.left, self.top, harness.ROTATE_IMAGE,
+                                                     HANDS) == (picture, disabled),
+                         FOLLOW_DEADLINE, "the hand %d" % picture)
         self.assert_shows(harness.ROTATE_IMAGE, picture, disabled)
 
-    def click(self, command, x_offset=35):
-        self.session.click(self.left + harness.BUTTON_LEFT[command] + x_offset, self.top + 35)
+    def click(self, command):
+        x, y = self.buttons.centre(command)
+        self.session.click(self.left + x, self.top + y)
 
     def key(self, name):
         self.session.key(self.wid, name)
@@ -155,8 +158,9 @@ class Controls(harness.SimulatedTestCase):
         shot = self.session.screenshot()
         self.assertLess(self.picture_difference(harness.COLOR_IMAGE, harness.COLOR_PICTURE,
                                                 True, shot), MAX_PICTURE_DIFFERENCE)
-        self.assertEqual(self.pictures.shown(shot, self.left, self.top, harness.ROTATE_IMAGE,
-                                             HANDS), (harness.HAND_L, True))
+        self.assertEqual(self.pictures.shown(shot, self.buttons, self.left, self.top,
+                                             harness.ROTATE_IMAGE, HANDS),
+                         (harness.HAND_L, True))
         self.assertLess(self.picture_difference(harness.HELP, harness.HELP_PICTURE, False,
                                                 shot), MAX_PICTURE_DIFFERENCE)
         for key in ("m", "c", "r"):
@@ -181,7 +185,7 @@ class Controls(harness.SimulatedTestCase):
 
     def test_the_help_arrow_opens_the_menu_under_the_help_button(self):
         self.start(plugged=False)
-        harness.open_help_menu(self.session, self.left, self.top)
+        harness.open_help_menu(self.session, self.buttons, self.left, self.top)
         self.assertEqual(self.session.window_ids("About"), [])  # the arrow is not the body
         # The menu has the keyboard: Down to "&About Tavelin", Return chooses it, and the
         # same About message comes as from the button's body and F1.

@@ -63,9 +63,11 @@ class German(harness.SimulatedTestCase):
                       "und schließen Sie es an"):
             self.assertIn(words, lost)
 
-        harness.open_help_menu(session, left, top)
-        menu = ocr(session, session.root, "menu",
-                   left + harness.BUTTON_LEFT[harness.HELP], top + harness.BUTTON_SIDE, 250, 80)
+        buttons = harness.ButtonPlaces.of(self.viewer)
+        harness.open_help_menu(session, buttons, left, top)
+        help_x, help_y, _, help_height = buttons.rect(harness.HELP)
+        menu = ocr(session, session.root, "menu", left + help_x, top + help_y + help_height,
+                   250, 80)
         self.assertIn("Handbuch", menu)
         session.press("Escape")
 

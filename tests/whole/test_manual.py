@@ -49,7 +49,7 @@ class Manual(harness.SimulatedTestCase):
         self.opener.forget()
         # The Help arrow, then "Manual" (the second item).
         left, top, _, _ = self.session.client_geometry(self.wid)
-        harness.open_help_menu(self.session, left, top)
+        harness.open_help_menu(self.session, self.buttons, left, top)
         for key in ("Down", "Down", "Return"):
             self.session.press(key)
         harness.wait_for(self.opened, DEADLINE, "the opener, from the Help menu")
