@@ -242,8 +242,10 @@ TEST_F(Snapshots, WithoutALivePictureNothingIsSavedAndNoNoticeLiesOverAnother) {
     QTest::keyClick(dlg.get(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saved(), QStringList());
     EXPECT_EQ(notice("pictureNotice")->text(), "There is no live picture to save.");
-    EXPECT_FALSE(notice("pictureNotice")->isVisible()) << "drawn over the no-picture notice";
+    EXPECT_TRUE(notice("pictureNotice")->isVisible()) << "the key's answer is shown";
+    // The no-picture notice still covers the stalled picture, but without its words.
     EXPECT_TRUE(notice("noPicture")->isVisible());
+    EXPECT_EQ(notice("noPicture")->text(), "");
     QTest::keyClick(dlg.get(), Qt::Key_Space); // lets the held picture go
     QTest::keyClick(dlg.get(), Qt::Key_Space); // and holds nothing: none comes
     EXPECT_FALSE(frozen()->isVisible());
