@@ -6,6 +6,8 @@
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
 #include "tests/app/MainWindowTest.h"
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,8 +20,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <sys/mount.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -27,70 +27,11 @@ namespace {
 using platform::sim::Fault;
 using platform::sim::Property;
 
-// A tiny file system on the folder, full but for `free` bytes, while it lives; as root only.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& folder, qint64 free) : m_folder(folder) {
-        QDir().mkpath(folder);
-        if (::geteuid() != 0) {
-            m_why = "not root: no file system can be mounted";
-            return;
-        }
-        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0) {
-            m_why = std::string("tmpfs cannot be mounted: ") + std::strerror(errno);
-            return;
-        }
-        m_mounted = true;
-        struct statvfs disk {};
-        ::statvfs(QFile::encodeName(folder).constData(), &disk);
-        QFile filler(QDir(folder).filePath("filler"));
-        filler.open(QIODevice::WriteOnly);
-        filler.write(QByteArray(qint64(disk.f_bavail * disk.f_bsize) - free, 'x'));
-        filler.close();
-    }
-    ~SmallDisk() {
-        if (m_mounted)
-            ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    const std::string& why() const { return m_why; }
-
-private:
-    QString m_folder;
-    bool m_mounted = false;
-    std::string m_why;
-};
-
 // Every entry of a folder, hidden ones (a temporary file) included.
 QStringList everything(const QString& folder) {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
-
-// An environment variable set for a test's while, and put back.
-class EnvironmentValue {
-public:
-    EnvironmentValue(const char* name, const QByteArray& value) : m_name(name) {
-        if (qEnvironmentVariableIsSet(name))
-            m_old = qgetenv(name);
-        qputenv(name, value);
-    }
-    ~EnvironmentValue() {
-        if (m_old)
-            qputenv(m_name, *m_old);
-        else
-            qunsetenv(m_name);
-    }
-    EnvironmentValue(const EnvironmentValue&) = delete;
-    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_old;
-};
 
 class Freeze : public MainWindowTest {
 protected:
@@ -399,8 +340,8 @@ TEST(SnapshotFiles, OnAFullDiskNothingIsLeftBehind) {
 // The XDG rules: a Pictures folder named by a path that is not absolute is no folder.
 TEST(SnapshotFolders, APicturesDirThatIsNotAbsoluteIsIgnored) {
     QTemporaryDir home, config;
-    const EnvironmentValue homeValue("HOME", QFile::encodeName(home.path()));
-    const EnvironmentValue configValue("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    const ScopedEnv homeValue("HOME", QFile::encodeName(home.path()));
+    const ScopedEnv configValue("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     const QString pictures = QDir(home.path()).filePath("Pictures");
     const struct {
         QByteArray line;
@@ -428,7 +369,7 @@ TEST(SnapshotFolders, APicturesDirThatIsNotAbsoluteIsIgnored) {
 
 TEST(SnapshotFolders, AFolderInTheHomeIsNamedByItsNameAnyOtherByItsPath) {
     QTemporaryDir home;
-    const EnvironmentValue homeValue("HOME", QFile::encodeName(home.path()));
+    const ScopedEnv homeValue("HOME", QFile::encodeName(home.path()));
     const QDir at(home.path());
     EXPECT_EQ(SnapshotFolderName(at.filePath("Pictures")), "Pictures");
     EXPECT_EQ(SnapshotFolderName(at.filePath("Bilder/")), "Bilder");

@@ -3,6 +3,7 @@
 #include "app/SingleInstance.h"
 
 #include "app/InstanceFolder.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,28 +31,6 @@
 #include <unistd.h>
 
 namespace {
-
-// An environment variable set for one scope, as it was before afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const QByteArray& value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedEnv() {
-        if (m_had)
-            qputenv(m_name, m_saved);
-        else
-            qunsetenv(m_name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_saved;
-};
 
 // Each test gets its own XDG_RUNTIME_DIR, as each whole-program test does, and its own
 // temporary and cache folders, so that no test reaches the real ones.

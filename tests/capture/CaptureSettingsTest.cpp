@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 
 #include "capture/CaptureProfile.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,10 +14,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -249,46 +247,17 @@ TEST_F(EngineTest, TemporaryFilesOfAKilledSaveAreRemovedAtStartAndNothingElse) {
     EXPECT_EQ(contentOf(dir.filePath("outside")), "keep");
 }
 
-// A tiny disk of the profile's own, in a mount namespace of this test's process.
-class SmallDisk {
-public:
-    explicit SmallDisk(const QString& folder) : m_folder(QFile::encodeName(folder)) {
-        QDir().mkpath(folder);
-        m_mounted = ::unshare(CLONE_NEWNS) == 0 &&
-                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                    ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~SmallDisk() {
-        if (m_mounted)
-            ::umount2(m_folder.constData(), MNT_DETACH);
-    }
-    bool mounted() const { return m_mounted; }
-    // Fills the disk until one page is free.
-    void fill(const QString& path) const {
-        struct statvfs st {};
-        ASSERT_EQ(::statvfs(m_folder.constData(), &st), 0);
-        const qint64 free = qint64(st.f_bavail) * qint64(st.f_frsize);
-        writeFile(path, QByteArray(free - 4096, 'x'));
-        ASSERT_EQ(::statvfs(m_folder.constData(), &st), 0);
-        ASSERT_EQ(qint64(st.f_bavail) * qint64(st.f_frsize), 4096);
-    }
-
-private:
-    QByteArray m_folder;
-    bool m_mounted = false;
-};
-
 TEST_F(EngineTest, AFullDiskLeavesTheProfileAsItWasSaysWhyOnceAndTheNextSaveWritesIt) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a small disk needs root";
     const QString folder = QFileInfo(profilePath()).absolutePath();
     const SmallDisk disk(folder);
-    ASSERT_TRUE(disk.mounted()) << "no tmpfs could be mounted";
+    ASSERT_TRUE(disk.mounted()) << disk.why();
     const QByteArray before =
         "[velka]\nVideoDevice2=kept\nWantPreview=1\n\n[viewer]\nFullScreen=1\n";
     writeFile(profilePath(), before);
     initialize();
-    disk.fill(folder + "/fill");
+    ASSERT_TRUE(disk.fill(folder + "/fill", 4096)) << "one page left free";
     CategoryWarnings warnings("tavelin.settings");
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(engine->SaveSettings());
