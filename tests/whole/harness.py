@@ -56,6 +56,28 @@ def wait_for(condition, timeout=DEFAULT_TIMEOUT, what="condition", interval=0.05
         time.sleep(interval)
 
 
+def small_disk(test, folder):
+    """A 64 KiB tmpfs at folder, unmounted when the test ends; the test is skipped without
+    root. Fill it with fill_disk."""
+    if os.geteuid() != 0:
+        test.skipTest("mounting a small disk needs root")
+    os.makedirs(folder, exist_ok=True)
+    mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder],
+                             capture_output=True, text=True, timeout=60)
+    if mounted.returncode != 0:
+        test.skipTest("no tmpfs could be mounted: " + mounted.stderr.strip())
+    test.addCleanup(subprocess.run, ["umount", "-l", folder], check=False, timeout=60)
+
+
+def fill_disk(folder, free, name="fill"):
+    """A file in folder that leaves only `free` bytes of its file system; its path."""
+    path = os.path.join(folder, name)
+    st = os.statvfs(folder)
+    with open(path, "wb") as f:
+        f.write(b"x" * (st.f_bavail * st.f_frsize - free))
+    return path
+
+
 def viewer_path():
     path = os.environ.get("TAVELIN_BIN")
     if not path or not os.access(path, os.X_OK):

@@ -47,36 +47,17 @@ class Faults(harness.SimulatedTestCase):
         self.viewer.process.send_signal(signal.SIGTERM)
         self.assertEqual(self.viewer.wait(DEADLINE), 0, "the exit hung or failed")
 
-    def small_disk(self, folder):
-        """A 64 KiB tmpfs at folder, unmounted at the end; the test is skipped without root."""
-        if os.geteuid() != 0:
-            self.skipTest("mounting a small disk needs root")
-        os.makedirs(folder)
-        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder],
-                                 capture_output=True, text=True)
-        if mounted.returncode != 0:
-            self.skipTest("no tmpfs could be mounted: " + mounted.stderr.strip())
-        self.addCleanup(subprocess.run, ["umount", "-l", folder], check=False)
-
-    @staticmethod
-    def fill_leaving_one_page(folder):
-        fill = os.path.join(folder, "fill")
-        st = os.statvfs(folder)
-        with open(fill, "wb") as f:
-            f.write(b"x" * (st.f_bavail * st.f_frsize - 4096))
-        return fill
-
     def test_a_full_disk_leaves_the_profile_as_it_was_and_says_why_once(self):
         self.session = harness.open_session(self, harness.SimulatedSession)
         profile = self.session.profile_path()
         folder = os.path.dirname(profile)
-        self.small_disk(folder)
+        harness.small_disk(self, folder)
         before = ("[velka]\nAudioDevice2=\nCaptureAudio=0\nCaptureCC=1\nFrameRate=166666\n"
                   "UseFrameRate=1\nVideoDevice2=" + harness.MAGNIFIER_IDENTITY +
                   "\nWantPreview=1\n\n[viewer]\nFullScreen=0\n").encode()
         with open(profile, "wb") as f:
             f.write(before)
-        fill = self.fill_leaving_one_page(folder)
+        fill = harness.fill_disk(folder, 4096)
         self.start_viewer_session(plugged=True)
         harness.wait_for(self.live, DEADLINE, "the live picture")
         for _ in range(2):  # the engine's save, twice

@@ -74,23 +74,6 @@ def snapshot_name(when):
     return time.strftime("Tavelin %Y-%m-%d %H-%M-%S", time.localtime(when))
 
 
-class SmallDisk:
-    """A tmpfs of 64 KiB on the folder, full but for `free` bytes; as root only."""
-
-    def __init__(self, test, folder, free):
-        if os.geteuid() != 0:
-            test.skipTest("not root: no small file system can be mounted")
-        os.makedirs(folder, exist_ok=True)
-        result = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", folder],
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
-        if result.returncode != 0:
-            test.skipTest("tmpfs cannot be mounted: " + result.stdout.decode(errors="replace"))
-        test.addCleanup(subprocess.run, ["umount", "-l", folder], timeout=60)
-        disk = os.statvfs(folder)
-        with open(os.path.join(folder, "filler"), "wb") as f:
-            f.write(b"x" * (disk.f_bavail * disk.f_frsize - free))
-
-
 class LowVision(harness.SimulatedTestCase):
     def setUp(self):
         self.session = harness.open_session(self, harness.SimulatedSession)
@@ -155,7 +138,8 @@ class LowVision(harness.SimulatedTestCase):
         return corners == {(0, 0, 0)} and (255, 255, 0) in text and not self.stamp()
 
     def test_ctrl_s_on_a_full_disk_leaves_nothing_and_says_why(self):
-        SmallDisk(self, self.pictures, 8192)  # room for a cut PNG, not for the whole
+        harness.small_disk(self, self.pictures)
+        harness.fill_disk(self.pictures, 8192, "filler")  # room for a cut PNG, not the whole
         self.session.key(self.wid, "ctrl+s")
         harness.wait_for(self.centre_notice_shown, DEADLINE, "the notice")
         self.assertEqual(sorted(os.listdir(self.pictures)), ["filler"], "a cut file is left")
