@@ -11,9 +11,9 @@
 
 namespace platform::sim {
 
-// In the order they take turns.
+// In the order they take turns; Noise stays last.
 enum class Damage { Header, HuffmanTable, Size, Truncation, Noise };
-constexpr int kDamageKinds = 5;
+constexpr int kDamageKinds = static_cast<int>(Damage::Noise) + 1;
 
 // The kind of the damaged frame numbered `damaged` (0, 1, ...), and how often that kind came
 // before it, which varies the damage within a kind.
