@@ -13,10 +13,10 @@ import harness
 DEADLINE = 30.0
 DAMAGE_EVERY = 300
 DAMAGE_WINDOW = 20.0  # s: four damaged frames at 60 per second, one of most kinds
-# Frames on screen per second while one in 300 is damaged. An idle machine shows 59 or more
-# (the bench measures it); a loaded 2-core machine or a sanitizer build shows fewer without
-# any damage, so this floor only catches a picture that stops now and then.
-MIN_SHOWN_FPS = 40.0
+# Frames on screen per second while one in 300 is damaged: 59.8 at best. Seen here: 59 to 60
+# on an idle machine, 57 with the sanitizers on two cores both kept busy by other work; a
+# restart at every damaged frame left 38. The floor leaves room for a slower CI machine.
+MIN_SHOWN_FPS = 45.0
 
 
 class Faults(harness.SimulatedTestCase):
