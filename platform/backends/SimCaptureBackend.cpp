@@ -2,6 +2,7 @@
 
 #include "platform/backends/SourceBin.h"
 #include "platform/sim/SimDeviceState.h"
+#include "platform/sim/SimFrameDamage.h"
 #include "platform/sim/TavelinSimSrc.h"
 
 #include <algorithm>
@@ -145,7 +146,12 @@ GstElementPtr SimCaptureBackend::createSource(const VideoFormat& format) {
         return nullptr;
     g_object_set(source.get(), "state", static_cast<gpointer>(&m_state), nullptr);
     const bool encode = format.subtype == MEDIASUBTYPE_MJPG;
-    return makeSourceBin(std::move(source), rawCapsOf(format), encode);
+    GstElementPtr bin = makeSourceBin(std::move(source), rawCapsOf(format), encode);
+    if (bin && encode) {
+        const GstPadPtr out(gst_element_get_static_pad(bin.get(), "src"));
+        sim::attachFrameDamage(out.get(), m_state);
+    }
+    return bin;
 }
 
 } // namespace platform::media

@@ -111,6 +111,10 @@ std::string SimControlProtocol::answer(std::string_view line) {
         return reads(args);
     if (command == "events")
         return events(args);
+    if (command == "damage")
+        return damage(args);
+    if (command == "damaged")
+        return damaged(args);
     return error("unknown command");
 }
 
@@ -213,6 +217,22 @@ std::string SimControlProtocol::fault(const Words& args) {
         return error("expected on or off");
     t.state->setFault(*fault, *on);
     return "ok";
+}
+
+std::string SimControlProtocol::damage(const Words& args) {
+    const Target t = target(args, 1, "usage: damage [DEVICE] N");
+    if (!t.state)
+        return t.error;
+    const auto every = parseValue(args.back());
+    if (!every || *every < 0)
+        return error("expected a frame count, 0 for none");
+    t.state->setDamageEvery(static_cast<uint32_t>(*every));
+    return "ok";
+}
+
+std::string SimControlProtocol::damaged(const Words& args) {
+    const Target t = target(args, 0, "usage: damaged [DEVICE]");
+    return t.state ? "ok " + std::to_string(t.state->damagedFrames()) : t.error;
 }
 
 std::string SimControlProtocol::frames(const Words& args) {

@@ -39,6 +39,8 @@ private:
     std::string streams(const Words& args);
     std::string reads(const Words& args);
     std::string events(const Words& args);
+    std::string damage(const Words& args);
+    std::string damaged(const Words& args);
 
     SimulatedDeviceBus& m_bus;
 };

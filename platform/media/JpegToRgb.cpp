@@ -12,6 +12,19 @@ JpegToRgb::JpegToRgb() : m_handle(tjInitDecompress()) {}
 
 JpegToRgb::Result JpegToRgb::decode(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width,
                                     int height, int stride) {
+    const Result result = decodeWith(jpeg, size, rgb, width, height, stride);
+    // A header call that fails leaves the handle inside that frame's markers, so that every
+    // later frame fails as well (and a size mismatch or a damaged frame may leave it half
+    // way too): after anything but a clean frame the next one gets a fresh handle.
+    if (result != Result::Ok)
+        m_handle.reset(tjInitDecompress());
+    return result;
+}
+
+JpegToRgb::Result JpegToRgb::decodeWith(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width,
+                                        int height, int stride) {
+    if (!m_handle)
+        m_handle.reset(tjInitDecompress());
     if (!m_handle || !jpeg || size == 0 || size > 0x7FFFFFFF)
         return Result::Failed;
     int w = 0, h = 0, subsampling = 0, colourspace = 0;

@@ -16,11 +16,15 @@ public:
 
     // Writes width x height pixels, rows `stride` bytes apart. WrongSize when the frame's
     // own size differs from what was negotiated; Damaged when the picture came out but the
-    // data had faults; Failed when nothing usable came out.
+    // data had faults; Failed when nothing usable came out. Whatever a frame holds, the
+    // decoder is ready for the next one.
     Result decode(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width, int height,
                   int stride);
 
 private:
+    Result decodeWith(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width, int height,
+                      int stride);
+
     struct Destroy {
         void operator()(void* handle) const;
     };

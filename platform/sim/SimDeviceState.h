@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -86,6 +87,24 @@ public:
     bool fault(Fault f) const { return m_faults[static_cast<int>(f)].load(); }
     void setFault(Fault f, bool on) { m_faults[static_cast<int>(f)].store(on); }
 
+    // One frame in every `every` that the device encodes is damaged on its way out; 0 damages
+    // none. Counting starts again at each change, so 1 damages the very next frame.
+    uint32_t damageEvery() const { return m_damageEvery.load(); }
+    void setDamageEvery(uint32_t every) {
+        m_sinceDamage.store(0);
+        m_damageEvery.store(every);
+    }
+    // Asked by the streaming thread once per encoded frame: the number of this damaged frame
+    // (0, 1, ...) when it is one to damage.
+    std::optional<uint64_t> takeDamage() {
+        const uint32_t every = m_damageEvery.load();
+        if (every == 0 || m_sinceDamage.fetch_add(1) + 1 < every)
+            return std::nullopt;
+        m_sinceDamage.store(0);
+        return m_damagedFrames.fetch_add(1);
+    }
+    uint64_t damagedFrames() const { return m_damagedFrames.load(); }
+
     bool plugged() const { return m_plugged.load(); }
     void setPlugged(bool on) { m_plugged.store(on); }
 
@@ -112,6 +131,9 @@ private:
     std::atomic<bool> m_reportsChanges{false};
     std::atomic<uint64_t> m_frames{0};
     std::atomic<uint64_t> m_streamStarts{0};
+    std::atomic<uint32_t> m_damageEvery{0};
+    std::atomic<uint32_t> m_sinceDamage{0};
+    std::atomic<uint64_t> m_damagedFrames{0};
     std::mutex m_listenersMutex;
     std::vector<std::pair<int, ChangeListener>> m_listeners;
     int m_lastToken = 0;

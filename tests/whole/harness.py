@@ -504,6 +504,38 @@ class ControlClient:
         return int(self.ok("frames " + device))
 
 
+class ScreenProbe:
+    """The bench's probe (TAVELIN_PROBE) following the main window with the X DAMAGE
+    extension: each frame number the first time it is on screen, with its CLOCK_MONOTONIC
+    time (the clock of time.monotonic()). None from start() where the probe is not built."""
+
+    def __init__(self, session, path):
+        self.path = path
+        self.process = session.start_program(
+            "probe", [os.environ["TAVELIN_PROBE"], MAIN_TITLE, str(PICTURE_TOP), "3600"],
+            stdout_name=os.path.basename(path), stderr_name="probe.err")
+
+    @classmethod
+    def start(cls, session):
+        tool = os.environ.get("TAVELIN_PROBE")
+        if not tool or not os.access(tool, os.X_OK):
+            return None
+        return cls(session, os.path.join(session.root, "probe.out"))
+
+    def frames(self):
+        """[(frame number, seconds)] in the order they were first seen."""
+        seen = []
+        try:
+            with open(self.path) as f:
+                for line in f:
+                    parts = line.split()
+                    if len(parts) == 3 and parts[0] == "frame":
+                        seen.append((int(parts[1]), int(parts[2]) / 1e9))
+        except FileNotFoundError:
+            pass
+        return seen
+
+
 def frame_stamp(shot, left, top):
     """The frame number in the picture's rows 0..7 at client (left, top), or None where a bit
     is neither clearly dark nor clearly bright (no live picture there).

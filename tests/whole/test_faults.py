@@ -1,6 +1,7 @@
 """Faults found by a hostile tester, each as the user met it: a profile that cannot be locked
-or is locked by another writer, a full disk under the profile, a control client that half-closes, a stream that stops or cannot start while the device stays,
-the session ending the viewer with a signal."""
+or is locked by another writer, a full disk under the profile, a control client that
+half-closes, a stream that stops or cannot start while the device stays, damaged frames from
+a flaky cable, the session ending the viewer with a signal."""
 
 import os
 import signal
@@ -12,6 +13,12 @@ import unittest
 import harness
 
 DEADLINE = 30.0
+DAMAGE_EVERY = 300
+DAMAGE_WINDOW = 20.0  # s: four damaged frames at 60 per second, one of most kinds
+# Frames on screen per second while one in 300 is damaged: 59.8 at best. Seen here: 59 to 60
+# on an idle machine, 57 with the sanitizers on two cores both kept busy by other work; a
+# restart at every damaged frame left 38. The floor leaves room for a slower CI machine.
+MIN_SHOWN_FPS = 45.0
 
 
 class Faults(harness.SimulatedTestCase):
@@ -163,6 +170,50 @@ class Faults(harness.SimulatedTestCase):
         self.control.ok("fault vanish off")
         self.wait_live_again("the live picture again, without a replug")
         self.assertFalse(self.no_picture())
+
+    def test_one_damaged_frame_in_300_costs_that_frame_and_nothing_more(self):
+        self.start_viewer_session(plugged=True)
+        harness.wait_for(self.live, DEADLINE, "the live picture")
+        probe = harness.ScreenProbe.start(self.session)
+        if probe:
+            harness.wait_for(probe.frames, DEADLINE, "the probe to see frames")
+        streams = self.control.ok("streams")
+        self.control.ok("damage %d" % DAMAGE_EVERY)
+        start = time.monotonic()
+        notices = 0
+        while time.monotonic() - start < DAMAGE_WINDOW:
+            notices += self.no_picture()
+            time.sleep(1.0)
+        end = time.monotonic()
+        damaged = int(self.control.ok("damaged"))
+        self.control.ok("damage 0")
+        self.assertEqual(self.control.ok("streams"), streams, "the stream was started again")
+        self.assertEqual(notices, 0, "the no-picture notice showed")
+        self.assertGreaterEqual(damaged, 3, "the fault damaged too few frames to tell")
+        self.assertTrue(self.live(), "no live picture at the end")
+        if not probe:
+            print("\nno probe built: frames on screen not counted")
+            return
+        shown = [t for _, t in probe.frames() if start <= t <= end]
+        self.assertGreater(len(shown), 1, "no frames on screen")
+        fps = len(shown) / (end - start)
+        gap = max(b - a for a, b in zip(shown, shown[1:]))
+        print("\n%d damaged frames in %.1f s: %.1f frames per second on screen, longest gap "
+              "%.0f ms" % (damaged, end - start, fps, gap * 1e3))
+        self.assertGreaterEqual(fps, MIN_SHOWN_FPS)
+
+    def test_frames_that_never_decode_end_the_stream_until_good_ones_come(self):
+        self.start_viewer_session(plugged=True)
+        harness.wait_for(self.live, DEADLINE, "the live picture")
+        streams = int(self.control.ok("streams"))
+        self.control.ok("damage 1")  # every frame
+        harness.wait_for(self.no_picture, DEADLINE, "the no-picture notice")
+        harness.wait_for(lambda: int(self.control.ok("streams")) > streams, DEADLINE,
+                         "the stream to be started again")
+        self.assertEqual(self.session.window_ids("tavelin"), [], "a restart showed a box")
+        self.control.ok("damage 0")
+        self.wait_live_again("the live picture once good frames come, without a replug")
+        self.assertFalse(self.lost())
 
     def test_a_busy_device_says_so_once_then_shows_live_when_it_is_free(self):
         self.start_viewer_session(plugged=False)

@@ -182,6 +182,25 @@ TEST_F(SimControlServerTest, WritesFaultsAndFramesReadTheDeviceState) {
     }
 }
 
+TEST_F(SimControlServerTest, DamageSetsOneFrameInEveryNAndDamagedCountsThem) {
+    Client client(m_path);
+    auto* state = m_bus.state("magnifier");
+    EXPECT_EQ(state->damageEvery(), 0u) << "off at start";
+    EXPECT_EQ(client.ask("damage 300\n"), "ok");
+    EXPECT_EQ(state->damageEvery(), 300u);
+    EXPECT_EQ(client.ask("damage magnifier2 0x10\n"), "ok");
+    EXPECT_EQ(m_bus.state("magnifier2")->damageEvery(), 16u);
+    EXPECT_EQ(client.ask("damage magnifier 1\n"), "ok");
+    EXPECT_EQ(client.ask("damaged\n"), "ok 0");
+    state->takeDamage();
+    state->takeDamage();
+    EXPECT_EQ(client.ask("damaged\n"), "ok 2");
+    EXPECT_EQ(client.ask("damaged magnifier2\n"), "ok 0");
+    EXPECT_EQ(client.ask("damage 0\n"), "ok");
+    EXPECT_EQ(state->damageEvery(), 0u);
+    EXPECT_FALSE(state->takeDamage());
+}
+
 TEST_F(SimControlServerTest, BadRequestsGetAnErrorAndTheConnectionStays) {
     Client client(m_path);
     const char* bad[] = {"",
@@ -212,6 +231,15 @@ TEST_F(SimControlServerTest, BadRequestsGetAnErrorAndTheConnectionStays) {
                          "events",
                          "events maybe",
                          "events toaster on",
+                         "damage",
+                         "damage magnifier",
+                         "damage -1",
+                         "damage 0xffffffff",
+                         "damage 1.5",
+                         "damage toaster 3",
+                         "damage magnifier 3 4",
+                         "damaged toaster",
+                         "damaged magnifier extra",
                          "plug \xff\xfe"};
     for (const char* request : bad) {
         const std::string got = client.ask(QByteArray(request) + "\n");

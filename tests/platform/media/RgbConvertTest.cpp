@@ -3,6 +3,7 @@
 #include "platform/GstHandles.h"
 #include "platform/media/RgbConvertCore.h"
 #include "platform/media/TavelinRgbConvert.h"
+#include "platform/sim/SimFrameDamage.h"
 #include "platform/sim/SimFrameStamp.h"
 
 #include <gst/app/gstappsink.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,4 +173,91 @@ TEST(RgbConvert, FramesThatDoNotDecodeAreDroppedThenFailTheStream) {
     for (int i = 1; i < platform::media::RgbConvertCore::kMaxBadFrames; ++i)
         ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(bad[0].frame.get())), GST_FLOW_OK);
     EXPECT_EQ(gst_harness_push(h.get(), gst_buffer_ref(bad[0].frame.get())), GST_FLOW_ERROR);
+}
+
+namespace {
+
+using platform::sim::Damage;
+
+struct DamageCase {
+    const char* what;
+    Damage kind;
+    uint64_t turn;
+};
+constexpr DamageCase kDamages[] = {
+    {"a broken frame header", Damage::Header, 0},
+    {"an impossible Huffman table", Damage::HuffmanTable, 0},
+    {"a 0x0 frame", Damage::Size, 0},
+    {"a 65535x65535 frame", Damage::Size, 1},
+    {"a header cut short", Damage::Truncation, 0},
+    {"noise after the start marker", Damage::Noise, 0},
+    {"other noise", Damage::Noise, 1},
+};
+
+BufferPtr damaged(const std::vector<uint8_t>& jpeg, Damage kind, uint64_t turn) {
+    std::vector<uint8_t> bytes = jpeg;
+    bytes.resize(platform::sim::damageJpeg(bytes.data(), bytes.size(), kind, turn));
+    return bytesBuffer(std::move(bytes));
+}
+
+std::vector<uint8_t> goodJpeg() {
+    const BufferPtr good = bufferOf(pullOne(kSim + "jpegenc ! "));
+    if (!good)
+        return {};
+    GstMapInfo map;
+    gst_buffer_map(good.get(), &map, GST_MAP_READ);
+    std::vector<uint8_t> jpeg(map.data, map.data + map.size);
+    gst_buffer_unmap(good.get(), &map);
+    return jpeg;
+}
+
+// The stamp of the frame the converter made of `frame`, or nullopt when it made none.
+std::optional<uint32_t> shownStamp(GstHarness* h, GstBuffer* frame) {
+    if (gst_harness_push(h, frame) != GST_FLOW_OK)
+        return std::nullopt;
+    const BufferPtr out(gst_harness_try_pull(h));
+    if (!out)
+        return std::nullopt;
+    GstMapInfo map;
+    gst_buffer_map(out.get(), &map, GST_MAP_READ);
+    const std::optional<uint32_t> stamp = platform::sim::decodeFrameStampRgb(map.data, 3 * kWidth);
+    gst_buffer_unmap(out.get(), &map);
+    return stamp;
+}
+
+} // namespace
+
+TEST(RgbConvert, AfterADamagedFrameTheNextGoodOneIsShown) {
+    const std::vector<uint8_t> jpeg = goodJpeg();
+    ASSERT_FALSE(jpeg.empty());
+    for (const DamageCase& c : kDamages) {
+        SCOPED_TRACE(c.what);
+        HarnessPtr h = converter("image/jpeg,width=1280,height=720,framerate=60/1");
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(shownStamp(h.get(), damaged(jpeg, c.kind, c.turn).release()), std::nullopt)
+                << "a frame whose header is broken is dropped";
+            EXPECT_EQ(shownStamp(h.get(), bytesBuffer(jpeg).release()), 0u)
+                << "round " << round << ": the good frame after it";
+        }
+    }
+}
+
+TEST(RgbConvert, OnlyTenDamagedFramesInARowEndTheStream) {
+    const std::vector<uint8_t> jpeg = goodJpeg();
+    ASSERT_FALSE(jpeg.empty());
+    constexpr int kMax = platform::media::RgbConvertCore::kMaxBadFrames;
+    HarnessPtr h = converter("image/jpeg,width=1280,height=720,framerate=60/1");
+    uint64_t damagedSoFar = 0;
+    auto next = [&] {
+        const uint64_t n = damagedSoFar++;
+        return damaged(jpeg, platform::sim::damageOf(n), platform::sim::turnOf(n)).release();
+    };
+    for (int run = 0; run < 3; ++run) {
+        for (int i = 1; i < kMax; ++i)
+            ASSERT_EQ(gst_harness_push(h.get(), next()), GST_FLOW_OK) << "run " << run;
+        ASSERT_EQ(shownStamp(h.get(), bytesBuffer(jpeg).release()), 0u) << "run " << run;
+    }
+    for (int i = 1; i < kMax; ++i)
+        ASSERT_EQ(gst_harness_push(h.get(), next()), GST_FLOW_OK);
+    EXPECT_EQ(gst_harness_push(h.get(), next()), GST_FLOW_ERROR);
 }
