@@ -145,6 +145,11 @@ TEST_F(V4l2CaptureBackendTest, FailedCallsAreLoggedWithTheirErrno) {
     EXPECT_EQ(backend.get(v4l2::PropertySet::CameraControl, CameraControl_Roll, value, flags),
               E_PROP_ID_UNSUPPORTED);
     EXPECT_EQ(log.all().size(), before) << "no call was made for a property with no control";
+    // A camera without the control (a webcam in the device list): the driver's EINVAL is no
+    // failure to warn about.
+    device.failures[VIDIOC_G_CTRL] = EINVAL;
+    backend.get(v4l2::PropertySet::ProcAmp, VideoProcAmp_Hue, value, flags);
+    EXPECT_EQ(logged({"reading control"}), 2u) << "the EIO and ENODEV above only";
 
     FakeDevice locked;
     locked.openError = EACCES;
