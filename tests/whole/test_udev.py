@@ -39,9 +39,17 @@ class UdevDevices(unittest.TestCase):
             ["unshare", "--mount", "--propagation", "private", "sh", "-c", IN_NAMESPACE, "sh",
              FIXTURE, harness.viewer_path(), *(str(minor) for minor in finished)],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
-            env=dict(os.environ, TMPDIR=self.temp, LANG="C.UTF-8"))
+            env=self.environment())
         self.assertEqual(result.returncode, 0, result.stderr.decode("utf-8", "replace"))
         return result.stdout.decode("utf-8")
+
+    def environment(self):
+        env = dict(os.environ, TMPDIR=self.temp, LANG="C.UTF-8")
+        # umockdev's preload library comes before a sanitizer build's runtime; the runtime
+        # still works behind it.
+        if "ASAN_OPTIONS" in env:
+            env["ASAN_OPTIONS"] += ":verify_asan_link_order=0"
+        return env
 
     def nodes(self, report):
         return [line.split()[-1] for line in report.splitlines()
