@@ -278,7 +278,9 @@ class LowVision(harness.SimulatedTestCase):
         self.session.key(self.wid, "Escape")
         harness.wait_for(lambda: self.session.client_geometry(self.wid)[2:] == (1280, 790),
                          DEADLINE, "the window at its fitted size")
-        self.assertEqual(harness.read_profile(profile, "viewer").get("FullScreen"), "0")
+        # Saved as the window leaves full screen, which a slow machine may show first.
+        harness.wait_for(lambda: harness.read_profile(profile, "viewer").get("FullScreen") == "0",
+                         DEADLINE, "full screen off in the profile")
         self.assertIn("VideoDevice2", harness.read_profile(profile))  # the rest is kept
         restart()
         time.sleep(1.0)
