@@ -78,7 +78,6 @@ private:
     void AttachVideoWindow();
     void RemoveDownstream(IBaseFilter* filter);
     bool failCreate();
-    void requestFormat(IAMStreamConfig* config);
     // The graph answers Run once the stream starts; a start that fails before its first
     // frame comes back here, on the user-interface thread.
     void watchRunFailure(bool on);
