@@ -1,7 +1,7 @@
 #include "capture/CaptureFormat.h"
 
 #include "graph/mtype.h"
-#include "platform/media/Interfaces.h"
+#include "platform/media/StreamConfigInterfaces.h"
 #include "platform/media/MediaGuids.h"
 
 namespace {
