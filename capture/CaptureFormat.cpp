@@ -1,8 +1,8 @@
 #include "capture/CaptureFormat.h"
 
 #include "graph/mtype.h"
-#include "platform/media/StreamConfigInterfaces.h"
 #include "platform/media/MediaGuids.h"
+#include "platform/media/StreamConfigInterfaces.h"
 
 namespace {
 

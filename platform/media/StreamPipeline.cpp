@@ -1,7 +1,7 @@
 #include "platform/media/StreamPipeline.h"
 
-#include "platform/media/GstErrorStatus.h"
 #include "platform/media/GraphControlInterfaces.h"
+#include "platform/media/GstErrorStatus.h"
 #include "platform/media/MediaLog.h"
 
 namespace platform::media {
