@@ -7,6 +7,7 @@
 #include "capture/CaptureState.h"
 #include "capture/ErrorBoxes.h"
 #include "capture/ProfileSaver.h"
+#include "platform/media/SampleGrabberInterfaces.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -78,7 +79,6 @@ private:
     void AttachVideoWindow();
     void RemoveDownstream(IBaseFilter* filter);
     bool failCreate();
-    void requestFormat(IAMStreamConfig* config);
     // The graph answers Run once the stream starts; a start that fails before its first
     // frame comes back here, on the user-interface thread.
     void watchRunFailure(bool on);

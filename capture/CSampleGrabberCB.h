@@ -2,7 +2,7 @@
 // The grabber callback: offered every frame on the streaming thread, it returns at once and
 // leaves the frame to the renderer. One static instance; counting is a no-op.
 
-#include "platform/media/Interfaces.h"
+#include "platform/media/SampleGrabberInterfaces.h"
 
 class CSampleGrabberCB : public ISampleGrabberCB {
 public:

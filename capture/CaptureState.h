@@ -4,7 +4,10 @@
 
 #include "graph/ISampleCaptureGraphBuilder.h"
 #include "platform/com/ComPtr.h"
-#include "platform/media/Interfaces.h"
+#include "platform/media/DeviceInterfaces.h"
+#include "platform/media/FilterGraphInterfaces.h"
+#include "platform/media/GraphControlInterfaces.h"
+#include "platform/media/StreamConfigInterfaces.h"
 
 #include <array>
 #include <memory>

@@ -3,7 +3,7 @@
 // to a platform capture graph builder that it owns, and returns its status unchanged.
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/Interfaces.h"
+#include "platform/media/CaptureBuilderInterfaces.h"
 
 class ISampleCaptureGraphBuilder {
 public:

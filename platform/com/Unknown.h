@@ -18,6 +18,8 @@ protected:
     virtual ~IUnknown() = default;
 };
 
+inline constexpr const GUID& IID_IUnknown = IUnknown::kIid;
+
 namespace platform::com {
 
 // Is `iid` the interface I or one it derives from (each interface names its Parent)?

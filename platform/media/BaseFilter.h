@@ -4,7 +4,7 @@
 
 #include "platform/GstHandles.h"
 #include "platform/com/Unknown.h"
-#include "platform/media/Interfaces.h"
+#include "platform/media/FilterGraphInterfaces.h"
 #include "platform/media/Pin.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 // A bind context: carries nothing here, but callers create and pass one.
 
-#include "platform/media/Interfaces.h"
+#include "platform/media/DeviceInterfaces.h"
 
 namespace platform::media {
 

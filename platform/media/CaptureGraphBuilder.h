@@ -3,7 +3,7 @@
 // capture pin through an optional intermediate filter to a sink or an added renderer.
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/Interfaces.h"
+#include "platform/media/CaptureBuilderInterfaces.h"
 
 namespace platform::media {
 

@@ -2,7 +2,7 @@
 // Names one capture device by its bus identity; binding looks the identity up on the device
 // bus at that moment, so a moniker of an absent device binds to nothing.
 
-#include "platform/media/Interfaces.h"
+#include "platform/media/DeviceInterfaces.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // Enumerates the monikers of one category's devices, as listed when it was made.
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/Interfaces.h"
+#include "platform/media/DeviceInterfaces.h"
 
 #include <string>
 #include <vector>

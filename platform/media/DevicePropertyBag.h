@@ -1,7 +1,7 @@
 #pragma once
 // A capture device's properties as the enumerator shows them: its label and its identity.
 
-#include "platform/media/Interfaces.h"
+#include "platform/media/DeviceInterfaces.h"
 
 #include <string>
 

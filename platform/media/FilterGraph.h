@@ -5,6 +5,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/media/BaseFilter.h"
+#include "platform/media/GraphControlInterfaces.h"
 #include "platform/media/GraphEvents.h"
 #include "platform/media/RunFailureNotify.h"
 #include "platform/media/RunFailureRelay.h"

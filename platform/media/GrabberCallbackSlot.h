@@ -3,7 +3,7 @@
 // interface thread) and its stream's pad probe (which calls it on the streaming thread).
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/Interfaces.h"
+#include "platform/media/SampleGrabberInterfaces.h"
 
 #include <gst/gst.h>
 #include <mutex>

@@ -2,7 +2,8 @@
 // A graph's event queue: events come from any thread, are queued for GetEvent and are
 // forwarded to the notify window on the user-interface thread, where this object lives.
 
-#include "platform/media/Interfaces.h"
+#include "platform/com/Types.h"
+#include "platform/media/Win32Aliases.h"
 
 #include <QObject>
 #include <QPointer>

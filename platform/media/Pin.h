@@ -3,7 +3,7 @@
 // its peer (so removing a filter must disconnect it to break the cycle).
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/Interfaces.h"
+#include "platform/media/FilterGraphInterfaces.h"
 
 #include <string>
 

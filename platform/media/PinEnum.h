@@ -2,7 +2,7 @@
 // Enumerates a filter's pins; keeps the filter alive while it exists.
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/Interfaces.h"
+#include "platform/media/FilterGraphInterfaces.h"
 
 #include <vector>
 

@@ -4,6 +4,7 @@
 
 #include "platform/backends/CaptureBackend.h"
 #include "platform/media/FilterInterface.h"
+#include "platform/media/StreamConfigInterfaces.h"
 
 #include <memory>
 #include <vector>

@@ -4,6 +4,7 @@
 
 #include "platform/media/FilterInterface.h"
 #include "platform/media/FrameMailbox.h"
+#include "platform/media/GraphControlInterfaces.h"
 
 #include <memory>
 

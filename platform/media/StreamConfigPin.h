@@ -2,6 +2,7 @@
 // A capture output pin that also answers for its stream configuration, counted with its filter.
 
 #include "platform/media/Pin.h"
+#include "platform/media/StreamConfigInterfaces.h"
 
 namespace platform::media {
 

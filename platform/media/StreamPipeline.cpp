@@ -1,5 +1,6 @@
 #include "platform/media/StreamPipeline.h"
 
+#include "platform/media/GraphControlInterfaces.h"
 #include "platform/media/GstErrorStatus.h"
 #include "platform/media/MediaLog.h"
 

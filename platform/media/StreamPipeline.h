@@ -4,6 +4,7 @@
 
 #include "platform/GstHandles.h"
 #include "platform/media/BaseFilter.h"
+#include "platform/media/Win32Aliases.h"
 
 #include <functional>
 #include <mutex>

@@ -1,7 +1,7 @@
 #pragma once
 // The system device enumerator: lists the video or sound capture devices on the bus now.
 
-#include "platform/media/Interfaces.h"
+#include "platform/media/DeviceInterfaces.h"
 
 namespace platform::media {
 

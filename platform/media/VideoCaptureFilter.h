@@ -6,6 +6,7 @@
 #include "platform/media/BaseFilter.h"
 #include "platform/media/PropertyControl.h"
 #include "platform/media/PropertyEvents.h"
+#include "platform/media/StreamConfigInterfaces.h"
 
 #include <memory>
 

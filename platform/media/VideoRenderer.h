@@ -4,6 +4,7 @@
 
 #include "platform/media/BaseFilter.h"
 #include "platform/media/FrameMailbox.h"
+#include "platform/media/GraphControlInterfaces.h"
 #include "platform/media/RendererQuality.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 // devices, very long labels. Its devices bind to nothing.
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/Interfaces.h"
+#include "platform/media/DeviceInterfaces.h"
 
 #include <string>
 #include <vector>

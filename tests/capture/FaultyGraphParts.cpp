@@ -1,7 +1,9 @@
 #include "FaultyGraphParts.h"
 
 #include "platform/com/ClassRegistry.h"
+#include "platform/media/GraphControlInterfaces.h"
 #include "platform/media/MediaGuids.h"
+#include "platform/media/StreamConfigInterfaces.h"
 
 using platform::com::ComObject;
 

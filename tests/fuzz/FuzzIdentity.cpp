@@ -5,7 +5,8 @@
 #include "platform/devices/CaptureIdentity.h"
 #include "platform/devices/DeviceBus.h"
 #include "platform/devices/SimulatedDeviceBus.h"
-#include "platform/media/Interfaces.h"
+#include "platform/media/DeviceInterfaces.h"
+#include "platform/media/FilterGraphInterfaces.h"
 #include "platform/media/MediaClasses.h"
 #include "platform/media/MediaGuids.h"
 
