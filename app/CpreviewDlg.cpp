@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/ClientLayout.h"
+#include "app/CommandBindings.h"
 #include "app/DeviceConnected.h"
 #include "app/DevicePresence.h"
 #include "app/DialogUnits.h"
@@ -17,7 +18,6 @@
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
 #include "device/StripCommands.h"
-#include "device/UserManual.h"
 #include "platform/devices/DeviceBus.h"
 #include "platform/media/MediaEvent.h"
 #include "platform/media/PropertyChangedEvent.h"
@@ -27,14 +27,12 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QWindow>
 
@@ -163,7 +161,7 @@ void CpreviewDlg::OnInitDialog() {
     CreateReadingOverlay();
     PlaceReadingOverlay();
     CreateToolbar();
-    CreateShortcuts();
+    m_commands->CreateShortcuts();
     m_timerId = startTimer(kPollPeriodMs);
     if (!IsMagnifierPresent()) {
         return;
@@ -578,31 +576,20 @@ void CpreviewDlg::PlaceReadingOverlay() {
 
 void CpreviewDlg::CreateToolbar() {
     m_toolBar = new CommandToolbar(this);
-    connect(m_toolBar, &CommandToolbar::commandTriggered, this, &CpreviewDlg::OnCommand);
-    connect(m_toolBar, &CommandToolbar::dropDownRequested, this, &CpreviewDlg::OnToolbarDropDown);
+    m_commands = std::make_unique<CommandBindings>(*this, *m_toolBar, CommandHandlers());
     m_toolBar->show();
     LayoutChildren(); // docks it across the top
 }
 
-void CpreviewDlg::CreateShortcuts() {
-    // A key does what a click on its button does, so a disabled button's key does nothing.
-    for (const StripCommand& command : kStripCommands) {
-        StripButton* button = m_toolBar->Button(command.id);
-        for (const int key : command.keys) {
-            if (key == 0)
-                continue;
-            auto* shortcut = new QShortcut(QKeySequence(key), this);
-            connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
-        }
-    }
-    auto* manual = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), this);
-    connect(manual, &QShortcut::activated, this, &CpreviewDlg::OnManual);
-    auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
-    connect(fullScreen, &QShortcut::activated, this, &CpreviewDlg::ToggleFullScreen);
-    auto* freeze = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    connect(freeze, &QShortcut::activated, this, &CpreviewDlg::ToggleFreeze);
-    auto* snapshot = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(snapshot, &QShortcut::activated, this, &CpreviewDlg::SaveSnapshot);
+CommandBindings::Handlers CpreviewDlg::CommandHandlers() {
+    return {
+        .magnification = [this] { OnMagnification(); },
+        .colorImage = [this] { OnColorImage(); },
+        .rotateImage = [this] { OnRotateImage(); },
+        .fullScreen = [this] { ToggleFullScreen(); },
+        .freeze = [this] { ToggleFreeze(); },
+        .snapshot = [this] { SaveSnapshot(); },
+    };
 }
 
 void CpreviewDlg::SetToolbarImage(int slot, int pictureId) {
@@ -628,29 +615,6 @@ void CpreviewDlg::UpdateToolbarImages() {
         m_status.m_nHand = 0;
     SetToolbarImage(kHandSlot, statePicture(ID_ROTATE_IMAGE, m_status.m_nHand));
     m_toolBar->Redraw();
-}
-
-void CpreviewDlg::OnCommand(int commandId) {
-    switch (commandId) {
-    case ID_MAGNIFICATION:
-        OnMagnification();
-        break;
-    case ID_COLOR_IMAGE:
-        OnColorImage();
-        break;
-    case ID_ROTATE_IMAGE:
-        OnRotateImage();
-        break;
-    case ID_HELP_BUTTON:
-    case ID_APP_ABOUT_ITEM:
-        OnAbout();
-        break;
-    case ID_MANUAL:
-        OnManual();
-        break;
-    default:
-        break;
-    }
 }
 
 void CpreviewDlg::OnMagnification() {
@@ -685,43 +649,15 @@ void CpreviewDlg::OnRotateImage() {
 }
 
 void CpreviewDlg::OnAbout() {
-    const QString text = QStringLiteral("%1\n%2\n%3")
-                             .arg(QString::fromUtf8(app::text::kAboutMaker),
-                                  app::text::AboutInternet(), app::text::AboutVersion());
-    QMessageBox box(QMessageBox::NoIcon, app::text::tr(app::text::kAboutCaption), text,
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("aboutMessage"));
-    box.exec();
+    m_commands->OnAbout();
 }
 
 void CpreviewDlg::OnManual() {
-    const QString path = ManualPath();
-    if (!QFileInfo::exists(path)) {
-        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                        app::text::tr(app::text::kNoHelpFile), QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("noHelpFile"));
-        box.exec();
-        return;
-    }
-    OpenManual(path);
+    m_commands->OnManual();
 }
 
 void CpreviewDlg::OnToolbarDropDown(int commandId) {
-    if (commandId != ID_HELP_BUTTON)
-        return;
-    StripButton* help = m_toolBar->Button(ID_HELP_BUTTON);
-    QMenu menu(this); // menu 129's first pop-up
-    menu.setObjectName(QStringLiteral("helpMenu"));
-    menu.setTitle(app::text::tr(app::text::kHelpMenuTitle));
-    QAction* about = menu.addAction(app::text::tr(app::text::kAboutItem));
-    QAction* manual = menu.addAction(app::text::tr(app::text::kManualItem));
-    // Left-aligned under the button; Qt moves it up where the screen ends.
-    const QPoint below = help->mapToGlobal(QPoint(0, help->height()));
-    QAction* chosen = menu.exec(below);
-    if (chosen == about)
-        OnCommand(ID_APP_ABOUT_ITEM);
-    else if (chosen == manual)
-        OnCommand(ID_MANUAL);
+    m_commands->OnToolbarDropDown(commandId);
 }
 
 // The device's status.

@@ -2,6 +2,7 @@
 // The viewer's main window: toolbar strip, picture area, window states and close question,
 // and the magnifier's state mirrored on the toolbar and the reading-aid overlay.
 
+#include "app/CommandBindings.h"
 #include "app/WindowPlacement.h"
 #include "capture/CAMCap.h"
 #include "device/DeviceStatus.h"
@@ -62,7 +63,6 @@ protected:
 
 private:
     void CreateControls();
-    void CreateShortcuts();
     void OnInitDialog();
     void FitLayout();
     void LayoutChildren();
@@ -110,10 +110,12 @@ private:
     void SetToolbarImage(int slot, int pictureId);
     // Shows the pictures of the current device state, or locks the device's buttons.
     void UpdateToolbarImages();
-    void OnCommand(int commandId);
     void OnMagnification();
     void OnColorImage();
     void OnRotateImage();
+    // What the window does itself for the strip's commands and keys.
+    CommandBindings::Handlers CommandHandlers();
+    // Command bindings: the Help button's message, the manual and the Help menu.
     void OnAbout();
     void OnManual();
     void OnToolbarDropDown(int commandId);
@@ -158,6 +160,8 @@ private:
     CAMCap m_cap;
     device::StatusProtocol m_protocol{m_cap, [this] { return IsMagnifierPresent(); }};
     std::unique_ptr<platform::DeviceWatch> m_hDevNotify; // the one current registration
+    // The parts below use the engine and the protocol: they go first.
+    std::unique_ptr<CommandBindings> m_commands;
     WindowPlacement m_placement{*this};
     bool m_exiting = false;
     bool m_asking = false;
