@@ -6,11 +6,10 @@
 #include "app/DeviceConnected.h"
 #include "app/DevicePresence.h"
 #include "app/DialogUnits.h"
-#include "app/FrozenPicture.h"
+#include "app/FreezeAndSnapshot.h"
 #include "app/PictureArea.h"
 #include "app/PictureNotice.h"
 #include "app/PictureWatch.h"
-#include "app/Snapshot.h"
 #include "app/Strings.h"
 #include "capture/CaptureProfile.h"
 #include "capture/MonikerText.h"
@@ -25,14 +24,12 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QSignalBlocker>
 #include <QWindow>
 
@@ -71,7 +68,9 @@ void CpreviewDlg::CreateControls() {
 
     m_picture = new PictureArea(this);
     m_picture->setObjectName(QStringLiteral("picture1003"));
-    m_frozen = new FrozenPicture(this); // above the picture, below the reading aids
+    m_freeze = std::make_unique<FreezeAndSnapshot>(
+        *this, *m_picture, [this] { return HasLivePicture(); },
+        [this] { return static_cast<QWidget*>(m_pReadingDlg); });
 
     m_videoList = new QComboBox(this);
     m_videoList->setObjectName(QStringLiteral("videoList1000"));
@@ -95,12 +94,6 @@ void CpreviewDlg::CreateControls() {
     m_deviceGroup->setGeometry(units.rect(20, 69, 226, 72));
     m_deviceGroup->hide();
 
-    m_frozenMark =
-        new PictureNotice(PictureNotice::Place::TopLeft, PictureNotice::Importance::Mark, this);
-    m_frozenMark->setObjectName(QStringLiteral("frozenMark"));
-    m_notice =
-        new PictureNotice(PictureNotice::Place::Centre, PictureNotice::Importance::Answer, this);
-    m_notice->setObjectName(QStringLiteral("pictureNotice"));
     m_noPicture =
         new PictureNotice(PictureNotice::Place::Whole, PictureNotice::Importance::Condition, this);
     m_noPicture->setObjectName(QStringLiteral("noPicture"));
@@ -188,9 +181,7 @@ void CpreviewDlg::LayoutChildren() {
     if (m_toolBar)
         m_toolBar->setGeometry(layout.strip);
     m_picture->setGeometry(layout.picture);
-    m_frozen->setGeometry(layout.picture);
-    m_frozenMark->PlaceIn(layout.picture);
-    m_notice->PlaceIn(layout.picture);
+    m_freeze->PlaceIn(layout.picture);
     m_noPicture->PlaceIn(layout.picture);
     m_videoList->setGeometry(layout.picture);
     m_lastClientWidth = width();
@@ -424,7 +415,7 @@ void CpreviewDlg::OnDeviceChange(DeviceChange change) {
 
 void CpreviewDlg::ShowConnectionLost() {
     HideReadingOverlay();
-    ReleaseFreeze(); // the truth now is the lost connection
+    m_freeze->ReleaseFreeze(); // the truth now is the lost connection
     SetConnected(false);
     m_cap.CloseGraphErrors(); // what they said was about a graph that is gone
     m_cap.SaveSettings();
@@ -493,40 +484,7 @@ void CpreviewDlg::SelectListedAudio(int index) {
 // Freeze and snapshot.
 
 void CpreviewDlg::ToggleFreeze() {
-    if (m_frozen->Holding()) {
-        ReleaseFreeze();
-        return;
-    }
-    if (!HasLivePicture())
-        return; // nothing live to hold
-    m_frozen->Hold(m_picture->grab());
-    m_frozenMark->Show(tr("Frozen"));
-    m_picture->SetFrozen(true);
-}
-
-void CpreviewDlg::ReleaseFreeze() {
-    if (!m_frozen->Holding())
-        return;
-    m_frozen->Release();
-    m_frozenMark->Withdraw();
-    m_picture->SetFrozen(false);
-}
-
-QImage CpreviewDlg::PictureOnScreen() {
-    // The picture and the reading aids as they lie over each other on the screen.
-    const QRect area = m_picture->geometry();
-    const qreal ratio = devicePixelRatioF();
-    QImage image(area.size() * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    for (QWidget* layer : {static_cast<QWidget*>(m_picture), static_cast<QWidget*>(m_frozen),
-                           static_cast<QWidget*>(m_pReadingDlg)}) {
-        if (layer && layer->isVisible())
-            layer->render(&painter, layer->geometry().topLeft() - area.topLeft(), QRegion(),
-                          QWidget::DrawChildren);
-    }
-    return image;
+    m_freeze->ToggleFreeze();
 }
 
 bool CpreviewDlg::HasLivePicture() const {
@@ -535,20 +493,7 @@ bool CpreviewDlg::HasLivePicture() const {
 }
 
 void CpreviewDlg::SaveSnapshot() {
-    constexpr int kNoticeMs = 4000;
-    if (!HasLivePicture()) {
-        m_notice->Show(tr("There is no live picture to save."), kNoticeMs);
-        return;
-    }
-    const QString folder = SnapshotFolder();
-    const SnapshotResult result =
-        ::SaveSnapshot(PictureOnScreen(), folder, QDateTime::currentDateTime());
-    if (result.saved)
-        m_notice->Show(tr("Saved in %1 as %2")
-                           .arg(SnapshotFolderName(folder), QFileInfo(result.path).fileName()),
-                       kNoticeMs);
-    else
-        m_notice->Show(tr("The picture could not be saved: %1").arg(result.error), 2 * kNoticeMs);
+    m_freeze->SaveSnapshot();
 }
 
 // The reading-aid overlay.

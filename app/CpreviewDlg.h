@@ -16,7 +16,7 @@
 
 class CReadingDlg;
 class CommandToolbar;
-class FrozenPicture;
+class FreezeAndSnapshot;
 class PictureNotice;
 class PictureWatch;
 class QComboBox;
@@ -127,19 +127,13 @@ private:
     // A new zoom step from the device (the poll, or the device's own report of a change).
     void FollowDeviceRatio();
 
-    // What the picture area shows, as on the screen, without the viewer's own notices.
-    QImage PictureOnScreen();
     bool HasLivePicture() const;
-    void ReleaseFreeze();
     // No picture comes although the magnifier is attached: say so, and start the preview
     // again now and then (its failures already shown once, so quietly).
     void RestartPreview();
     void WatchPicture(); // the preview was asked to run: from now on frames are expected
 
-    PictureArea* m_picture = nullptr;  // control 1003
-    FrozenPicture* m_frozen = nullptr; // over the picture area while frozen
-    PictureNotice* m_frozenMark = nullptr;
-    PictureNotice* m_notice = nullptr;    // short messages over the picture
+    PictureArea* m_picture = nullptr;     // control 1003
     PictureNotice* m_noPicture = nullptr; // over the whole picture area while none comes
     PictureWatch* m_watch = nullptr;
     QGroupBox* m_deviceGroup = nullptr; // control 1001, hidden
@@ -161,6 +155,7 @@ private:
     device::StatusProtocol m_protocol{m_cap, [this] { return IsMagnifierPresent(); }};
     std::unique_ptr<platform::DeviceWatch> m_hDevNotify; // the one current registration
     // The parts below use the engine and the protocol: they go first.
+    std::unique_ptr<FreezeAndSnapshot> m_freeze;
     std::unique_ptr<CommandBindings> m_commands;
     WindowPlacement m_placement{*this};
     bool m_exiting = false;

@@ -149,14 +149,6 @@
 <context>
     <name>CpreviewDlg</name>
     <message>
-        <source>Frozen</source>
-        <translation>Standbild</translation>
-    </message>
-    <message>
-        <source>There is no live picture to save.</source>
-        <translation>Es gibt kein Livebild zum Speichern.</translation>
-    </message>
-    <message>
         <source>No picture from the magnifier
 
 Check its cable, or unplug it and plug it in again.
@@ -165,6 +157,17 @@ The viewer keeps trying by itself.</source>
 
 Prüfen Sie das Kabel, oder ziehen Sie das Gerät ab und stecken Sie es wieder ein.
 Tavelin versucht es von selbst weiter.</translation>
+    </message>
+</context>
+<context>
+    <name>FreezeAndSnapshot</name>
+    <message>
+        <source>Frozen</source>
+        <translation>Standbild</translation>
+    </message>
+    <message>
+        <source>There is no live picture to save.</source>
+        <translation>Es gibt kein Livebild zum Speichern.</translation>
     </message>
     <message>
         <source>Saved in %1 as %2</source>
