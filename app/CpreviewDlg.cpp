@@ -8,16 +8,12 @@
 #include "app/DialogUnits.h"
 #include "app/FreezeAndSnapshot.h"
 #include "app/PictureArea.h"
-#include "app/PictureNotice.h"
-#include "app/PictureWatch.h"
 #include "app/Strings.h"
 #include "capture/CaptureProfile.h"
-#include "capture/MonikerText.h"
 #include "device/CReadingDlg.h"
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
 #include "device/StripCommands.h"
-#include "platform/devices/DeviceBus.h"
 #include "platform/media/MediaEvent.h"
 #include "platform/media/PropertyChangedEvent.h"
 #include "res/Pictures.h"
@@ -69,7 +65,7 @@ void CpreviewDlg::CreateControls() {
     m_picture = new PictureArea(this);
     m_picture->setObjectName(QStringLiteral("picture1003"));
     m_freeze = std::make_unique<FreezeAndSnapshot>(
-        *this, *m_picture, [this] { return HasLivePicture(); },
+        *this, *m_picture, [this] { return m_hotPlug->HasLivePicture(); },
         [this] { return static_cast<QWidget*>(m_pReadingDlg); });
 
     m_videoList = new QComboBox(this);
@@ -94,22 +90,7 @@ void CpreviewDlg::CreateControls() {
     m_deviceGroup->setGeometry(units.rect(20, 69, 226, 72));
     m_deviceGroup->hide();
 
-    m_noPicture =
-        new PictureNotice(PictureNotice::Place::Whole, PictureNotice::Importance::Condition, this);
-    m_noPicture->setObjectName(QStringLiteral("noPicture"));
-    m_watch = new PictureWatch([this] { return m_cap.FramesDrawn(); }, [this] { RestartPreview(); },
-                               {}, this);
-    // While the notice says it, the failure has been told once: what the restarts meet, even
-    // a stream that fails after its start returned, is logged instead of boxed.
-    connect(m_watch, &PictureWatch::pictureStopped, this, [this] {
-        m_noPicture->Show(tr("No picture from the magnifier\n\nCheck its cable, or unplug it "
-                             "and plug it in again.\nThe viewer keeps trying by itself."));
-        m_cap.SetErrorsQuiet(true);
-    });
-    connect(m_watch, &PictureWatch::pictureBack, this, [this] {
-        m_noPicture->Withdraw();
-        m_cap.SetErrorsQuiet(false);
-    });
+    m_hotPlug = std::make_unique<HotPlug>(*this, m_cap, *m_picture, HotPlugSteps());
 
     connect(m_picture, &PictureArea::doubleClicked, this, &CpreviewDlg::ToggleFullScreen);
     connect(m_videoList, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -121,6 +102,25 @@ void CpreviewDlg::CreateControls() {
         SelectListedAudio(index);
         PreviewIfWanted();
     });
+}
+
+HotPlug::Steps CpreviewDlg::HotPlugSteps() {
+    return {
+        .initializeEngine =
+            [this] { m_cap.Initialize(m_hMainWnd, m_hPictureWnd, m_videoList, m_audioList); },
+        .fitLayout = [this] { FitLayout(); },
+        .readDeviceStatus =
+            [this] {
+                ReadDeviceStatus();
+                UpdateToolbarImages();
+            },
+        .clearOverPicture =
+            [this] {
+                HideReadingOverlay();
+                m_freeze->ReleaseFreeze();
+            },
+        .followRatio = [this] { m_protocol.FollowRatio(this); },
+    };
 }
 
 void CpreviewDlg::OnInitDialog() {
@@ -156,13 +156,13 @@ void CpreviewDlg::OnInitDialog() {
     CreateToolbar();
     m_commands->CreateShortcuts();
     m_timerId = startTimer(kPollPeriodMs);
-    if (!IsMagnifierPresent()) {
+    if (!HotPlug::MagnifierPresent()) {
         return;
     }
     PreviewIfWanted();
     ReadDeviceStatus();
     UpdateToolbarImages();
-    SetConnected(true);
+    m_hotPlug->SetConnected(true);
     update();
 }
 
@@ -182,7 +182,7 @@ void CpreviewDlg::LayoutChildren() {
         m_toolBar->setGeometry(layout.strip);
     m_picture->setGeometry(layout.picture);
     m_freeze->PlaceIn(layout.picture);
-    m_noPicture->PlaceIn(layout.picture);
+    m_hotPlug->PlaceIn(layout.picture);
     m_videoList->setGeometry(layout.picture);
     m_lastClientWidth = width();
     m_lastClientHeight = height();
@@ -344,11 +344,7 @@ void CpreviewDlg::timerEvent(QTimerEvent* event) {
 
 bool CpreviewDlg::event(QEvent* event) {
     if (event->type() == platform::media::MediaEvent::kType) {
-        // A stream that died while its device is still listed (it stopped answering, or its
-        // removal is still on the way) would leave its last frame on the screen as if live:
-        // say that no picture comes, and try again until it does (or the removal comes).
-        if (g_deviceConnected && m_cap.StreamFailed())
-            m_watch->Failed();
+        m_hotPlug->MediaEventArrived();
         return QDialog::event(event);
     }
     if (event->type() == platform::media::PropertyChangedEvent::eventType()) {
@@ -359,101 +355,22 @@ bool CpreviewDlg::event(QEvent* event) {
     return QDialog::event(event);
 }
 
+// Hot-plug.
+
 bool CpreviewDlg::RegisterDeviceChange() {
-    // The new registration comes before the old one goes, so no event falls between them.
-    std::unique_ptr<platform::DeviceWatch> registration = platform::deviceBus().watch();
-    UnregisterDeviceChange();
-    if (registration) {
-        // Queued to this window, so a change already reported survives a re-registration.
-        connect(
-            registration.get(), &platform::DeviceWatch::deviceArrived, this,
-            [this] { OnDeviceChange(DeviceChange::Arrival); }, Qt::QueuedConnection);
-        connect(
-            registration.get(), &platform::DeviceWatch::deviceRemoved, this,
-            [this] { OnDeviceChange(DeviceChange::RemoveComplete); }, Qt::QueuedConnection);
-    }
-    m_hDevNotify = std::move(registration);
-    return m_hDevNotify != nullptr;
+    return m_hotPlug->RegisterDeviceChange();
 }
 
 void CpreviewDlg::UnregisterDeviceChange() {
-    m_hDevNotify.reset();
+    m_hotPlug->UnregisterDeviceChange();
 }
 
 bool CpreviewDlg::IsDevicePresent(const char* vendor, const char* product) {
     return ::IsDevicePresent(vendor, product);
 }
 
-bool CpreviewDlg::IsMagnifierPresent() {
-    for (const MagnifierModel& model : kMagnifierModels)
-        if (IsDevicePresent(model.vendorMatch, model.productMatch))
-            return true;
-    return false;
-}
-
 void CpreviewDlg::OnDeviceChange(DeviceChange change) {
-    if (change == DeviceChange::Arrival) {
-        if (!IsMagnifierPresent())
-            return; // another capture device arrived while the magnifier is absent
-        RegisterDeviceChange();
-        m_cap.Initialize(m_hMainWnd, m_hPictureWnd, m_videoList, m_audioList);
-        FitLayout();
-        PreviewIfWanted();
-        ReadDeviceStatus();
-        UpdateToolbarImages();
-        SetConnected(true);
-        return;
-    }
-    if (IsMagnifierPresent() && !StreamingDeviceGone())
-        return; // another capture device went away; the magnifier is still there
-    ShowConnectionLost();
-    // A second magnifier still attached is chosen and previewed, as at start-up; otherwise
-    // the picture of the one that went away would stay on the screen as if it were live.
-    if (IsMagnifierPresent())
-        OnDeviceChange(DeviceChange::Arrival);
-}
-
-void CpreviewDlg::ShowConnectionLost() {
-    HideReadingOverlay();
-    m_freeze->ReleaseFreeze(); // the truth now is the lost connection
-    SetConnected(false);
-    m_cap.CloseGraphErrors(); // what they said was about a graph that is gone
-    m_cap.SaveSettings();
-    update(); // the picture area shows the lost-connection picture again
-}
-
-bool CpreviewDlg::StreamingDeviceGone() const {
-    const CaptureState state = m_cap.GetCaptureState();
-    if (!state.m_pCurVideo)
-        return false;
-    const auto identity = displayNameOf(state.m_pCurVideo.get());
-    return !identity || !platform::deviceBus().find(toUtf8(*identity));
-}
-
-void CpreviewDlg::SetConnected(bool connected) {
-    g_deviceConnected = connected;
-    m_picture->SetLive(connected);
-    if (!connected) {
-        m_watch->Stop();
-        return;
-    }
-    // The poll stays; where the device reports its own zoom changes they show at once.
-    m_protocol.FollowRatio(this);
-    WatchPicture();
-}
-
-void CpreviewDlg::WatchPicture() {
-    m_watch->Start();
-    // A start that failed (its box is up) must not leave a plain black area either.
-    const CaptureState state = m_cap.GetCaptureState();
-    if (state.m_bWantPreview && !state.m_bPreviewing)
-        m_watch->Failed();
-}
-
-void CpreviewDlg::RestartPreview() {
-    m_cap.HaltPreview();
-    m_cap.DismantleGraph();
-    m_cap.PreviewIfWanted();
+    m_hotPlug->OnDeviceChange(change);
 }
 
 void CpreviewDlg::InitializeEngine() {
@@ -485,11 +402,6 @@ void CpreviewDlg::SelectListedAudio(int index) {
 
 void CpreviewDlg::ToggleFreeze() {
     m_freeze->ToggleFreeze();
-}
-
-bool CpreviewDlg::HasLivePicture() const {
-    // A stall, even under a frozen frame, shows the no-picture notice, not a picture.
-    return g_deviceConnected && m_watch->Showing();
 }
 
 void CpreviewDlg::SaveSnapshot() {

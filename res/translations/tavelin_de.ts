@@ -147,19 +147,6 @@
     </message>
 </context>
 <context>
-    <name>CpreviewDlg</name>
-    <message>
-        <source>No picture from the magnifier
-
-Check its cable, or unplug it and plug it in again.
-The viewer keeps trying by itself.</source>
-        <translation>Kein Bild von der Lupe
-
-Prüfen Sie das Kabel, oder ziehen Sie das Gerät ab und stecken Sie es wieder ein.
-Tavelin versucht es von selbst weiter.</translation>
-    </message>
-</context>
-<context>
     <name>FreezeAndSnapshot</name>
     <message>
         <source>Frozen</source>
@@ -176,6 +163,19 @@ Tavelin versucht es von selbst weiter.</translation>
     <message>
         <source>The picture could not be saved: %1</source>
         <translation>Das Bild konnte nicht gespeichert werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>HotPlug</name>
+    <message>
+        <source>No picture from the magnifier
+
+Check its cable, or unplug it and plug it in again.
+The viewer keeps trying by itself.</source>
+        <translation>Kein Bild von der Lupe
+
+Prüfen Sie das Kabel, oder ziehen Sie das Gerät ab und stecken Sie es wieder ein.
+Tavelin versucht es von selbst weiter.</translation>
     </message>
 </context>
 <context>
