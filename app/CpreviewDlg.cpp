@@ -2,39 +2,30 @@
 
 #include "app/CAboutDlg.h"
 #include "app/ClientLayout.h"
+#include "app/CommandBindings.h"
 #include "app/DeviceConnected.h"
 #include "app/DevicePresence.h"
 #include "app/DialogUnits.h"
-#include "app/FrozenPicture.h"
+#include "app/FreezeAndSnapshot.h"
 #include "app/PictureArea.h"
-#include "app/PictureNotice.h"
-#include "app/PictureWatch.h"
-#include "app/Snapshot.h"
 #include "app/Strings.h"
 #include "capture/CaptureProfile.h"
-#include "capture/MonikerText.h"
 #include "device/CReadingDlg.h"
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
 #include "device/StripCommands.h"
-#include "device/UserManual.h"
-#include "platform/devices/DeviceBus.h"
 #include "platform/media/MediaEvent.h"
 #include "platform/media/PropertyChangedEvent.h"
 #include "res/Pictures.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QWindow>
 
@@ -73,7 +64,9 @@ void CpreviewDlg::CreateControls() {
 
     m_picture = new PictureArea(this);
     m_picture->setObjectName(QStringLiteral("picture1003"));
-    m_frozen = new FrozenPicture(this); // above the picture, below the reading aids
+    m_freeze = std::make_unique<FreezeAndSnapshot>(
+        *this, *m_picture, [this] { return m_hotPlug->HasLivePicture(); },
+        [this] { return static_cast<QWidget*>(m_pReadingDlg); });
 
     m_videoList = new QComboBox(this);
     m_videoList->setObjectName(QStringLiteral("videoList1000"));
@@ -97,28 +90,7 @@ void CpreviewDlg::CreateControls() {
     m_deviceGroup->setGeometry(units.rect(20, 69, 226, 72));
     m_deviceGroup->hide();
 
-    m_frozenMark =
-        new PictureNotice(PictureNotice::Place::TopLeft, PictureNotice::Importance::Mark, this);
-    m_frozenMark->setObjectName(QStringLiteral("frozenMark"));
-    m_notice =
-        new PictureNotice(PictureNotice::Place::Centre, PictureNotice::Importance::Answer, this);
-    m_notice->setObjectName(QStringLiteral("pictureNotice"));
-    m_noPicture =
-        new PictureNotice(PictureNotice::Place::Whole, PictureNotice::Importance::Condition, this);
-    m_noPicture->setObjectName(QStringLiteral("noPicture"));
-    m_watch = new PictureWatch([this] { return m_cap.FramesDrawn(); }, [this] { RestartPreview(); },
-                               {}, this);
-    // While the notice says it, the failure has been told once: what the restarts meet, even
-    // a stream that fails after its start returned, is logged instead of boxed.
-    connect(m_watch, &PictureWatch::pictureStopped, this, [this] {
-        m_noPicture->Show(tr("No picture from the magnifier\n\nCheck its cable, or unplug it "
-                             "and plug it in again.\nThe viewer keeps trying by itself."));
-        m_cap.SetErrorsQuiet(true);
-    });
-    connect(m_watch, &PictureWatch::pictureBack, this, [this] {
-        m_noPicture->Withdraw();
-        m_cap.SetErrorsQuiet(false);
-    });
+    m_hotPlug = std::make_unique<HotPlug>(*this, m_cap, *m_picture, HotPlugSteps());
 
     connect(m_picture, &PictureArea::doubleClicked, this, &CpreviewDlg::ToggleFullScreen);
     connect(m_videoList, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -130,6 +102,25 @@ void CpreviewDlg::CreateControls() {
         SelectListedAudio(index);
         PreviewIfWanted();
     });
+}
+
+HotPlug::Steps CpreviewDlg::HotPlugSteps() {
+    return {
+        .initializeEngine =
+            [this] { m_cap.Initialize(m_hMainWnd, m_hPictureWnd, m_videoList, m_audioList); },
+        .fitLayout = [this] { FitLayout(); },
+        .readDeviceStatus =
+            [this] {
+                ReadDeviceStatus();
+                UpdateToolbarImages();
+            },
+        .clearOverPicture =
+            [this] {
+                HideReadingOverlay();
+                m_freeze->ReleaseFreeze();
+            },
+        .followRatio = [this] { m_protocol.FollowRatio(this); },
+    };
 }
 
 void CpreviewDlg::OnInitDialog() {
@@ -163,15 +154,15 @@ void CpreviewDlg::OnInitDialog() {
     CreateReadingOverlay();
     PlaceReadingOverlay();
     CreateToolbar();
-    CreateShortcuts();
+    m_commands->CreateShortcuts();
     m_timerId = startTimer(kPollPeriodMs);
-    if (!IsMagnifierPresent()) {
+    if (!HotPlug::MagnifierPresent()) {
         return;
     }
     PreviewIfWanted();
     ReadDeviceStatus();
     UpdateToolbarImages();
-    SetConnected(true);
+    m_hotPlug->SetConnected(true);
     update();
 }
 
@@ -190,10 +181,8 @@ void CpreviewDlg::LayoutChildren() {
     if (m_toolBar)
         m_toolBar->setGeometry(layout.strip);
     m_picture->setGeometry(layout.picture);
-    m_frozen->setGeometry(layout.picture);
-    m_frozenMark->PlaceIn(layout.picture);
-    m_notice->PlaceIn(layout.picture);
-    m_noPicture->PlaceIn(layout.picture);
+    m_freeze->PlaceIn(layout.picture);
+    m_hotPlug->PlaceIn(layout.picture);
     m_videoList->setGeometry(layout.picture);
     m_lastClientWidth = width();
     m_lastClientHeight = height();
@@ -355,11 +344,7 @@ void CpreviewDlg::timerEvent(QTimerEvent* event) {
 
 bool CpreviewDlg::event(QEvent* event) {
     if (event->type() == platform::media::MediaEvent::kType) {
-        // A stream that died while its device is still listed (it stopped answering, or its
-        // removal is still on the way) would leave its last frame on the screen as if live:
-        // say that no picture comes, and try again until it does (or the removal comes).
-        if (g_deviceConnected && m_cap.StreamFailed())
-            m_watch->Failed();
+        m_hotPlug->MediaEventArrived();
         return QDialog::event(event);
     }
     if (event->type() == platform::media::PropertyChangedEvent::eventType()) {
@@ -370,101 +355,22 @@ bool CpreviewDlg::event(QEvent* event) {
     return QDialog::event(event);
 }
 
+// Hot-plug.
+
 bool CpreviewDlg::RegisterDeviceChange() {
-    // The new registration comes before the old one goes, so no event falls between them.
-    std::unique_ptr<platform::DeviceWatch> registration = platform::deviceBus().watch();
-    UnregisterDeviceChange();
-    if (registration) {
-        // Queued to this window, so a change already reported survives a re-registration.
-        connect(
-            registration.get(), &platform::DeviceWatch::deviceArrived, this,
-            [this] { OnDeviceChange(DeviceChange::Arrival); }, Qt::QueuedConnection);
-        connect(
-            registration.get(), &platform::DeviceWatch::deviceRemoved, this,
-            [this] { OnDeviceChange(DeviceChange::RemoveComplete); }, Qt::QueuedConnection);
-    }
-    m_hDevNotify = std::move(registration);
-    return m_hDevNotify != nullptr;
+    return m_hotPlug->RegisterDeviceChange();
 }
 
 void CpreviewDlg::UnregisterDeviceChange() {
-    m_hDevNotify.reset();
+    m_hotPlug->UnregisterDeviceChange();
 }
 
 bool CpreviewDlg::IsDevicePresent(const char* vendor, const char* product) {
     return ::IsDevicePresent(vendor, product);
 }
 
-bool CpreviewDlg::IsMagnifierPresent() {
-    for (const MagnifierModel& model : kMagnifierModels)
-        if (IsDevicePresent(model.vendorMatch, model.productMatch))
-            return true;
-    return false;
-}
-
 void CpreviewDlg::OnDeviceChange(DeviceChange change) {
-    if (change == DeviceChange::Arrival) {
-        if (!IsMagnifierPresent())
-            return; // another capture device arrived while the magnifier is absent
-        RegisterDeviceChange();
-        m_cap.Initialize(m_hMainWnd, m_hPictureWnd, m_videoList, m_audioList);
-        FitLayout();
-        PreviewIfWanted();
-        ReadDeviceStatus();
-        UpdateToolbarImages();
-        SetConnected(true);
-        return;
-    }
-    if (IsMagnifierPresent() && !StreamingDeviceGone())
-        return; // another capture device went away; the magnifier is still there
-    ShowConnectionLost();
-    // A second magnifier still attached is chosen and previewed, as at start-up; otherwise
-    // the picture of the one that went away would stay on the screen as if it were live.
-    if (IsMagnifierPresent())
-        OnDeviceChange(DeviceChange::Arrival);
-}
-
-void CpreviewDlg::ShowConnectionLost() {
-    HideReadingOverlay();
-    ReleaseFreeze(); // the truth now is the lost connection
-    SetConnected(false);
-    m_cap.CloseGraphErrors(); // what they said was about a graph that is gone
-    m_cap.SaveSettings();
-    update(); // the picture area shows the lost-connection picture again
-}
-
-bool CpreviewDlg::StreamingDeviceGone() const {
-    const CaptureState state = m_cap.GetCaptureState();
-    if (!state.m_pCurVideo)
-        return false;
-    const auto identity = displayNameOf(state.m_pCurVideo.get());
-    return !identity || !platform::deviceBus().find(toUtf8(*identity));
-}
-
-void CpreviewDlg::SetConnected(bool connected) {
-    g_deviceConnected = connected;
-    m_picture->SetLive(connected);
-    if (!connected) {
-        m_watch->Stop();
-        return;
-    }
-    // The poll stays; where the device reports its own zoom changes they show at once.
-    m_protocol.FollowRatio(this);
-    WatchPicture();
-}
-
-void CpreviewDlg::WatchPicture() {
-    m_watch->Start();
-    // A start that failed (its box is up) must not leave a plain black area either.
-    const CaptureState state = m_cap.GetCaptureState();
-    if (state.m_bWantPreview && !state.m_bPreviewing)
-        m_watch->Failed();
-}
-
-void CpreviewDlg::RestartPreview() {
-    m_cap.HaltPreview();
-    m_cap.DismantleGraph();
-    m_cap.PreviewIfWanted();
+    m_hotPlug->OnDeviceChange(change);
 }
 
 void CpreviewDlg::InitializeEngine() {
@@ -495,62 +401,11 @@ void CpreviewDlg::SelectListedAudio(int index) {
 // Freeze and snapshot.
 
 void CpreviewDlg::ToggleFreeze() {
-    if (m_frozen->Holding()) {
-        ReleaseFreeze();
-        return;
-    }
-    if (!HasLivePicture())
-        return; // nothing live to hold
-    m_frozen->Hold(m_picture->grab());
-    m_frozenMark->Show(tr("Frozen"));
-    m_picture->SetFrozen(true);
-}
-
-void CpreviewDlg::ReleaseFreeze() {
-    if (!m_frozen->Holding())
-        return;
-    m_frozen->Release();
-    m_frozenMark->Withdraw();
-    m_picture->SetFrozen(false);
-}
-
-QImage CpreviewDlg::PictureOnScreen() {
-    // The picture and the reading aids as they lie over each other on the screen.
-    const QRect area = m_picture->geometry();
-    const qreal ratio = devicePixelRatioF();
-    QImage image(area.size() * ratio, QImage::Format_RGB32);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    for (QWidget* layer : {static_cast<QWidget*>(m_picture), static_cast<QWidget*>(m_frozen),
-                           static_cast<QWidget*>(m_pReadingDlg)}) {
-        if (layer && layer->isVisible())
-            layer->render(&painter, layer->geometry().topLeft() - area.topLeft(), QRegion(),
-                          QWidget::DrawChildren);
-    }
-    return image;
-}
-
-bool CpreviewDlg::HasLivePicture() const {
-    // A stall, even under a frozen frame, shows the no-picture notice, not a picture.
-    return g_deviceConnected && m_watch->Showing();
+    m_freeze->ToggleFreeze();
 }
 
 void CpreviewDlg::SaveSnapshot() {
-    constexpr int kNoticeMs = 4000;
-    if (!HasLivePicture()) {
-        m_notice->Show(tr("There is no live picture to save."), kNoticeMs);
-        return;
-    }
-    const QString folder = SnapshotFolder();
-    const SnapshotResult result =
-        ::SaveSnapshot(PictureOnScreen(), folder, QDateTime::currentDateTime());
-    if (result.saved)
-        m_notice->Show(tr("Saved in %1 as %2")
-                           .arg(SnapshotFolderName(folder), QFileInfo(result.path).fileName()),
-                       kNoticeMs);
-    else
-        m_notice->Show(tr("The picture could not be saved: %1").arg(result.error), 2 * kNoticeMs);
+    m_freeze->SaveSnapshot();
 }
 
 // The reading-aid overlay.
@@ -578,31 +433,20 @@ void CpreviewDlg::PlaceReadingOverlay() {
 
 void CpreviewDlg::CreateToolbar() {
     m_toolBar = new CommandToolbar(this);
-    connect(m_toolBar, &CommandToolbar::commandTriggered, this, &CpreviewDlg::OnCommand);
-    connect(m_toolBar, &CommandToolbar::dropDownRequested, this, &CpreviewDlg::OnToolbarDropDown);
+    m_commands = std::make_unique<CommandBindings>(*this, *m_toolBar, CommandHandlers());
     m_toolBar->show();
     LayoutChildren(); // docks it across the top
 }
 
-void CpreviewDlg::CreateShortcuts() {
-    // A key does what a click on its button does, so a disabled button's key does nothing.
-    for (const StripCommand& command : kStripCommands) {
-        StripButton* button = m_toolBar->Button(command.id);
-        for (const int key : command.keys) {
-            if (key == 0)
-                continue;
-            auto* shortcut = new QShortcut(QKeySequence(key), this);
-            connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
-        }
-    }
-    auto* manual = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1), this);
-    connect(manual, &QShortcut::activated, this, &CpreviewDlg::OnManual);
-    auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
-    connect(fullScreen, &QShortcut::activated, this, &CpreviewDlg::ToggleFullScreen);
-    auto* freeze = new QShortcut(QKeySequence(Qt::Key_Space), this);
-    connect(freeze, &QShortcut::activated, this, &CpreviewDlg::ToggleFreeze);
-    auto* snapshot = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(snapshot, &QShortcut::activated, this, &CpreviewDlg::SaveSnapshot);
+CommandBindings::Handlers CpreviewDlg::CommandHandlers() {
+    return {
+        .magnification = [this] { OnMagnification(); },
+        .colorImage = [this] { OnColorImage(); },
+        .rotateImage = [this] { OnRotateImage(); },
+        .fullScreen = [this] { ToggleFullScreen(); },
+        .freeze = [this] { ToggleFreeze(); },
+        .snapshot = [this] { SaveSnapshot(); },
+    };
 }
 
 void CpreviewDlg::SetToolbarImage(int slot, int pictureId) {
@@ -628,29 +472,6 @@ void CpreviewDlg::UpdateToolbarImages() {
         m_status.m_nHand = 0;
     SetToolbarImage(kHandSlot, statePicture(ID_ROTATE_IMAGE, m_status.m_nHand));
     m_toolBar->Redraw();
-}
-
-void CpreviewDlg::OnCommand(int commandId) {
-    switch (commandId) {
-    case ID_MAGNIFICATION:
-        OnMagnification();
-        break;
-    case ID_COLOR_IMAGE:
-        OnColorImage();
-        break;
-    case ID_ROTATE_IMAGE:
-        OnRotateImage();
-        break;
-    case ID_HELP_BUTTON:
-    case ID_APP_ABOUT_ITEM:
-        OnAbout();
-        break;
-    case ID_MANUAL:
-        OnManual();
-        break;
-    default:
-        break;
-    }
 }
 
 void CpreviewDlg::OnMagnification() {
@@ -685,43 +506,15 @@ void CpreviewDlg::OnRotateImage() {
 }
 
 void CpreviewDlg::OnAbout() {
-    const QString text = QStringLiteral("%1\n%2\n%3")
-                             .arg(QString::fromUtf8(app::text::kAboutMaker),
-                                  app::text::AboutInternet(), app::text::AboutVersion());
-    QMessageBox box(QMessageBox::NoIcon, app::text::tr(app::text::kAboutCaption), text,
-                    QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("aboutMessage"));
-    box.exec();
+    m_commands->OnAbout();
 }
 
 void CpreviewDlg::OnManual() {
-    const QString path = ManualPath();
-    if (!QFileInfo::exists(path)) {
-        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
-                        app::text::tr(app::text::kNoHelpFile), QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("noHelpFile"));
-        box.exec();
-        return;
-    }
-    OpenManual(path);
+    m_commands->OnManual();
 }
 
 void CpreviewDlg::OnToolbarDropDown(int commandId) {
-    if (commandId != ID_HELP_BUTTON)
-        return;
-    StripButton* help = m_toolBar->Button(ID_HELP_BUTTON);
-    QMenu menu(this); // menu 129's first pop-up
-    menu.setObjectName(QStringLiteral("helpMenu"));
-    menu.setTitle(app::text::tr(app::text::kHelpMenuTitle));
-    QAction* about = menu.addAction(app::text::tr(app::text::kAboutItem));
-    QAction* manual = menu.addAction(app::text::tr(app::text::kManualItem));
-    // Left-aligned under the button; Qt moves it up where the screen ends.
-    const QPoint below = help->mapToGlobal(QPoint(0, help->height()));
-    QAction* chosen = menu.exec(below);
-    if (chosen == about)
-        OnCommand(ID_APP_ABOUT_ITEM);
-    else if (chosen == manual)
-        OnCommand(ID_MANUAL);
+    m_commands->OnToolbarDropDown(commandId);
 }
 
 // The device's status.

@@ -1,12 +1,14 @@
 #pragma once
 // The viewer's main window: toolbar strip, picture area, window states and close question,
-// and the magnifier's state mirrored on the toolbar and the reading-aid overlay.
+// and the magnifier's state mirrored on the toolbar and the reading-aid overlay. Hot-plug,
+// freeze and snapshot, and the command bindings are parts of their own that it holds.
 
+#include "app/CommandBindings.h"
+#include "app/HotPlug.h"
 #include "app/WindowPlacement.h"
 #include "capture/CAMCap.h"
 #include "device/DeviceStatus.h"
 #include "device/StatusProtocol.h"
-#include "platform/devices/DeviceWatch.h"
 
 #include <QDialog>
 #include <QRect>
@@ -15,9 +17,7 @@
 
 class CReadingDlg;
 class CommandToolbar;
-class FrozenPicture;
-class PictureNotice;
-class PictureWatch;
+class FreezeAndSnapshot;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -62,7 +62,6 @@ protected:
 
 private:
     void CreateControls();
-    void CreateShortcuts();
     void OnInitDialog();
     void FitLayout();
     void LayoutChildren();
@@ -70,23 +69,18 @@ private:
     // Full screen is kept in the profile: the next start comes back to it.
     void RememberFullScreen(bool on);
 
-    enum class DeviceChange { Arrival, RemoveComplete };
+    using DeviceChange = HotPlug::DeviceChange;
 
-    // Watch for arrival and removal of capture interfaces; true when the platform gave a
-    // registration. A new registration replaces the old one.
+    // Hot-plug: watch for arrival and removal of capture interfaces; true when the platform
+    // gave a registration. A new registration replaces the old one.
     bool RegisterDeviceChange();
     void UnregisterDeviceChange();
     // Whether a present capture interface's identity holds both ids.
     bool IsDevicePresent(const char* vendor, const char* product);
-    bool IsMagnifierPresent();
-    // The magnifier came or went: rebuild the live picture, or show the lost-connection one.
+    // Hot-plug: the magnifier came or went.
     void OnDeviceChange(DeviceChange change);
-    // The removal path: overlay hidden, poll idle, graph gone, profile saved, lost picture.
-    void ShowConnectionLost();
-    // The device the engine streams from is no longer attached.
-    bool StreamingDeviceGone() const;
-    // The connected state: flag, picture area, following the device's own zoom changes.
-    void SetConnected(bool connected);
+    // What the window does itself when the magnifier comes and goes.
+    HotPlug::Steps HotPlugSteps();
     // Initialize the engine with the windows and lists, then select the listed devices.
     void InitializeEngine();
     // Capture engine: build and run the preview graph when preview is wanted.
@@ -110,10 +104,12 @@ private:
     void SetToolbarImage(int slot, int pictureId);
     // Shows the pictures of the current device state, or locks the device's buttons.
     void UpdateToolbarImages();
-    void OnCommand(int commandId);
     void OnMagnification();
     void OnColorImage();
     void OnRotateImage();
+    // What the window does itself for the strip's commands and keys.
+    CommandBindings::Handlers CommandHandlers();
+    // Command bindings: the Help button's message, the manual and the Help menu.
     void OnAbout();
     void OnManual();
     void OnToolbarDropDown(int commandId);
@@ -125,21 +121,7 @@ private:
     // A new zoom step from the device (the poll, or the device's own report of a change).
     void FollowDeviceRatio();
 
-    // What the picture area shows, as on the screen, without the viewer's own notices.
-    QImage PictureOnScreen();
-    bool HasLivePicture() const;
-    void ReleaseFreeze();
-    // No picture comes although the magnifier is attached: say so, and start the preview
-    // again now and then (its failures already shown once, so quietly).
-    void RestartPreview();
-    void WatchPicture(); // the preview was asked to run: from now on frames are expected
-
-    PictureArea* m_picture = nullptr;  // control 1003
-    FrozenPicture* m_frozen = nullptr; // over the picture area while frozen
-    PictureNotice* m_frozenMark = nullptr;
-    PictureNotice* m_notice = nullptr;    // short messages over the picture
-    PictureNotice* m_noPicture = nullptr; // over the whole picture area while none comes
-    PictureWatch* m_watch = nullptr;
+    PictureArea* m_picture = nullptr;   // control 1003
     QGroupBox* m_deviceGroup = nullptr; // control 1001, hidden
     QComboBox* m_videoList = nullptr;   // control 1000, hidden
     QComboBox* m_audioList = nullptr;   // control 1002, hidden
@@ -156,8 +138,11 @@ private:
     CReadingDlg* m_pReadingDlg = nullptr; // a child: lives as long as this window
     int m_timerId = 0;
     CAMCap m_cap;
-    device::StatusProtocol m_protocol{m_cap, [this] { return IsMagnifierPresent(); }};
-    std::unique_ptr<platform::DeviceWatch> m_hDevNotify; // the one current registration
+    device::StatusProtocol m_protocol{m_cap, [] { return HotPlug::MagnifierPresent(); }};
+    // The parts below use the engine and the protocol: they go first.
+    std::unique_ptr<FreezeAndSnapshot> m_freeze;
+    std::unique_ptr<HotPlug> m_hotPlug;
+    std::unique_ptr<CommandBindings> m_commands;
     WindowPlacement m_placement{*this};
     bool m_exiting = false;
     bool m_asking = false;

@@ -2,7 +2,7 @@
 // The strip's buttons, one row each, in their order from the left: command id, pictures,
 // tooltip, help text, keys and kind. The toolbar, the main window's keys and its locking read
 // this table; every array of the strip is sized from it. A new button is a new row (and its
-// handler in the main window).
+// handler in the main window, bound in CommandBindings).
 
 #include "device/CommandIds.h"
 #include "device/MagnifierModel.h"

@@ -147,7 +147,7 @@
     </message>
 </context>
 <context>
-    <name>CpreviewDlg</name>
+    <name>FreezeAndSnapshot</name>
     <message>
         <source>Frozen</source>
         <translation>Standbild</translation>
@@ -157,6 +157,17 @@
         <translation>Es gibt kein Livebild zum Speichern.</translation>
     </message>
     <message>
+        <source>Saved in %1 as %2</source>
+        <translation>Gespeichert in %1 als %2</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved: %1</source>
+        <translation>Das Bild konnte nicht gespeichert werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>HotPlug</name>
+    <message>
         <source>No picture from the magnifier
 
 Check its cable, or unplug it and plug it in again.
@@ -165,14 +176,6 @@ The viewer keeps trying by itself.</source>
 
 Prüfen Sie das Kabel, oder ziehen Sie das Gerät ab und stecken Sie es wieder ein.
 Tavelin versucht es von selbst weiter.</translation>
-    </message>
-    <message>
-        <source>Saved in %1 as %2</source>
-        <translation>Gespeichert in %1 als %2</translation>
-    </message>
-    <message>
-        <source>The picture could not be saved: %1</source>
-        <translation>Das Bild konnte nicht gespeichert werden: %1</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,106 @@
+#include "app/CommandBindings.h"
+
+#include "app/Strings.h"
+#include "device/CommandIds.h"
+#include "device/CommandToolbar.h"
+#include "device/StripCommands.h"
+#include "device/UserManual.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QShortcut>
+
+using namespace device;
+
+CommandBindings::CommandBindings(QWidget& window, CommandToolbar& toolbar, Handlers handlers)
+    : m_window(window), m_toolBar(toolbar), m_handlers(std::move(handlers)) {
+    connect(&m_toolBar, &CommandToolbar::commandTriggered, this, &CommandBindings::OnCommand);
+    connect(&m_toolBar, &CommandToolbar::dropDownRequested, this,
+            &CommandBindings::OnToolbarDropDown);
+}
+
+void CommandBindings::CreateShortcuts() {
+    // A key does what a click on its button does, so a disabled button's key does nothing.
+    for (const StripCommand& command : kStripCommands) {
+        StripButton* button = m_toolBar.Button(command.id);
+        for (const int key : command.keys) {
+            if (key == 0)
+                continue;
+            auto* shortcut = new QShortcut(QKeySequence(key), &m_window);
+            connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
+        }
+    }
+    const auto bind = [this](QKeySequence keys, const std::function<void()>& handler) {
+        auto* shortcut = new QShortcut(keys, &m_window);
+        connect(shortcut, &QShortcut::activated, this, [handler] { handler(); });
+    };
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_F1), [this] { OnManual(); });
+    bind(QKeySequence(Qt::Key_F11), m_handlers.fullScreen);
+    bind(QKeySequence(Qt::Key_Space), m_handlers.freeze);
+    bind(QKeySequence(Qt::CTRL | Qt::Key_S), m_handlers.snapshot);
+}
+
+void CommandBindings::OnCommand(int commandId) {
+    switch (commandId) {
+    case ID_MAGNIFICATION:
+        m_handlers.magnification();
+        break;
+    case ID_COLOR_IMAGE:
+        m_handlers.colorImage();
+        break;
+    case ID_ROTATE_IMAGE:
+        m_handlers.rotateImage();
+        break;
+    case ID_HELP_BUTTON:
+    case ID_APP_ABOUT_ITEM:
+        OnAbout();
+        break;
+    case ID_MANUAL:
+        OnManual();
+        break;
+    default:
+        break;
+    }
+}
+
+void CommandBindings::OnAbout() {
+    const QString text = QStringLiteral("%1\n%2\n%3")
+                             .arg(QString::fromUtf8(app::text::kAboutMaker),
+                                  app::text::AboutInternet(), app::text::AboutVersion());
+    QMessageBox box(QMessageBox::NoIcon, app::text::tr(app::text::kAboutCaption), text,
+                    QMessageBox::Ok, &m_window);
+    box.setObjectName(QStringLiteral("aboutMessage"));
+    box.exec();
+}
+
+void CommandBindings::OnManual() {
+    const QString path = ManualPath();
+    if (!QFileInfo::exists(path)) {
+        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                        app::text::tr(app::text::kNoHelpFile), QMessageBox::Ok, &m_window);
+        box.setObjectName(QStringLiteral("noHelpFile"));
+        box.exec();
+        return;
+    }
+    OpenManual(path);
+}
+
+void CommandBindings::OnToolbarDropDown(int commandId) {
+    if (commandId != ID_HELP_BUTTON)
+        return;
+    StripButton* help = m_toolBar.Button(ID_HELP_BUTTON);
+    QMenu menu(&m_window); // menu 129's first pop-up
+    menu.setObjectName(QStringLiteral("helpMenu"));
+    menu.setTitle(app::text::tr(app::text::kHelpMenuTitle));
+    QAction* about = menu.addAction(app::text::tr(app::text::kAboutItem));
+    QAction* manual = menu.addAction(app::text::tr(app::text::kManualItem));
+    // Left-aligned under the button; Qt moves it up where the screen ends.
+    const QPoint below = help->mapToGlobal(QPoint(0, help->height()));
+    QAction* chosen = menu.exec(below);
+    if (chosen == about)
+        OnCommand(ID_APP_ABOUT_ITEM);
+    else if (chosen == manual)
+        OnCommand(ID_MANUAL);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The strip's commands and keys: a key does what a click on its button does, each command
+// reaches its handler, and the Help button shows the About message, its menu and the manual.
+
+#include <QObject>
+
+#include <functional>
+
+class CommandToolbar;
+class QWidget;
+
+class CommandBindings : public QObject {
+    Q_OBJECT
+public:
+    // What the window does for a command of its own.
+    struct Handlers {
+        std::function<void()> magnification;
+        std::function<void()> colorImage;
+        std::function<void()> rotateImage;
+        std::function<void()> fullScreen;
+        std::function<void()> freeze;
+        std::function<void()> snapshot;
+    };
+
+    // The keys act in the window, which also owns the boxes and the menu.
+    CommandBindings(QWidget& window, CommandToolbar& toolbar, Handlers handlers);
+
+    void CreateShortcuts();
+    void OnCommand(int commandId);
+    void OnToolbarDropDown(int commandId);
+    void OnAbout();
+    void OnManual();
+
+private:
+    QWidget& m_window;
+    CommandToolbar& m_toolBar;
+    Handlers m_handlers;
+};

@@ -1,0 +1,82 @@
+#include "app/FreezeAndSnapshot.h"
+
+#include "app/FrozenPicture.h"
+#include "app/PictureArea.h"
+#include "app/PictureNotice.h"
+#include "app/Snapshot.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPainter>
+
+FreezeAndSnapshot::FreezeAndSnapshot(QWidget& window, PictureArea& picture, LivePicture live,
+                                     Overlay overlay)
+    : m_window(window), m_picture(picture), m_live(std::move(live)), m_overlay(std::move(overlay)) {
+    m_frozen = new FrozenPicture(&window); // above the picture, below the reading aids
+    m_frozenMark =
+        new PictureNotice(PictureNotice::Place::TopLeft, PictureNotice::Importance::Mark, &window);
+    m_frozenMark->setObjectName(QStringLiteral("frozenMark"));
+    m_notice =
+        new PictureNotice(PictureNotice::Place::Centre, PictureNotice::Importance::Answer, &window);
+    m_notice->setObjectName(QStringLiteral("pictureNotice"));
+}
+
+void FreezeAndSnapshot::ToggleFreeze() {
+    if (m_frozen->Holding()) {
+        ReleaseFreeze();
+        return;
+    }
+    if (!m_live())
+        return; // nothing live to hold
+    m_frozen->Hold(m_picture.grab());
+    m_frozenMark->Show(tr("Frozen"));
+    m_picture.SetFrozen(true);
+}
+
+void FreezeAndSnapshot::ReleaseFreeze() {
+    if (!m_frozen->Holding())
+        return;
+    m_frozen->Release();
+    m_frozenMark->Withdraw();
+    m_picture.SetFrozen(false);
+}
+
+QImage FreezeAndSnapshot::PictureOnScreen() const {
+    // The picture and the reading aids as they lie over each other on the screen.
+    const QRect area = m_picture.geometry();
+    const qreal ratio = m_window.devicePixelRatioF();
+    QImage image(area.size() * ratio, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    for (QWidget* layer :
+         {static_cast<QWidget*>(&m_picture), static_cast<QWidget*>(m_frozen), m_overlay()}) {
+        if (layer && layer->isVisible())
+            layer->render(&painter, layer->geometry().topLeft() - area.topLeft(), QRegion(),
+                          QWidget::DrawChildren);
+    }
+    return image;
+}
+
+void FreezeAndSnapshot::SaveSnapshot() {
+    constexpr int kNoticeMs = 4000;
+    if (!m_live()) {
+        m_notice->Show(tr("There is no live picture to save."), kNoticeMs);
+        return;
+    }
+    const QString folder = SnapshotFolder();
+    const SnapshotResult result =
+        ::SaveSnapshot(PictureOnScreen(), folder, QDateTime::currentDateTime());
+    if (result.saved)
+        m_notice->Show(tr("Saved in %1 as %2")
+                           .arg(SnapshotFolderName(folder), QFileInfo(result.path).fileName()),
+                       kNoticeMs);
+    else
+        m_notice->Show(tr("The picture could not be saved: %1").arg(result.error), 2 * kNoticeMs);
+}
+
+void FreezeAndSnapshot::PlaceIn(const QRect& pictureArea) {
+    m_frozen->setGeometry(pictureArea);
+    m_frozenMark->PlaceIn(pictureArea);
+    m_notice->PlaceIn(pictureArea);
+}
