@@ -186,8 +186,8 @@ class LowVision(harness.SimulatedTestCase):
             planted[name] = target
         self.session.key(self.wid, "ctrl+s")
         saved = harness.wait_for(
-            lambda: [n for n in os.listdir(self.pictures)
-                     if not os.path.islink(os.path.join(self.pictures, n))],
+            lambda: [n for n in os.listdir(self.pictures)  # not the viewer's hidden part file
+                     if not n.startswith(".") and not os.path.islink(os.path.join(self.pictures, n))],
             DEADLINE, "a picture of its own in the folder")
         self.assertEqual(len(saved), 1, saved)
         self.assertTrue(saved[0].endswith(" (2).png"), saved[0])
