@@ -124,6 +124,8 @@ private:
     void PollRatio(int timerId);
     // A new zoom step from the device (the poll, or the device's own report of a change).
     void FollowDeviceRatio();
+    // The device reported a new reading line or mask.
+    void FollowDeviceReadingAids();
 
     // What the picture area shows, as on the screen, without the viewer's own notices.
     QImage PictureOnScreen();
