@@ -6,6 +6,7 @@
 #include "app/DevicePresence.h"
 #include "app/DialogUnits.h"
 #include "app/FrozenPicture.h"
+#include "app/NoPdfViewer.h"
 #include "app/PictureArea.h"
 #include "app/PictureNotice.h"
 #include "app/PictureWatch.h"
@@ -721,7 +722,7 @@ void CpreviewDlg::OnManual() {
         box.exec();
         return;
     }
-    OpenManual(path);
+    OpenManual(path, this, [this](const QString&) { ShowNoPdfViewer(this); });
 }
 
 void CpreviewDlg::OnToolbarDropDown(int commandId) {
