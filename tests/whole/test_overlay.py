@@ -101,6 +101,16 @@ class OverlayRows:
                  if kinds[row] != expected[row]]
         self.assertEqual(wrong[:10], [], "rows that differ (row, seen, expected)")
 
+    def assert_page_rows(self, client, frame, mask, line, columns=COLUMNS):
+        """The rows of the whole picture area under the strip, for a frame of this size."""
+        height = client[1] - harness.PICTURE_TOP
+        top, shown = fit_frame(client[0], height, frame)
+        masks, drawn = page_rows(top, shown, mask, line)
+        print("\nin a %dx%d client area a %dx%d frame lies on rows %d to %d: masks end at %d "
+              "and start at %d, the line lies on rows %d to %d" %
+              (client + frame + (top, top + shown) + masks + drawn))
+        self.assert_rows(height, masks, drawn, columns=columns, page=(top, top + shown))
+
     def wait_rows(self, height, masks, line, what):
         """Seconds until the rows are as expected (the device's report takes a moment)."""
         expected = self.expected_kinds(height, masks, line)
@@ -149,23 +159,25 @@ class ReadingOverlay(OverlayRows, harness.SimulatedTestCase):
         self.assertGreater(later, first)
         self.assert_rows(720, masks=None, line=(322, 348))
 
-    def test_a_tall_window_marks_the_rows_of_the_frame_not_of_the_bars(self):
-        self.connect_with(mask=10, line=30)
-        client = (1000, 1000)
+    def resize_client(self, client):
         self.session._run(["xdotool", "windowsize", "--sync", str(self.wid), str(client[0]),
                            str(client[1])])
         harness.wait_for(lambda: self.session.client_geometry(self.wid)[2:] == client,
                          LIVE_DEADLINE, "a client area of %dx%d" % client)
         self.left, self.top, _, _ = self.session.client_geometry(self.wid)
         time.sleep(0.5)
-        height = client[1] - harness.PICTURE_TOP
-        top, shown = fit_frame(client[0], height)
-        masks, line = page_rows(top, shown, 10, 30)
-        print("\nin a %dx%d window the frame lies on rows %d to %d: masks end at %d and "
-              "start at %d, the line lies on rows %d to %d" %
-              (client + (top, top + shown) + masks + line))
-        self.assert_rows(height, masks, line, columns=(0, 200, 500, 800, 999),
-                         page=(top, top + shown))
+
+    def test_a_tall_window_marks_the_rows_of_the_frame_not_of_the_bars(self):
+        self.connect_with(mask=10, line=30)
+        self.resize_client((1000, 1000))
+        self.assert_page_rows((1000, 1000), FRAME, 10, 30, columns=(0, 200, 500, 800, 999))
+
+    def test_a_frame_of_another_shape_is_marked_where_it_lies(self):
+        self.control.ok("fault refuse-720p on")  # the device streams 640x480 instead
+        self.connect_with(mask=10, line=30)
+        self.resize_client((1000, 1000))
+        self.assert_page_rows((1000, 1000), (640, 480), 10, 30,
+                              columns=(0, 200, 500, 800, 999))
 
     def test_the_reading_aids_follow_the_device_when_it_reports_their_changes(self):
         self.connect_with(mask=255, line=255)
@@ -225,28 +237,32 @@ class ReadingOverlay(OverlayRows, harness.SimulatedTestCase):
             self.assertGreater(kinds.count("mask"), 600)
 
 
-class ReadingOverlayFullScreen(OverlayRows, harness.SimulatedTestCase):
-    """On a 5:4 screen the full-screen picture area is taller than the frame."""
+class ReadingOverlayOnA54Screen(OverlayRows, harness.SimulatedTestCase):
+    """On a 5:4 screen the full-screen and maximised picture areas are taller than the frame."""
 
     SCREEN = (1280, 1024)
 
-    def test_full_screen_marks_the_rows_of_the_frame(self):
+    def setUp(self):
         self.session = harness.open_session(self, harness.SimulatedSession,
                                             screen="%dx%dx24" % self.SCREEN)
         self.start_viewer_session(plugged=False)
         self.connect_with(mask=10, line=30)
+
+    def test_full_screen_marks_the_rows_of_the_frame(self):
         self.session.key(self.wid, "F11")
         harness.wait_for(lambda: self.session.client_geometry(self.wid) == (0, 0) + self.SCREEN,
                          LIVE_DEADLINE, "full screen")
         self.left, self.top, _, _ = self.session.client_geometry(self.wid)
         time.sleep(0.5)
-        height = self.SCREEN[1] - harness.PICTURE_TOP
-        top, shown = fit_frame(self.SCREEN[0], height)
-        masks, line = page_rows(top, shown, 10, 30)
-        print("\nin full screen on %dx%d the frame lies on rows %d to %d: masks end at %d "
-              "and start at %d, the line lies on rows %d to %d" %
-              (self.SCREEN + (top, top + shown) + masks + line))
-        self.assert_rows(height, masks, line, page=(top, top + shown))
+        self.assert_page_rows(self.SCREEN, FRAME, 10, 30)
+
+    def test_a_maximised_window_marks_the_rows_of_the_frame(self):
+        self.session.maximise(self.wid)
+        harness.wait_for(lambda: self.session.client_geometry(self.wid)[2] == self.SCREEN[0],
+                         LIVE_DEADLINE, "the maximised window")
+        time.sleep(0.5)
+        self.left, self.top, width, height = self.session.client_geometry(self.wid)
+        self.assert_page_rows((width, height), FRAME, 10, 30)
 
 
 if __name__ == "__main__":
