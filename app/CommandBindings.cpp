@@ -1,5 +1,6 @@
 #include "app/CommandBindings.h"
 
+#include "app/NoPdfViewer.h"
 #include "app/Strings.h"
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
@@ -84,7 +85,7 @@ void CommandBindings::OnManual() {
         box.exec();
         return;
     }
-    OpenManual(path);
+    OpenManual(path, &m_window, [this](const QString&) { ShowNoPdfViewer(&m_window); });
 }
 
 void CommandBindings::OnToolbarDropDown(int commandId) {

@@ -7,12 +7,15 @@
 #include "app/DevicePresence.h"
 #include "app/DialogUnits.h"
 #include "app/FreezeAndSnapshot.h"
+#include "app/NoPdfViewer.h"
 #include "app/PictureArea.h"
+#include "app/PictureNotice.h"
 #include "app/Strings.h"
 #include "capture/CaptureProfile.h"
 #include "device/CReadingDlg.h"
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
+#include "device/StreamFrame.h"
 #include "device/StripCommands.h"
 #include "platform/media/MediaEvent.h"
 #include "platform/media/PropertyChangedEvent.h"
@@ -119,7 +122,11 @@ HotPlug::Steps CpreviewDlg::HotPlugSteps() {
                 HideReadingOverlay();
                 m_freeze->ReleaseFreeze();
             },
-        .followRatio = [this] { m_protocol.FollowRatio(this); },
+        .followDevice =
+            [this] {
+                m_protocol.FollowRatio(this);
+                m_protocol.FollowReadingAids(this);
+            },
     };
 }
 
@@ -348,8 +355,14 @@ bool CpreviewDlg::event(QEvent* event) {
         return QDialog::event(event);
     }
     if (event->type() == platform::media::PropertyChangedEvent::eventType()) {
-        qCDebug(lcDeviceStatus, "the device reported a zoom change");
-        FollowDeviceRatio();
+        const auto* change = static_cast<platform::media::PropertyChangedEvent*>(event);
+        if (StatusProtocol::IsReadingAid(change->set(), change->property())) {
+            qCDebug(lcDeviceStatus, "the device reported a reading-aid change");
+            FollowDeviceReadingAids();
+        } else {
+            qCDebug(lcDeviceStatus, "the device reported a zoom change");
+            FollowDeviceRatio();
+        }
         return true;
     }
     return QDialog::event(event);
@@ -425,7 +438,17 @@ void CpreviewDlg::PlaceReadingOverlay() {
     if (!m_pReadingDlg)
         return;
     m_pReadingDlg->setGeometry(ClientLayout::forClientSize(size()).picture);
-    m_pReadingDlg->raise(); // over the picture area and the video window inside it
+    m_pReadingDlg->SetFrameSize(StreamFrameSize(m_cap));
+    // Over the picture area, the video window inside it and a frozen picture, but under
+    // every notice, whose words the line must never cross.
+    const QObjectList& layers = children();
+    const auto notice = std::find_if(layers.begin(), layers.end(), [](QObject* o) {
+        return qobject_cast<PictureNotice*>(o) != nullptr;
+    });
+    if (notice != layers.end())
+        m_pReadingDlg->stackUnder(static_cast<QWidget*>(*notice));
+    else
+        m_pReadingDlg->raise();
     m_pReadingDlg->update();
 }
 
@@ -521,11 +544,21 @@ void CpreviewDlg::OnToolbarDropDown(int commandId) {
 
 void CpreviewDlg::ReadDeviceStatus() {
     const auto aids = m_protocol.ReadDeviceStatus(m_status);
-    if (!aids || !m_pReadingDlg)
+    if (!m_pReadingDlg)
         return;
-    m_pReadingDlg->m_fMask = aids->mask;
-    m_pReadingDlg->m_fLine = aids->line;
-    m_pReadingDlg->show();
+    // Only what this read found: values of an earlier connection never stay on the screen.
+    constexpr auto none = static_cast<float>(kNoReadingAid);
+    const StatusProtocol::ReadingAids shown =
+        aids.value_or(StatusProtocol::ReadingAids{none, none});
+    m_pReadingDlg->ShowAids(shown.mask, shown.line);
+    PlaceReadingOverlay(); // the new stream's frames may have another shape
+}
+
+void CpreviewDlg::FollowDeviceReadingAids() {
+    if (!g_deviceConnected || !m_pReadingDlg)
+        return;
+    if (const auto aids = m_protocol.ReadReadingAids(m_status))
+        m_pReadingDlg->ShowAids(aids->mask, aids->line);
 }
 
 void CpreviewDlg::PollRatio(int timerId) {

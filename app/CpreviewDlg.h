@@ -120,6 +120,8 @@ private:
     void PollRatio(int timerId);
     // A new zoom step from the device (the poll, or the device's own report of a change).
     void FollowDeviceRatio();
+    // The device reported a new reading line or mask.
+    void FollowDeviceReadingAids();
 
     PictureArea* m_picture = nullptr;   // control 1003
     QGroupBox* m_deviceGroup = nullptr; // control 1001, hidden

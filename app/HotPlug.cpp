@@ -108,7 +108,7 @@ void HotPlug::SetConnected(bool connected) {
         return;
     }
     // The poll stays; where the device reports its own zoom changes they show at once.
-    m_steps.followRatio();
+    m_steps.followDevice();
     WatchPicture();
 }
 

@@ -29,7 +29,7 @@ public:
         std::function<void()> fitLayout;
         std::function<void()> readDeviceStatus; // onto the toolbar's pictures and the overlay
         std::function<void()> clearOverPicture; // the reading aids hidden, a frozen frame let go
-        std::function<void()> followRatio;      // the device's own zoom changes show at once
+        std::function<void()> followDevice; // the device's own changes (zoom, aids) show at once
     };
 
     // The no-picture notice goes over the window's picture area.

@@ -49,6 +49,10 @@ inline constexpr char kHelpMenuTitle[] = QT_TRANSLATE_NOOP("app::text", "&About"
 inline constexpr char kAboutItem[] = QT_TRANSLATE_NOOP("app::text", "&About Tavelin");
 inline constexpr char kManualItem[] = QT_TRANSLATE_NOOP("app::text", "Manual");
 inline constexpr char kNoHelpFile[] = QT_TRANSLATE_NOOP("app::text", "Have no help file!!");
+inline constexpr char kNoPdfViewer[] = QT_TRANSLATE_NOOP(
+    "app::text", "The manual cannot be shown: no program for PDF files is installed.\n\n"
+                 "Install a PDF viewer, for example the package \"evince\" or \"okular\",\n"
+                 "then choose Help, Manual (Shift+F1) again.");
 
 // Close question.
 inline constexpr char kExitQuestion[] =

@@ -1,6 +1,8 @@
 #include "device/CReadingDlg.h"
 
+#include "device/DeviceStatus.h"
 #include "device/ReadingGeometry.h"
+#include "platform/media/FrameFit.h"
 
 #include <QPainter>
 
@@ -16,8 +18,29 @@ CReadingDlg::CReadingDlg(QWidget* parent) : QWidget(parent) {
     hide();
 }
 
+void CReadingDlg::ShowAids(float mask, float line) {
+    m_fMask = mask;
+    m_fLine = line;
+    constexpr auto none = static_cast<float>(device::kNoReadingAid);
+    setVisible(mask != none || line != none);
+    update();
+}
+
+void CReadingDlg::SetFrameSize(QSize frame) {
+    if (frame == m_frameSize)
+        return;
+    m_frameSize = frame;
+    update();
+}
+
+QRect CReadingDlg::PageRect() const {
+    // The frame is letterboxed as the video window shows it: the aids mark rows of the page.
+    const QRect page = platform::media::fitFrame(m_frameSize, size());
+    return page.isEmpty() ? rect() : page;
+}
+
 void CReadingDlg::paintEvent(QPaintEvent*) {
-    const device::ReadingRects rects = device::readingRects(width(), height(), m_fMask, m_fLine);
+    const device::ReadingRects rects = device::readingRects(width(), PageRect(), m_fMask, m_fLine);
     QPainter painter(this);
     for (const auto& mask : {rects.top, rects.bottom}) {
         if (mask && !mask->isEmpty())

@@ -40,8 +40,7 @@ std::optional<StatusProtocol::ReadingAids> StatusProtocol::ReadDeviceStatus(Devi
     // Only values read now reach the overlay: an unread one counts as "none", so a device that
     // cannot be read never gets reading aids it did not ask for.
     const MagnifierModel& model = Model();
-    float mask = kNoReadingAid;
-    float line = kNoReadingAid;
+    ReadingAids aids{kNoReadingAid, kNoReadingAid};
     if (ComPtr<IAMVideoProcAmp> procAmp = Current<IAMVideoProcAmp>()) {
         if (read(procAmp.get(), VideoProcAmp_Gamma) == model.lockedMarker) {
             status.m_bLocked = true;
@@ -51,22 +50,38 @@ std::optional<StatusProtocol::ReadingAids> StatusProtocol::ReadDeviceStatus(Devi
             status.m_nColor = *color;
         if (const auto hand = read(procAmp.get(), VideoProcAmp_BacklightCompensation))
             status.m_nHand = model.handBits(*hand);
-        if (const auto value = read(procAmp.get(), VideoProcAmp_Hue)) {
-            status.m_nLine = *value;
-            line = static_cast<float>(*value);
-        }
-        if (const auto value = read(procAmp.get(), VideoProcAmp_Saturation)) {
-            status.m_nMask = *value;
-            mask = static_cast<float>(*value);
-        }
+        aids = ReadAids(procAmp.get(), status);
     }
     if (ComPtr<IAMCameraControl> camera = Current<IAMCameraControl>()) {
         if (const auto ratio = read(camera.get(), CameraControl_Zoom))
             status.m_nRatio = model.zoomBits(*ratio);
     }
-    if (mask == kNoReadingAid && line == kNoReadingAid)
+    if (aids.mask == kNoReadingAid && aids.line == kNoReadingAid)
         return std::nullopt;
-    return ReadingAids{mask, line};
+    return aids;
+}
+
+StatusProtocol::ReadingAids StatusProtocol::ReadAids(IAMVideoProcAmp* procAmp,
+                                                     DeviceStatus& status) {
+    ReadingAids aids{kNoReadingAid, kNoReadingAid};
+    if (const auto value = read(procAmp, VideoProcAmp_Hue)) {
+        status.m_nLine = *value;
+        aids.line = static_cast<float>(*value);
+    }
+    if (const auto value = read(procAmp, VideoProcAmp_Saturation)) {
+        status.m_nMask = *value;
+        aids.mask = static_cast<float>(*value);
+    }
+    return aids;
+}
+
+std::optional<StatusProtocol::ReadingAids> StatusProtocol::ReadReadingAids(DeviceStatus& status) {
+    if (status.m_bLocked || !m_devicePresent())
+        return std::nullopt;
+    ComPtr<IAMVideoProcAmp> procAmp = Current<IAMVideoProcAmp>();
+    if (!procAmp)
+        return ReadingAids{kNoReadingAid, kNoReadingAid};
+    return ReadAids(procAmp.get(), status);
 }
 
 void StatusProtocol::SendRatio(int step) {
@@ -117,6 +132,21 @@ bool StatusProtocol::FollowRatio(QWidget* window) {
     ComPtr<IPropertyEvents> events = Current<IPropertyEvents>();
     return events &&
            events->NotifyChanges(IID_IAMCameraControl, CameraControl_Zoom, window) == S_OK;
+}
+
+bool StatusProtocol::FollowReadingAids(QWidget* window) {
+    ComPtr<IPropertyEvents> events = Current<IPropertyEvents>();
+    if (!events)
+        return false;
+    const bool line = events->NotifyChanges(IID_IAMVideoProcAmp, VideoProcAmp_Hue, window) == S_OK;
+    const bool mask =
+        events->NotifyChanges(IID_IAMVideoProcAmp, VideoProcAmp_Saturation, window) == S_OK;
+    return line && mask;
+}
+
+bool StatusProtocol::IsReadingAid(const GUID& set, LONG property) {
+    return set == IID_IAMVideoProcAmp &&
+           (property == VideoProcAmp_Hue || property == VideoProcAmp_Saturation);
 }
 
 } // namespace device

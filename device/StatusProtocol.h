@@ -6,6 +6,7 @@
 #include "device/DeviceStatus.h"
 #include "device/MagnifierModel.h"
 #include "platform/com/ComPtr.h"
+#include "platform/media/StreamConfigInterfaces.h"
 
 #include <QLoggingCategory>
 
@@ -40,6 +41,9 @@ public:
     void SendColor(int mode);
     // Stops the preview, writes, waits 100 ms and starts the preview again.
     void SendHand(int hand);
+    // Re-reads the reading line and mask into status after the device reported a change of
+    // one; an unread one counts as "none". Nothing for a model the viewer does not control.
+    std::optional<ReadingAids> ReadReadingAids(DeviceStatus& status);
     // The step bits of the zoom, or nothing when it cannot be read.
     std::optional<int> ReadRatio();
     // The model of the engine's current video device; the first one of the table while there
@@ -48,9 +52,15 @@ public:
     // Has the current filter post a PropertyChangedEvent for the zoom to window whenever the
     // device changes it on its own; false when the device cannot report that.
     bool FollowRatio(QWidget* window);
+    // The same for the reading line and mask (hue and saturation).
+    bool FollowReadingAids(QWidget* window);
+    // Whether a reported change is one of the reading aids'.
+    static bool IsReadingAid(const GUID& set, LONG property);
 
 private:
     template <class Interface> ComPtr<Interface> Current();
+    // Hue and saturation into status; what was not read stays "none" in the result.
+    static ReadingAids ReadAids(IAMVideoProcAmp* procAmp, DeviceStatus& status);
 
     CAMCap& m_cap;
     std::function<bool()> m_devicePresent;

@@ -1,8 +1,11 @@
 #pragma once
 // Where the user manual lies (a PDF beside the running executable) and how it is opened (the
-// desktop's default viewer, never a shell command line).
+// desktop's opener, never a shell command line), and whether anything opened it.
 
+#include <QObject>
 #include <QString>
+
+#include <functional>
 
 namespace device {
 
@@ -12,7 +15,10 @@ inline constexpr char kManualFileName[] = "bal_tavelin_Release V" TAVELIN_VERSIO
 QString ManualPath();
 // The same for the executable at this path.
 QString ManualPathBeside(const QString& executablePath);
-// The file must exist; the viewer's own result is not known here.
-void OpenManual(const QString& path);
+
+// Asks the desktop to open the file, which must exist. failed runs later, in context's thread,
+// when nothing could open it (no program for PDF files, no opener at all), with what the
+// opener said; never when a viewer opened and later ended. Nothing runs once context is gone.
+void OpenManual(const QString& path, QObject* context, std::function<void(QString)> failed);
 
 } // namespace device

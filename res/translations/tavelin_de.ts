@@ -293,5 +293,15 @@ und schließen Sie es an</translation>
         <source>Exit</source>
         <translation>Beenden</translation>
     </message>
+    <message>
+        <source>The manual cannot be shown: no program for PDF files is installed.
+
+Install a PDF viewer, for example the package &quot;evince&quot; or &quot;okular&quot;,
+then choose Help, Manual (Shift+F1) again.</source>
+        <translation>Das Handbuch kann nicht angezeigt werden: Es ist kein Programm für PDF-Dateien installiert.
+
+Installieren Sie einen PDF-Betrachter, zum Beispiel das Paket &quot;evince&quot; oder &quot;okular&quot;,
+und wählen Sie dann erneut Hilfe, Handbuch (Umschalt+F1).</translation>
+    </message>
 </context>
 </TS>

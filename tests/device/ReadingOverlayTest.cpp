@@ -87,6 +87,53 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"NegativeHeight", -5, 10, 30, {0, 0}, {0, 0}, {0, 0}}),
     [](const testing::TestParamInfo<GeometryCase>& info) { return info.param.name; });
 
+// The page letterboxed in the area: rows from its top and height, never off it.
+struct PageCase {
+    const char* name;
+    QRect page;
+    float mask;
+    float line;
+    Rows top, bottom, line_;
+};
+
+class PageGeometry : public testing::TestWithParam<PageCase> {};
+
+TEST_P(PageGeometry, RowsLieOnThePage) {
+    const PageCase& c = GetParam();
+    const device::ReadingRects r = readingRects(1000, c.page, c.mask, c.line);
+    EXPECT_EQ(rowsOf(r.top), c.top);
+    EXPECT_EQ(rowsOf(r.bottom), c.bottom);
+    EXPECT_EQ(rowsOf(r.line), c.line_);
+    for (const auto& rect : {r.top, r.bottom, r.line}) {
+        if (!rect)
+            continue;
+        EXPECT_GE(rect->top(), c.page.top());
+        EXPECT_LE(rect->top() + rect->height(), c.page.top() + std::max(c.page.height(), 0));
+        EXPECT_EQ(rect->left(), 0);
+        EXPECT_EQ(rect->width(), 1000); // across the whole area, the bars included
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PageGeometry,
+    testing::Values(
+        // A 16:9 frame in a 1000x930 area: 1000x562 from row 184.
+        PageCase{"Tall", QRect(0, 184, 1000, 562), 10, 30, {184, 287}, {642, 746}, {435, 456}},
+        // The same frame in the area of a 5:4 screen's full screen (1280x954): from row 117.
+        PageCase{
+            "FullScreen54", QRect(0, 117, 1280, 720), 10, 30, {117, 249}, {704, 837}, {439, 465}},
+        // A page that fills the area is the design's own case.
+        PageCase{"Whole", QRect(0, 0, 1000, 544), 10, 30, {0, 100}, {444, 544}, {243, 263}},
+        // Whatever the values, nothing leaves the page for the bars.
+        PageCase{"MaskCovers", QRect(0, 184, 1000, 562), 28, 255, {184, 473}, {456, 746}, kNone},
+        PageCase{"LineBelow", QRect(0, 184, 1000, 562), 255, 67, kNone, kNone, {746, 746}},
+        PageCase{
+            "Negative", QRect(0, 184, 1000, 562), -10, -30, {184, 184}, {746, 746}, {184, 184}},
+        PageCase{
+            "FloatMax", QRect(0, 184, 1000, 562), kMax, -kMax, {184, 746}, {184, 746}, {184, 184}},
+        PageCase{"NoHeight", QRect(0, 300, 1000, 0), 10, 30, {300, 300}, {300, 300}, {300, 300}}),
+    [](const testing::TestParamInfo<PageCase>& info) { return info.param.name; });
+
 // The overlay over a white area, as it lies over the picture.
 class Overlay : public testing::Test {
 protected:
@@ -161,6 +208,35 @@ TEST_F(Overlay, EveryClickReachesTheWidgetBeneath) {
     }
     EXPECT_EQ(counter.presses, 3);
     EXPECT_FALSE(overlay->hasFocus());
+}
+
+TEST_F(Overlay, MarksTheRowsOfTheLetterboxedFrameAndTakesEachReadWhole) {
+    beneath.resize(200, 930);
+    overlay->setGeometry(beneath.rect());
+    overlay->SetFrameSize(QSize(1280, 720)); // shown 200x112 from row 409
+    EXPECT_EQ(overlay->PageRect(), QRect(0, 409, 200, 112));
+    overlay->ShowAids(10, 30);
+    EXPECT_FALSE(overlay->isHidden());
+    std::vector<QRgb> rows = rowColours();
+    ASSERT_EQ(rows.size(), 930u);
+    // 112 rows: masks of 20 rows each, the line 4 rows high at row 50 of the page.
+    for (int y = 0; y < 930; ++y) {
+        QRgb expected = 0xFFFFFF;
+        if ((y >= 409 && y < 429) || (y >= 500 && y < 521))
+            expected = 0x000000;
+        if (y >= 459 && y < 463)
+            expected = 0xF80000;
+        ASSERT_EQ(rows[y], expected) << "row " << y;
+    }
+    // A frame of unknown size: the page is the whole area, as the design has it.
+    overlay->SetFrameSize(QSize());
+    EXPECT_EQ(overlay->PageRect(), overlay->rect());
+    // "None" for both hides it; one of them shows it again.
+    overlay->ShowAids(255, 255);
+    EXPECT_TRUE(overlay->isHidden());
+    overlay->ShowAids(255, 30);
+    EXPECT_FALSE(overlay->isHidden());
+    EXPECT_EQ(overlay->m_fMask, 255.0f);
 }
 
 } // namespace

@@ -195,4 +195,67 @@ TEST_F(Protocol, FollowsTheDevicesOwnZoomChangesWhereItReportsThem) {
     EXPECT_FALSE(protocol.ReadRatio());
 }
 
+TEST_F(Protocol, FollowsTheDevicesOwnReadingAidChangesAndReReadsOnlyThem) {
+    struct Window : QWidget {
+        std::vector<std::pair<bool, LONG>> reports; // (a reading aid, property)
+        bool event(QEvent* e) override {
+            if (e->type() != platform::media::PropertyChangedEvent::eventType())
+                return QWidget::event(e);
+            const auto* change = static_cast<platform::media::PropertyChangedEvent*>(e);
+            reports.emplace_back(
+                device::StatusProtocol::IsReadingAid(change->set(), change->property()),
+                change->property());
+            return true;
+        }
+    } window;
+    EXPECT_TRUE(protocol.FollowReadingAids(&window));
+    EXPECT_TRUE(protocol.FollowRatio(&window));
+    device().setReportsChanges(true);
+    device().setValue(Property::Hue, 30);
+    device().setValue(Property::Saturation, 7);
+    device().setValue(Property::Zoom, 1);       // not a reading aid
+    device().setValue(Property::Brightness, 2); // not followed at all
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    const std::vector<std::pair<bool, LONG>> expected{
+        {true, VideoProcAmp_Hue}, {true, VideoProcAmp_Saturation}, {false, CameraControl_Zoom}};
+    EXPECT_EQ(window.reports, expected);
+
+    DeviceStatus status;
+    const uint64_t zoomReads = reads(Property::Zoom);
+    const auto aids = protocol.ReadReadingAids(status);
+    ASSERT_TRUE(aids);
+    EXPECT_EQ(aids->line, 30.0f);
+    EXPECT_EQ(aids->mask, 7.0f);
+    EXPECT_EQ(status.m_nLine, 30);
+    EXPECT_EQ(status.m_nMask, 7);
+    EXPECT_EQ(reads(Property::Zoom), zoomReads);
+    EXPECT_EQ(writes(Property::Hue) + writes(Property::Saturation), 0u);
+
+    // A device that does not answer has no reading aids: none are drawn.
+    device().setFault(Fault::ReadError, true);
+    const auto unread = protocol.ReadReadingAids(status);
+    ASSERT_TRUE(unread);
+    EXPECT_EQ(unread->line, 255.0f);
+    EXPECT_EQ(unread->mask, 255.0f);
+    device().setFault(Fault::ReadError, false);
+
+    // A model the viewer does not control never gets them, nor does an absent device.
+    status.m_bLocked = true;
+    EXPECT_FALSE(protocol.ReadReadingAids(status));
+    status.m_bLocked = false;
+    present = false;
+    EXPECT_FALSE(protocol.ReadReadingAids(status));
+}
+
+TEST(ReadingAidReports, AreTheHueAndSaturationOfTheProcessingAmplifierOnly) {
+    using device::StatusProtocol;
+    EXPECT_TRUE(StatusProtocol::IsReadingAid(IID_IAMVideoProcAmp, VideoProcAmp_Hue));
+    EXPECT_TRUE(StatusProtocol::IsReadingAid(IID_IAMVideoProcAmp, VideoProcAmp_Saturation));
+    EXPECT_FALSE(StatusProtocol::IsReadingAid(IID_IAMVideoProcAmp, VideoProcAmp_Brightness));
+    EXPECT_FALSE(StatusProtocol::IsReadingAid(IID_IAMCameraControl, CameraControl_Zoom));
+    // The camera-control set's property of the same number is no reading aid.
+    EXPECT_FALSE(StatusProtocol::IsReadingAid(IID_IAMCameraControl, VideoProcAmp_Hue));
+}
+
 } // namespace

@@ -8,7 +8,8 @@ built viewer, TAVELIN_PICTURES_TOOL the button pictures tool and TAVELIN_RIG_SCE
            the middle of a rotation and of a preview start), a locked model;
   reports  a camera with status interrupts started with zoom 0x13, its node left in YUYV
            640x480 by another program: the stream the viewer asks for all the same, the start
-           value, and the device's own zoom changes followed through V4L2 control events.
+           value, and the device's own zoom and reading-aid changes followed through V4L2
+           control events.
 It writes screenshots, the viewer's output, the device log and the time of every step to
 $RIG_SHARE. Exit 0 when every check passed, 1 with a message otherwise, 77 when a tool is
 missing."""
@@ -625,6 +626,30 @@ def run_reports(steps):
             "returned" %
             ", ".join("%.2f" % t[0] for t in timings))
     steps.step("zoom changes reported by the device", reported)
+
+    def row_colours(row):
+        shot = steps.shot()
+        return {shot.pixel(steps.left + x, steps.top + harness.PICTURE_TOP + row)
+                for x in ROW_COLUMNS}
+
+    def reported_aids():
+        before = steps.viewer.stderr().count("the device reported a reading-aid change")
+        began = time.monotonic()
+        rig_helper("rig-set", "hue", "30", "saturation", "10")
+        waited_for(lambda: row_colours(335) == {RED} and row_colours(50) == {BLACK},
+                   FOLLOW_DEADLINE, "the reading line and mask the device reported")
+        shown = time.monotonic() - began
+        steps.check_reading_aids()
+        reported = steps.viewer.stderr().count("the device reported a reading-aid change")
+        check(reported - before >= 2, "the viewer took %d reading-aid reports from the "
+              "driver's control events" % (reported - before))
+        check(not log_lines("SET_CUR hue") and not log_lines("SET_CUR saturation"),
+              "following the device wrote no hue or saturation to it")
+        rig_helper("rig-set", "hue", "255", "saturation", "255")
+        waited_for(lambda: row_colours(335) != {RED} and row_colours(50) != {BLACK},
+                   FOLLOW_DEADLINE, "the reading aids gone as the device reported")
+        log("reading aids reported by the device shown %.2f s after rig-set began" % shown)
+    steps.step("reading-aid changes reported by the device", reported_aids)
 
 
 SCENARIOS = {"polling": run_polling, "reports": run_reports}

@@ -4,12 +4,54 @@ through a shell; without it the user is told so."""
 import os
 import shutil
 import subprocess
+import tempfile
+import time
 import unittest
 
 import harness
 
 DEADLINE = 20.0
 MANUAL_NAME = harness.MANUAL_NAME
+# Rows of the tallest line of text in a large-print box, at the least: 20 points at 96 dpi
+# take about 27 rows from ascender to descender, the 14 points of other boxes about 19.
+LARGE_PRINT_ROWS = 24
+
+
+class OpenerWithoutViewer(harness.DocumentOpener):
+    """An `xdg-open` that finds no program for the file, as xdg-utils answers then."""
+
+    SCRIPT = """#!/bin/sh
+for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
+echo "xdg-open: no method available for opening '$1'" >&2
+exit 3
+"""
+
+
+def text_bands(shot, left, top, width, height):
+    """Heights of the bands of rows that hold dark (text) pixels, top to bottom."""
+    bands, run = [], 0
+    for y in range(top, top + height):
+        dark = any(sum(shot.pixel(x, y)) < 240 for x in range(left + 8, left + width - 8, 2))
+        if dark:
+            run += 1
+        elif run:
+            bands.append(run)
+            run = 0
+    if run:
+        bands.append(run)
+    return bands
+
+
+def ocr(session, left, top, width, height):
+    with tempfile.TemporaryDirectory() as folder:
+        shot = os.path.join(folder, "box.png")
+        subprocess.run(["/usr/bin/import", "-window", "root", "-crop",
+                        "%dx%d+%d+%d" % (width, height, left, top), "+repage", "-colorspace",
+                        "Gray", shot], env=session.env(), check=True, timeout=60)
+        text = subprocess.run(["tesseract", shot, "-", "-l", "eng", "--psm", "6"],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True,
+                              timeout=120).stdout.decode("utf-8", "replace")
+    return " ".join(text.split())
 
 
 class Manual(harness.SimulatedTestCase):
@@ -69,6 +111,39 @@ class Manual(harness.SimulatedTestCase):
                          "the message to close")
         self.assertIsNone(self.opened())
 
+
+    def assert_told_what_to_install(self):
+        self.session.key(self.wid, "shift+F1")
+        box = self.session.find_window("tavelin", DEADLINE)
+        left, top, width, height = self.session.client_geometry(box)
+        time.sleep(0.3)
+        text = ocr(self.session, left, top, width, height)
+        print("\nthe box says: %s" % text)
+        for words in ("no program for PDF files", "Install a PDF viewer", "evince"):
+            self.assertIn(words, text)
+        bands = text_bands(self.session.screenshot(), left, top, width, height)
+        print("rows of its lines of text: %s" % bands)
+        self.assertGreaterEqual(max(bands), LARGE_PRINT_ROWS, "not large print")
+        self.session.key(box, "Return")
+        harness.wait_for(lambda: not self.session.window_ids("tavelin"), DEADLINE,
+                         "the message to close")
+
+    def test_without_a_pdf_viewer_the_user_is_told_what_to_install(self):
+        self.opener = OpenerWithoutViewer(self.session.root)
+        self.env = self.opener.env
+        self.start()
+        self.assert_told_what_to_install()
+        self.assertEqual(len(self.opened()), 1)  # asked once, with the manual
+        # Asked again, told again: nothing was left behind by the first answer.
+        self.opener.forget()
+        self.assert_told_what_to_install()
+
+    def test_without_any_opener_the_user_is_told_what_to_install(self):
+        empty = os.path.join(self.session.root, "empty")
+        os.mkdir(empty)
+        self.env = {"PATH": empty}
+        self.start()
+        self.assert_told_what_to_install()
 
 if __name__ == "__main__":
     harness.require_tools()
