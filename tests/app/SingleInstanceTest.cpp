@@ -341,15 +341,7 @@ TEST_F(SingleInstanceTest, AfterTheFirstEndsTheNextStartRuns) {
 
 TEST_F(SingleInstanceTest, StaleSocketFileOfACrashedViewerDoesNotBlock) {
     // A bound socket that nobody listens on: what a crashed viewer leaves behind.
-    const QByteArray path = QFile::encodeName(serverPath());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(static_cast<size_t>(path.size()), sizeof(address.sun_path));
-    std::copy(path.begin(), path.end(), address.sun_path);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
-    ::close(fd);
+    bindSocketAt(serverPath());
     ASSERT_TRUE(QFileInfo::exists(serverPath()));
 
     SingleInstance start;
