@@ -32,10 +32,11 @@ QImage* rasterTarget(QPainter& painter) {
 
 } // namespace
 
-bool RasterBlit::rgb888(QPainter& painter, const uint8_t* rgb, int stride, QSize size) {
+bool RasterBlit::frame(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
+                       bool bgrx) {
     QImage* target = rasterTarget(painter);
     const QTransform toDevice = painter.deviceTransform();
-    if (!target || !rgb || toDevice.type() > QTransform::TxTranslate)
+    if (!target || !pixels || toDevice.type() > QTransform::TxTranslate)
         return false;
     const QPoint origin(qRound(toDevice.dx()), qRound(toDevice.dy()));
     const QRect frame(origin, size);
@@ -45,12 +46,19 @@ bool RasterBlit::rgb888(QPainter& painter, const uint8_t* rgb, int stride, QSize
         region &= clip;
     const qsizetype targetStride = target->bytesPerLine();
     uint8_t* bits = target->bits();
+    const int bytes = bgrx ? 4 : 3;
     for (const QRect& r : region) {
         const QPoint from = r.topLeft() - origin;
-        const uint8_t* src = rgb + static_cast<qsizetype>(from.y()) * stride + 3 * from.x();
+        const uint8_t* src = pixels + static_cast<qsizetype>(from.y()) * stride + bytes * from.x();
         uint8_t* dst = bits + static_cast<qsizetype>(r.y()) * targetStride + 4 * r.x();
-        // libyuv's RAW is R, G, B in memory; its ARGB is the little-endian 0xAARRGGBB word.
-        libyuv::RAWToARGB(src, stride, dst, static_cast<int>(targetStride), r.width(), r.height());
+        // libyuv's RAW is R, G, B in memory; its ARGB is the little-endian 0xAARRGGBB word,
+        // with the opaque alpha every frame of ours carries.
+        if (bgrx)
+            libyuv::ARGBCopy(src, stride, dst, static_cast<int>(targetStride), r.width(),
+                             r.height());
+        else
+            libyuv::RAWToARGB(src, stride, dst, static_cast<int>(targetStride), r.width(),
+                              r.height());
     }
     return true;
 }

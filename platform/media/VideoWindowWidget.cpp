@@ -38,7 +38,7 @@ void VideoWindowWidget::paintEvent(QPaintEvent*) {
     }
     if (target.size() == frame.size()) {
         painter.translate(target.topLeft());
-        if (RasterBlit::rgb888(painter, frame.pixels(), frame.stride(), frame.size()))
+        if (RasterBlit::frame(painter, frame.pixels(), frame.stride(), frame.size(), frame.bgrx()))
             return;
         painter.resetTransform();
     }
@@ -48,11 +48,19 @@ void VideoWindowWidget::paintEvent(QPaintEvent*) {
 void VideoWindowWidget::paintScaled(QPainter& painter, const ShownFrame::View& frame,
                                     const QRect& target) {
     const QSize frameSize = frame.size();
-    if (m_argb.size() != frameSize)
-        m_argb = QImage(frameSize, QImage::Format_RGB32);
-    libyuv::RAWToARGB(frame.pixels(), frame.stride(), m_argb.bits(),
-                      static_cast<int>(m_argb.bytesPerLine()), frameSize.width(),
-                      frameSize.height());
+    // A 32-bit frame is scaled as it is; a 24-bit one goes to 32 bits first.
+    QImage argb;
+    if (frame.bgrx()) {
+        argb = QImage(frame.pixels(), frameSize.width(), frameSize.height(), frame.stride(),
+                      QImage::Format_RGB32);
+    } else {
+        if (m_argb.size() != frameSize)
+            m_argb = QImage(frameSize, QImage::Format_RGB32);
+        libyuv::RAWToARGB(frame.pixels(), frame.stride(), m_argb.bits(),
+                          static_cast<int>(m_argb.bytesPerLine()), frameSize.width(),
+                          frameSize.height());
+        argb = m_argb;
+    }
     // Scaled at the screen's own pixels, filtered: a reader needs smooth letters, not blocks
     // of pixels, at any factor. One SIMD pass, cheaper than Qt's smooth transform.
     const qreal ratio = devicePixelRatioF();
@@ -60,14 +68,14 @@ void VideoWindowWidget::paintScaled(QPainter& painter, const ShownFrame::View& f
     if (pixels.isEmpty())
         return;
     if (pixels == frameSize) {
-        m_argb.setDevicePixelRatio(ratio);
-        painter.drawImage(target.topLeft(), m_argb);
+        argb.setDevicePixelRatio(ratio);
+        painter.drawImage(target.topLeft(), argb);
         return;
     }
     if (m_scaled.size() != pixels)
         m_scaled = QImage(pixels, QImage::Format_RGB32);
-    libyuv::ARGBScale(m_argb.constBits(), static_cast<int>(m_argb.bytesPerLine()),
-                      frameSize.width(), frameSize.height(), m_scaled.bits(),
+    libyuv::ARGBScale(argb.constBits(), static_cast<int>(argb.bytesPerLine()), frameSize.width(),
+                      frameSize.height(), m_scaled.bits(),
                       static_cast<int>(m_scaled.bytesPerLine()), pixels.width(), pixels.height(),
                       libyuv::kFilterBilinear);
     m_scaled.setDevicePixelRatio(ratio);
