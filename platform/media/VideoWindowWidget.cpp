@@ -18,7 +18,9 @@ VideoWindowWidget::VideoWindowWidget(std::shared_ptr<FrameMailbox> mailbox)
 bool VideoWindowWidget::event(QEvent* event) {
     if (!m_frame.take(event))
         return QWidget::event(event);
-    update();
+    // Painted now, not on a second trip through the event loop: a frame's latency is this
+    // one posted event.
+    repaint();
     return true;
 }
 

@@ -181,6 +181,46 @@ TEST(VideoWindowOverlay, MarksAboveTheVideoWindowLieExactlyOverTheFrame) {
         }
 }
 
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
+
+// The raster window paints where the frame's event is handled; the GL one composes through
+// the top-level window's own update request.
+TEST(VideoWindowOverlay, ANewFrameIsPaintedOnItsOwnEventWithoutAnotherTrip) {
+    QWidget top(nullptr, Qt::FramelessWindowHint);
+    top.setGeometry(40, 30, kFrameWidth, kFrameHeight);
+    auto mailbox = std::make_shared<FrameMailbox>();
+    auto* video = new platform::media::VideoWindowWidget(mailbox);
+    video->setParent(&top);
+    video->setGeometry(0, 0, kFrameWidth, kFrameHeight);
+    top.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    PaintCounter counter;
+    video->installEventFilter(&counter);
+    for (int frame = 1; frame <= 3; ++frame) {
+        mailbox->store(patternFrame(frame % 2 == 0));
+        // Only the mailbox's own event is delivered, nothing else the loop holds.
+        QCoreApplication::sendPostedEvents(video, FrameMailbox::kFrameEvent);
+        EXPECT_EQ(counter.paints, frame);
+    }
+    video->removeEventFilter(&counter);
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     gst_init(&argc, &argv);
