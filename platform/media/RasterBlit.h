@@ -4,6 +4,7 @@
 // copied; one pass, on the painting thread. QPainter::drawImage would convert into a scratch
 // line and copy again, fanned out to the pool threads for a frame this large.
 
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 
@@ -18,6 +19,11 @@ public:
     // having written nothing, where the painter's device is not a plain 32-bit image that
     // this can write (then drawImage must do it).
     static bool frame(QPainter& painter, const uint8_t* pixels, int stride, QSize size, bool bgrx);
+    // A 32-bit B, G, R, x frame scaled, filtered, into `target` (in the painter's logical
+    // coordinates) in one pass, inside the painter's system clip. False, having written
+    // nothing, where the device is not a plain 32-bit image at one device pixel per pixel.
+    static bool scaledBgrx(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
+                           const QRect& target);
 };
 
 } // namespace platform::media

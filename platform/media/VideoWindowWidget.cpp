@@ -50,6 +50,10 @@ void VideoWindowWidget::paintEvent(QPaintEvent*) {
 void VideoWindowWidget::paintScaled(QPainter& painter, const ShownFrame::View& frame,
                                     const QRect& target) {
     const QSize frameSize = frame.size();
+    // Straight from the frame into the window's buffer where it can: one pass.
+    if (frame.bgrx() && devicePixelRatioF() == 1.0 &&
+        RasterBlit::scaledBgrx(painter, frame.pixels(), frame.stride(), frameSize, target))
+        return;
     // A 32-bit frame is scaled as it is; a 24-bit one goes to 32 bits first.
     QImage argb;
     if (frame.bgrx()) {
