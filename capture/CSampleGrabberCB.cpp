@@ -9,6 +9,10 @@ HRESULT CSampleGrabberCB::QueryInterface(REFIID iid, void** out) {
         *out = static_cast<ISampleGrabberCB*>(this);
         return S_OK;
     }
+    if (iid == IGrabberFramesUnread::kIid) {
+        *out = static_cast<IGrabberFramesUnread*>(this);
+        return S_OK;
+    }
     *out = nullptr;
     return E_NOINTERFACE;
 }

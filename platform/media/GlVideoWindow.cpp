@@ -20,8 +20,10 @@ void main() {
 constexpr const char* kFragmentShader = R"(
 varying highp vec2 coordinate;
 uniform sampler2D frame;
+uniform lowp float bgrx;
 void main() {
-    gl_FragColor = vec4(texture2D(frame, coordinate).rgb, 1.0);
+    lowp vec3 texel = texture2D(frame, coordinate).rgb;
+    gl_FragColor = vec4(mix(texel, texel.bgr, bgrx), 1.0);
 })";
 
 // The whole widget, the frame's first row at the top.
@@ -46,6 +48,7 @@ void GlVideoWindow::releaseGl() {
     if (m_texture)
         glDeleteTextures(1, &m_texture);
     m_texture = 0;
+    m_textureSize = {};
     m_program.reset();
     doneCurrent();
 }
@@ -82,19 +85,23 @@ void GlVideoWindow::upload(const ShownFrame::View& frame) {
     glBindTexture(GL_TEXTURE_2D, m_texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const QSize size = frame.size();
-    if (size != m_textureSize) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, size.width(), size.height(), 0, GL_RGB,
+    // A 32-bit frame goes up as it is, its blue and red swapped back by the shader.
+    const GLenum format = frame.bgrx() ? GL_RGBA : GL_RGB;
+    const int bytes = frame.bgrx() ? 4 : 3;
+    if (size != m_textureSize || format != m_textureFormat) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), size.width(), size.height(), 0, format,
                      GL_UNSIGNED_BYTE, nullptr);
         m_textureSize = size;
+        m_textureFormat = format;
     }
-    if (frame.stride() == 3 * size.width()) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width(), size.height(), GL_RGB,
+    if (frame.stride() == bytes * size.width()) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width(), size.height(), format,
                         GL_UNSIGNED_BYTE, frame.pixels());
         return;
     }
     // Padded rows, and no row-length setting on every GL: one row at a time.
     for (int y = 0; y < size.height(); ++y)
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, size.width(), 1, GL_RGB, GL_UNSIGNED_BYTE,
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, size.width(), 1, format, GL_UNSIGNED_BYTE,
                         frame.pixels() + static_cast<qsizetype>(y) * frame.stride());
 }
 
@@ -113,6 +120,7 @@ void GlVideoWindow::paintGL() {
                target.height());
     m_program->bind();
     m_program->setUniformValue("frame", 0);
+    m_program->setUniformValue("bgrx", frame.bgrx() ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     m_program->enableAttributeArray(0);
     m_program->enableAttributeArray(1);

@@ -31,6 +31,7 @@ private:
     QMetaObject::Connection m_contextGone;
     GLuint m_texture = 0;
     QSize m_textureSize;
+    GLenum m_textureFormat = 0;
 };
 
 } // namespace platform::media

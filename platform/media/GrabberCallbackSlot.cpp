@@ -1,32 +1,66 @@
 #include "platform/media/GrabberCallbackSlot.h"
 
+#include "platform/GstHandles.h"
+#include "platform/media/GrabberFramesUnread.h"
+
+#include <gst/video/video.h>
+#include <libyuv/convert_from_argb.h>
+
 namespace platform::media {
 
 void GrabberCallbackSlot::set(ISampleGrabberCB* callback, long which) {
+    ComPtr<IGrabberFramesUnread> unread;
+    ComPtr<ISampleGrabberCB> held(callback);
+    const bool frameUnread = held && SUCCEEDED(held.as(unread)) && unread;
     const std::lock_guard lock(m_mutex);
-    m_callback = ComPtr<ISampleGrabberCB>(callback);
+    m_callback = std::move(held);
     m_which = which;
+    m_unread = frameUnread;
 }
 
-void GrabberCallbackSlot::deliver(GstBuffer* buffer) {
+void GrabberCallbackSlot::deliver(GstBuffer* buffer, GstPad* pad) {
     ComPtr<ISampleGrabberCB> callback;
+    bool unread = false;
     {
         // Called outside the lock, so a callback that sets a new one cannot deadlock.
         const std::lock_guard lock(m_mutex);
         if (m_which != 1)
             return;
         callback = m_callback;
+        unread = m_unread;
     }
     if (!callback)
         return;
-    GstMapInfo map;
-    if (!gst_buffer_map(buffer, &map, GST_MAP_READ))
-        return;
     const GstClockTime pts = GST_BUFFER_PTS(buffer);
     const double seconds = GST_CLOCK_TIME_IS_VALID(pts) ? double(pts) / GST_SECOND : 0.0;
+    if (unread) {
+        callback->BufferCB(seconds, nullptr, 0);
+        return;
+    }
+    const GstCapsPtr caps(gst_pad_get_current_caps(pad));
+    GstVideoInfo info;
+    if (!caps || !gst_video_info_from_caps(&info, caps.get()))
+        return;
+    const GstBufferMapping map(buffer, GST_MAP_READ);
+    if (!map.ok() || map.size() < GST_VIDEO_INFO_SIZE(&info))
+        return;
+    const uint8_t* rgb = map.data();
+    size_t size = map.size();
+    if (GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_BGRx) {
+        // The frame was made in 32 bits for the window; the callback is owed 24-bit RGB.
+        const int width = GST_VIDEO_INFO_WIDTH(&info);
+        const int height = GST_VIDEO_INFO_HEIGHT(&info);
+        m_rgb.resize(size_t(3) * width * height);
+        if (libyuv::ARGBToRAW(map.data(), GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), m_rgb.data(),
+                              3 * width, width, height) != 0)
+            return;
+        rgb = m_rgb.data();
+        size = m_rgb.size();
+    } else if (GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_RGB) {
+        return;
+    }
     // The framework's signature is not const; callbacks only read the frame.
-    callback->BufferCB(seconds, const_cast<BYTE*>(map.data), long(map.size));
-    gst_buffer_unmap(buffer, &map);
+    callback->BufferCB(seconds, const_cast<BYTE*>(rgb), long(size));
 }
 
 } // namespace platform::media

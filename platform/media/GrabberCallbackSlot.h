@@ -7,19 +7,23 @@
 
 #include <gst/gst.h>
 #include <mutex>
+#include <vector>
 
 namespace platform::media {
 
 class GrabberCallbackSlot {
 public:
     void set(ISampleGrabberCB* callback, long which);
-    // Hands one RGB frame to BufferCB when that is what was asked for.
-    void deliver(GstBuffer* buffer);
+    // Hands one frame to BufferCB, in 24-bit RGB, when that is what was asked for; the caps
+    // of `pad` say what the buffer holds (24-bit RGB, or 32-bit BGRx converted for it).
+    void deliver(GstBuffer* buffer, GstPad* pad);
 
 private:
     std::mutex m_mutex;
     ComPtr<ISampleGrabberCB> m_callback;
     long m_which = 1;
+    bool m_unread = false;
+    std::vector<uint8_t> m_rgb; // streaming thread only
 };
 
 } // namespace platform::media

@@ -11,8 +11,8 @@ void JpegToRgb::Destroy::operator()(void* handle) const {
 JpegToRgb::JpegToRgb() : m_handle(tjInitDecompress()) {}
 
 JpegToRgb::Result JpegToRgb::decode(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width,
-                                    int height, int stride) {
-    const Result result = decodeWith(jpeg, size, rgb, width, height, stride);
+                                    int height, int stride, Pixels pixels) {
+    const Result result = decodeWith(jpeg, size, rgb, width, height, stride, pixels);
     // A header call that fails leaves the handle inside that frame's markers, so that every
     // later frame fails as well (and a size mismatch or a damaged frame may leave it half
     // way too): after anything but a clean frame the next one gets a fresh handle.
@@ -22,7 +22,7 @@ JpegToRgb::Result JpegToRgb::decode(const uint8_t* jpeg, size_t size, uint8_t* r
 }
 
 JpegToRgb::Result JpegToRgb::decodeWith(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width,
-                                        int height, int stride) {
+                                        int height, int stride, Pixels pixels) {
     if (!m_handle)
         m_handle.reset(tjInitDecompress());
     if (!m_handle || !jpeg || size == 0 || size > 0x7FFFFFFF)
@@ -36,8 +36,8 @@ JpegToRgb::Result JpegToRgb::decodeWith(const uint8_t* jpeg, size_t size, uint8_
     // The fast integer transform and the merged upsampler cost a quarter less than the
     // exact ones; at this size the difference is not visible.
     const int flags = TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE;
-    if (tjDecompress2(m_handle.get(), jpeg, length, rgb, width, stride, height, TJPF_RGB, flags) ==
-        0)
+    const int format = pixels == Pixels::Bgrx ? TJPF_BGRX : TJPF_RGB;
+    if (tjDecompress2(m_handle.get(), jpeg, length, rgb, width, stride, height, format, flags) == 0)
         return Result::Ok;
     return tjGetErrorCode(m_handle.get()) == TJERR_WARNING ? Result::Damaged : Result::Failed;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Decodes one JPEG frame straight into packed 24-bit RGB with libjpeg-turbo, which converts
-// colour inside its decoder: no planar frame in between and no second conversion pass.
+// Decodes one JPEG frame straight into packed RGB with libjpeg-turbo, which converts colour
+// inside its decoder: no planar frame in between and no second conversion pass. 24-bit R, G, B
+// for the grabber, or the 32-bit B, G, R, x words a window's buffer holds.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@ namespace platform::media {
 class JpegToRgb {
 public:
     enum class Result { Ok, Damaged, WrongSize, Failed };
+    enum class Pixels { Rgb, Bgrx };
 
     JpegToRgb();
 
@@ -18,12 +20,12 @@ public:
     // own size differs from what was negotiated; Damaged when the picture came out but the
     // data had faults; Failed when nothing usable came out. Whatever a frame holds, the
     // decoder is ready for the next one.
-    Result decode(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width, int height,
-                  int stride);
+    Result decode(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width, int height, int stride,
+                  Pixels pixels = Pixels::Rgb);
 
 private:
     Result decodeWith(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width, int height,
-                      int stride);
+                      int stride, Pixels pixels);
 
     struct Destroy {
         void operator()(void* handle) const;

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <libyuv/convert_argb.h>
+#include <libyuv/scale_argb.h>
 
 namespace platform::media {
 
@@ -30,27 +31,62 @@ QImage* rasterTarget(QPainter& painter) {
     return image;
 }
 
-} // namespace
-
-bool RasterBlit::rgb888(QPainter& painter, const uint8_t* rgb, int stride, QSize size) {
-    QImage* target = rasterTarget(painter);
-    const QTransform toDevice = painter.deviceTransform();
-    if (!target || !rgb || toDevice.type() > QTransform::TxTranslate)
-        return false;
-    const QPoint origin(qRound(toDevice.dx()), qRound(toDevice.dy()));
-    const QRect frame(origin, size);
-    QRegion region(frame.intersected(target->rect()));
+// The device rectangles of `frame` (device coordinates) that the painter may write.
+QRegion writable(QPainter& painter, const QImage& target, const QRect& frame) {
+    QRegion region(frame.intersected(target.rect()));
     const QRegion clip = painter.paintEngine()->systemClip();
     if (!clip.isEmpty())
         region &= clip;
+    return region;
+}
+
+} // namespace
+
+bool RasterBlit::frame(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
+                       bool bgrx) {
+    QImage* target = rasterTarget(painter);
+    const QTransform toDevice = painter.deviceTransform();
+    if (!target || !pixels || toDevice.type() > QTransform::TxTranslate)
+        return false;
+    const QPoint origin(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    const QRegion region = writable(painter, *target, QRect(origin, size));
     const qsizetype targetStride = target->bytesPerLine();
     uint8_t* bits = target->bits();
+    const int bytes = bgrx ? 4 : 3;
     for (const QRect& r : region) {
         const QPoint from = r.topLeft() - origin;
-        const uint8_t* src = rgb + static_cast<qsizetype>(from.y()) * stride + 3 * from.x();
+        const uint8_t* src = pixels + static_cast<qsizetype>(from.y()) * stride + bytes * from.x();
         uint8_t* dst = bits + static_cast<qsizetype>(r.y()) * targetStride + 4 * r.x();
-        // libyuv's RAW is R, G, B in memory; its ARGB is the little-endian 0xAARRGGBB word.
-        libyuv::RAWToARGB(src, stride, dst, static_cast<int>(targetStride), r.width(), r.height());
+        // libyuv's RAW is R, G, B in memory; its ARGB is the little-endian 0xAARRGGBB word,
+        // with the opaque alpha every frame of ours carries.
+        if (bgrx)
+            libyuv::ARGBCopy(src, stride, dst, static_cast<int>(targetStride), r.width(),
+                             r.height());
+        else
+            libyuv::RAWToARGB(src, stride, dst, static_cast<int>(targetStride), r.width(),
+                              r.height());
+    }
+    return true;
+}
+
+bool RasterBlit::scaledBgrx(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
+                            const QRect& target) {
+    QImage* image = rasterTarget(painter);
+    const QTransform toDevice = painter.deviceTransform();
+    if (!image || !pixels || size.isEmpty() || target.isEmpty() ||
+        toDevice.type() > QTransform::TxTranslate)
+        return false;
+    const QRect frame = target.translated(qRound(toDevice.dx()), qRound(toDevice.dy()));
+    const qsizetype imageStride = image->bytesPerLine();
+    uint8_t* topLeft = image->bits() + static_cast<qsizetype>(frame.y()) * imageStride +
+                       4 * static_cast<qsizetype>(frame.x());
+    for (const QRect& r : writable(painter, *image, frame)) {
+        // Each rectangle of the clip is the same scale cut to that rectangle: no seams.
+        const QRect inFrame = r.translated(-frame.topLeft());
+        libyuv::ARGBScaleClip(pixels, stride, size.width(), size.height(), topLeft,
+                              static_cast<int>(imageStride), frame.width(), frame.height(),
+                              inFrame.x(), inFrame.y(), inFrame.width(), inFrame.height(),
+                              libyuv::kFilterBilinear);
     }
     return true;
 }

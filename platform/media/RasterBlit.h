@@ -1,9 +1,10 @@
 #pragma once
-// Puts a packed 24-bit RGB frame straight into the 32-bit raster buffer a QPainter paints on
-// (the window's backing store), converting as it copies: one pass, on the painting thread.
-// QPainter::drawImage would convert into a scratch line and copy again, fanned out to the
-// pool threads for a frame this large.
+// Puts a packed RGB frame straight into the 32-bit raster buffer a QPainter paints on (the
+// window's backing store): a 32-bit frame is copied as it is, a 24-bit one converted as it is
+// copied; one pass, on the painting thread. QPainter::drawImage would convert into a scratch
+// line and copy again, fanned out to the pool threads for a frame this large.
 
+#include <QRect>
 #include <QSize>
 #include <cstdint>
 
@@ -13,10 +14,16 @@ namespace platform::media {
 
 class RasterBlit {
 public:
-    // The frame at the painter's origin, unscaled, inside the painter's system clip. False,
+    // The frame at the painter's origin, unscaled, inside the painter's system clip; its
+    // pixels are 24-bit R, G, B, or with `bgrx` the 32-bit words of the buffer itself. False,
     // having written nothing, where the painter's device is not a plain 32-bit image that
     // this can write (then drawImage must do it).
-    static bool rgb888(QPainter& painter, const uint8_t* rgb, int stride, QSize size);
+    static bool frame(QPainter& painter, const uint8_t* pixels, int stride, QSize size, bool bgrx);
+    // A 32-bit B, G, R, x frame scaled, filtered, into `target` (in the painter's logical
+    // coordinates) in one pass, inside the painter's system clip. False, having written
+    // nothing, where the device is not a plain 32-bit image at one device pixel per pixel.
+    static bool scaledBgrx(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
+                           const QRect& target);
 };
 
 } // namespace platform::media

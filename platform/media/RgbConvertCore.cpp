@@ -2,12 +2,17 @@
 
 #include "platform/GstHandles.h"
 
+#include <libyuv/convert_argb.h>
+#include <libyuv/convert_from_argb.h>
+
 namespace platform::media {
 
 namespace {
 
-constexpr const char* kSinkCaps = "image/jpeg; video/x-raw, format=(string){ YUY2, RGB }";
-constexpr const char* kSrcCaps = "video/x-raw, format=(string)RGB";
+constexpr const char* kSinkCaps = "image/jpeg; video/x-raw, format=(string){ YUY2, BGRx, RGB }";
+// The 32-bit form first: a window's buffer holds it, so nothing converts it again.
+constexpr const char* kSrcCaps = "video/x-raw, format=(string){ BGRx, RGB }";
+constexpr const char* kPacked[] = {"BGRx", "RGB"};
 
 // The fields that survive a conversion: size, rate and pixel shape.
 void copySizeFields(const GstStructure* from, GstStructure* to) {
@@ -16,9 +21,16 @@ void copySizeFields(const GstStructure* from, GstStructure* to) {
             gst_structure_set_value(to, field, v);
 }
 
-bool isRgb(const GstStructure* s) {
+bool isPacked(const GstStructure* s) {
     const char* format = gst_structure_get_string(s, "format");
-    return gst_structure_has_name(s, "video/x-raw") && format && g_str_equal(format, "RGB");
+    return gst_structure_has_name(s, "video/x-raw") && format &&
+           (g_str_equal(format, "RGB") || g_str_equal(format, "BGRx"));
+}
+
+GstStructure* packedLike(const GstStructure* s, const char* format) {
+    GstStructure* out = gst_structure_new("video/x-raw", "format", G_TYPE_STRING, format, nullptr);
+    copySizeFields(s, out);
+    return out;
 }
 
 } // namespace
@@ -33,26 +45,22 @@ GstCaps* RgbConvertCore::srcTemplate() {
 
 GstCaps* RgbConvertCore::transformCaps(GstPadDirection direction, GstCaps* caps, GstCaps* filter) {
     GstCapsPtr out(gst_caps_new_empty());
+    const auto add = [&out](GstStructure* s) {
+        out.reset(gst_caps_merge_structure(out.release(), s));
+    };
     for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
         const GstStructure* s = gst_caps_get_structure(caps, i);
-        if (direction == GST_PAD_SINK) {
-            // RGB keeps all its fields, so equal caps on both sides mean passthrough.
-            GstStructure* rgb = isRgb(s) ? gst_structure_copy(s)
-                                         : gst_structure_new("video/x-raw", "format", G_TYPE_STRING,
-                                                             "RGB", nullptr);
-            if (!isRgb(s))
-                copySizeFields(s, rgb);
-            out.reset(gst_caps_merge_structure(out.release(), rgb));
+        // Packed RGB keeps all its fields first, so equal caps on both sides mean passthrough.
+        if (direction == GST_PAD_SRC || isPacked(s))
+            add(gst_structure_copy(s));
+        for (const char* format : kPacked)
+            add(packedLike(s, format));
+        if (direction == GST_PAD_SINK)
             continue;
-        }
-        out.reset(gst_caps_merge_structure(out.release(), gst_structure_copy(s)));
         GstStructure* jpeg = gst_structure_new_empty("image/jpeg");
-        GstStructure* yuy2 =
-            gst_structure_new("video/x-raw", "format", G_TYPE_STRING, "YUY2", nullptr);
         copySizeFields(s, jpeg);
-        copySizeFields(s, yuy2);
-        out.reset(gst_caps_merge_structure(out.release(), jpeg));
-        out.reset(gst_caps_merge_structure(out.release(), yuy2));
+        add(jpeg);
+        add(packedLike(s, "YUY2"));
     }
     if (!filter)
         return out.release();
@@ -61,8 +69,10 @@ GstCaps* RgbConvertCore::transformCaps(GstPadDirection direction, GstCaps* caps,
 
 bool RgbConvertCore::setCaps(GstCaps* in, GstCaps* out, bool& passthrough) {
     GstVideoInfo outInfo;
-    if (!gst_video_info_from_caps(&outInfo, out) ||
-        GST_VIDEO_INFO_FORMAT(&outInfo) != GST_VIDEO_FORMAT_RGB)
+    if (!gst_video_info_from_caps(&outInfo, out))
+        return false;
+    const GstVideoFormat outFormat = GST_VIDEO_INFO_FORMAT(&outInfo);
+    if (outFormat != GST_VIDEO_FORMAT_RGB && outFormat != GST_VIDEO_FORMAT_BGRx)
         return false;
     const GstStructure* s = gst_caps_get_structure(in, 0);
     int width = 0, height = 0;
@@ -76,16 +86,28 @@ bool RgbConvertCore::setCaps(GstCaps* in, GstCaps* out, bool& passthrough) {
         if (!gst_video_info_from_caps(&inInfo, in))
             return false;
         m_in = inInfo;
-        m_input =
-            GST_VIDEO_INFO_FORMAT(&inInfo) == GST_VIDEO_FORMAT_YUY2 ? Input::Yuy2 : Input::Rgb;
+        switch (GST_VIDEO_INFO_FORMAT(&inInfo)) {
+        case GST_VIDEO_FORMAT_YUY2:
+            m_input = Input::Yuy2;
+            break;
+        case GST_VIDEO_FORMAT_RGB:
+            m_input = Input::Rgb;
+            break;
+        case GST_VIDEO_FORMAT_BGRx:
+            m_input = Input::Bgrx;
+            break;
+        default:
+            return false;
+        }
         width = GST_VIDEO_INFO_WIDTH(&inInfo);
         height = GST_VIDEO_INFO_HEIGHT(&inInfo);
     }
     if (width != GST_VIDEO_INFO_WIDTH(&outInfo) || height != GST_VIDEO_INFO_HEIGHT(&outInfo))
         return false;
     m_out = outInfo;
+    m_bgrxOut = outFormat == GST_VIDEO_FORMAT_BGRx;
     m_badFrames = 0;
-    passthrough = m_input == Input::Rgb;
+    passthrough = m_input == (m_bgrxOut ? Input::Bgrx : Input::Rgb);
     return true;
 }
 
@@ -97,16 +119,30 @@ bool RgbConvertCore::convert(GstBuffer* in, GstBuffer* out, bool& damaged) {
     const int width = GST_VIDEO_INFO_WIDTH(&m_out);
     const int height = GST_VIDEO_INFO_HEIGHT(&m_out);
     const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&m_out, 0);
-    if (m_input == Input::Yuy2) {
-        if (from.size() < GST_VIDEO_INFO_SIZE(&m_in))
-            return false;
-        return m_yuy2.convert(from.data(), GST_VIDEO_INFO_PLANE_STRIDE(&m_in, 0), to.data(), stride,
-                              width, height);
+    if (m_input == Input::Jpeg) {
+        const JpegToRgb::Result r =
+            m_jpeg.decode(from.data(), from.size(), to.data(), width, height, stride,
+                          m_bgrxOut ? JpegToRgb::Pixels::Bgrx : JpegToRgb::Pixels::Rgb);
+        damaged = r == JpegToRgb::Result::Damaged;
+        return r == JpegToRgb::Result::Ok || damaged;
     }
-    const JpegToRgb::Result r =
-        m_jpeg.decode(from.data(), from.size(), to.data(), width, height, stride);
-    damaged = r == JpegToRgb::Result::Damaged;
-    return r == JpegToRgb::Result::Ok || damaged;
+    if (from.size() < GST_VIDEO_INFO_SIZE(&m_in))
+        return false;
+    const uint8_t* src = from.data();
+    const int srcStride = GST_VIDEO_INFO_PLANE_STRIDE(&m_in, 0);
+    // libyuv names by word order: its ARGB is B, G, R, A in memory and its RAW is R, G, B.
+    switch (m_input) {
+    case Input::Yuy2:
+        return m_bgrxOut ? Yuy2ToRgb::toBgrx(src, srcStride, to.data(), stride, width, height)
+                         : m_yuy2.convert(src, srcStride, to.data(), stride, width, height);
+    case Input::Rgb:
+        return libyuv::RAWToARGB(src, srcStride, to.data(), stride, width, height) == 0;
+    case Input::Bgrx:
+        return libyuv::ARGBToRAW(src, srcStride, to.data(), stride, width, height) == 0;
+    case Input::Jpeg:
+        break;
+    }
+    return false;
 }
 
 GstFlowReturn RgbConvertCore::transform(GstBaseTransform* element, GstBuffer* in, GstBuffer* out) {

@@ -1,6 +1,8 @@
 #pragma once
 // The C++ half of the tavelinrgbconvert element: what it accepts and makes, and the frame
-// conversion for the negotiated input (JPEG or YUYV to RGB; RGB passes through untouched).
+// conversion for the negotiated input and output (JPEG or YUYV to 24-bit RGB or to 32-bit
+// BGRx, one packed RGB to the other; a format that is already the one asked for passes
+// through untouched).
 
 #include "platform/media/JpegToRgb.h"
 #include "platform/media/Yuy2ToRgb.h"
@@ -20,17 +22,18 @@ public:
     // The caps on the other side of caps arriving on the `direction` pad.
     static GstCaps* transformCaps(GstPadDirection direction, GstCaps* caps, GstCaps* filter);
 
-    // False for caps it cannot convert between; passthrough says RGB came in.
+    // False for caps it cannot convert between; passthrough says the output format came in.
     bool setCaps(GstCaps* in, GstCaps* out, bool& passthrough);
     gsize outputSize() const { return GST_VIDEO_INFO_SIZE(&m_out); }
     GstCaps* outputCaps() const { return gst_video_info_to_caps(&m_out); }
     GstFlowReturn transform(GstBaseTransform* element, GstBuffer* in, GstBuffer* out);
 
 private:
-    enum class Input { Rgb, Jpeg, Yuy2 };
+    enum class Input { Rgb, Bgrx, Jpeg, Yuy2 };
     bool convert(GstBuffer* in, GstBuffer* out, bool& damaged);
 
     Input m_input = Input::Rgb;
+    bool m_bgrxOut = false;
     GstVideoInfo m_in{};
     GstVideoInfo m_out{};
     JpegToRgb m_jpeg;

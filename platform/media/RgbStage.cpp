@@ -13,13 +13,15 @@ void ghost(GstElement* bin, GstElement* element, const char* name) {
 
 } // namespace
 
-GstElementPtr makeRgbStage(GstElementPtr tail, GstPadPtr* rgbPad) {
+GstElementPtr makeRgbStage(GstElementPtr tail, PackedRgb output, GstPadPtr* rgbPad) {
     GstElementPtr bin = ownElement(gst_bin_new(nullptr));
     GstElementPtr convert = ownElement(gst_element_factory_make(kRgbConvertFactoryName, nullptr));
     GstElementPtr filter = ownElement(gst_element_factory_make("capsfilter", nullptr));
     if (!convert || !filter)
         return nullptr;
-    GstCapsPtr caps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGB", nullptr));
+    const char* formats[] = {"video/x-raw, format=(string)RGB", "video/x-raw, format=(string)BGRx",
+                             "video/x-raw, format=(string){ BGRx, RGB }"};
+    GstCapsPtr caps(gst_caps_from_string(formats[static_cast<int>(output)]));
     g_object_set(filter.get(), "caps", caps.get(), nullptr);
     GstElement* c = addToBin(GST_BIN(bin.get()), std::move(convert));
     GstElement* f = addToBin(GST_BIN(bin.get()), std::move(filter));

@@ -8,9 +8,9 @@ namespace platform::media {
 
 namespace {
 
-GstPadProbeReturn onFrame(GstPad*, GstPadProbeInfo* info, gpointer slot) {
+GstPadProbeReturn onFrame(GstPad* pad, GstPadProbeInfo* info, gpointer slot) {
     if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info))
-        static_cast<std::shared_ptr<GrabberCallbackSlot>*>(slot)->get()->deliver(buffer);
+        static_cast<std::shared_ptr<GrabberCallbackSlot>*>(slot)->get()->deliver(buffer, pad);
     return GST_PAD_PROBE_OK;
 }
 
@@ -61,7 +61,9 @@ HRESULT SampleGrabber::SetCallback(ISampleGrabberCB* callback, long which) {
 
 GstElementPtr SampleGrabber::makeStage() {
     GstPadPtr rgbPad;
-    GstElementPtr stage = makeRgbStage(nullptr, &rgbPad);
+    // The frame is made in the form the renderer after it shows; a callback that reads the
+    // bytes gets them in 24 bits whatever that form is.
+    GstElementPtr stage = makeRgbStage(nullptr, PackedRgb::Either, &rgbPad);
     if (!stage)
         return nullptr;
     gst_pad_add_probe(rgbPad.get(), GST_PAD_PROBE_TYPE_BUFFER, onFrame,

@@ -1,6 +1,6 @@
 #pragma once
-// The sample grabber: converts frames to RGB24 and hands each to a callback on the streaming
-// thread, then passes them on to whatever its output connects to.
+// The sample grabber: decodes frames to packed RGB, hands each to a callback on the streaming
+// thread in RGB24, then passes them on to whatever its output connects to.
 
 #include "platform/media/BaseFilter.h"
 #include "platform/media/GrabberCallbackSlot.h"

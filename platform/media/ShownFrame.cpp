@@ -25,9 +25,12 @@ ShownFrame::View::View(const ShownFrame& frame) {
     GstSample* sample = frame.m_shown.get();
     GstCaps* caps = sample ? gst_sample_get_caps(sample) : nullptr;
     GstVideoInfo info;
-    if (!caps || !gst_video_info_from_caps(&info, caps) ||
-        GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_RGB)
+    if (!caps || !gst_video_info_from_caps(&info, caps))
         return;
+    const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
+    if (format != GST_VIDEO_FORMAT_RGB && format != GST_VIDEO_FORMAT_BGRx)
+        return;
+    m_bgrx = format == GST_VIDEO_FORMAT_BGRx;
     m_mapping.emplace(gst_sample_get_buffer(sample), GST_MAP_READ);
     if (m_mapping->ok() && m_mapping->size() < GST_VIDEO_INFO_SIZE(&info))
         m_mapping.reset(); // a frame shorter than its caps is not read

@@ -21,7 +21,8 @@ public:
     // True for the mailbox's event: the newest frame is taken (the window repaints).
     bool take(const QEvent* event);
 
-    // The shown frame's packed RGB pixels, mapped while the view lives.
+    // The shown frame's packed pixels (24-bit R, G, B or 32-bit B, G, R, x), mapped while the
+    // view lives.
     class View {
     public:
         explicit View(const ShownFrame& frame);
@@ -32,10 +33,12 @@ public:
         const uint8_t* pixels() const { return m_mapping->data(); }
         int stride() const { return m_stride; }
         QSize size() const { return m_size; }
+        bool bgrx() const { return m_bgrx; }
 
     private:
         std::optional<GstBufferMapping> m_mapping;
         int m_stride = 0;
+        bool m_bgrx = false;
         QSize m_size;
     };
 

@@ -109,7 +109,8 @@ GstElementPtr VideoRenderer::makeStage() {
     callbacks.new_sample = onSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks,
                                new std::shared_ptr<FrameMailbox>(m_mailbox), dropMailbox);
-    return makeRgbStage(std::move(sink));
+    // 32 bits, the form of the window's buffer: shown with a copy, never converted again.
+    return makeRgbStage(std::move(sink), PackedRgb::Bgrx);
 }
 
 HRESULT VideoRenderer::queryExtra(REFIID iid, void** out) {

@@ -18,7 +18,9 @@ VideoWindowWidget::VideoWindowWidget(std::shared_ptr<FrameMailbox> mailbox)
 bool VideoWindowWidget::event(QEvent* event) {
     if (!m_frame.take(event))
         return QWidget::event(event);
-    update();
+    // Painted now, not on a second trip through the event loop: a frame's latency is this
+    // one posted event.
+    repaint();
     return true;
 }
 
@@ -38,7 +40,7 @@ void VideoWindowWidget::paintEvent(QPaintEvent*) {
     }
     if (target.size() == frame.size()) {
         painter.translate(target.topLeft());
-        if (RasterBlit::rgb888(painter, frame.pixels(), frame.stride(), frame.size()))
+        if (RasterBlit::frame(painter, frame.pixels(), frame.stride(), frame.size(), frame.bgrx()))
             return;
         painter.resetTransform();
     }
@@ -48,11 +50,23 @@ void VideoWindowWidget::paintEvent(QPaintEvent*) {
 void VideoWindowWidget::paintScaled(QPainter& painter, const ShownFrame::View& frame,
                                     const QRect& target) {
     const QSize frameSize = frame.size();
-    if (m_argb.size() != frameSize)
-        m_argb = QImage(frameSize, QImage::Format_RGB32);
-    libyuv::RAWToARGB(frame.pixels(), frame.stride(), m_argb.bits(),
-                      static_cast<int>(m_argb.bytesPerLine()), frameSize.width(),
-                      frameSize.height());
+    // Straight from the frame into the window's buffer where it can: one pass.
+    if (frame.bgrx() && devicePixelRatioF() == 1.0 &&
+        RasterBlit::scaledBgrx(painter, frame.pixels(), frame.stride(), frameSize, target))
+        return;
+    // A 32-bit frame is scaled as it is; a 24-bit one goes to 32 bits first.
+    QImage argb;
+    if (frame.bgrx()) {
+        argb = QImage(frame.pixels(), frameSize.width(), frameSize.height(), frame.stride(),
+                      QImage::Format_RGB32);
+    } else {
+        if (m_argb.size() != frameSize)
+            m_argb = QImage(frameSize, QImage::Format_RGB32);
+        libyuv::RAWToARGB(frame.pixels(), frame.stride(), m_argb.bits(),
+                          static_cast<int>(m_argb.bytesPerLine()), frameSize.width(),
+                          frameSize.height());
+        argb = m_argb;
+    }
     // Scaled at the screen's own pixels, filtered: a reader needs smooth letters, not blocks
     // of pixels, at any factor. One SIMD pass, cheaper than Qt's smooth transform.
     const qreal ratio = devicePixelRatioF();
@@ -60,14 +74,14 @@ void VideoWindowWidget::paintScaled(QPainter& painter, const ShownFrame::View& f
     if (pixels.isEmpty())
         return;
     if (pixels == frameSize) {
-        m_argb.setDevicePixelRatio(ratio);
-        painter.drawImage(target.topLeft(), m_argb);
+        argb.setDevicePixelRatio(ratio);
+        painter.drawImage(target.topLeft(), argb);
         return;
     }
     if (m_scaled.size() != pixels)
         m_scaled = QImage(pixels, QImage::Format_RGB32);
-    libyuv::ARGBScale(m_argb.constBits(), static_cast<int>(m_argb.bytesPerLine()),
-                      frameSize.width(), frameSize.height(), m_scaled.bits(),
+    libyuv::ARGBScale(argb.constBits(), static_cast<int>(argb.bytesPerLine()), frameSize.width(),
+                      frameSize.height(), m_scaled.bits(),
                       static_cast<int>(m_scaled.bytesPerLine()), pixels.width(), pixels.height(),
                       libyuv::kFilterBilinear);
     m_scaled.setDevicePixelRatio(ratio);

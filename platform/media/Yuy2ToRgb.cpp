@@ -29,4 +29,12 @@ bool Yuy2ToRgb::convert(const uint8_t* yuy2, int yuy2Stride, uint8_t* rgb, int r
     return true;
 }
 
+bool Yuy2ToRgb::toBgrx(const uint8_t* yuy2, int yuy2Stride, uint8_t* bgrx, int bgrxStride,
+                       int width, int height) {
+    if (!yuy2 || !bgrx || width <= 0 || height <= 0 || width % 2 != 0 || yuy2Stride < 2 * width ||
+        bgrxStride < 4 * width)
+        return false;
+    return libyuv::YUY2ToARGB(yuy2, yuy2Stride, bgrx, bgrxStride, width, height) == 0;
+}
+
 } // namespace platform::media

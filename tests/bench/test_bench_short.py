@@ -12,7 +12,7 @@ import harness  # noqa: E402
 
 KEYS = ("fps_shown", "frames_lost", "cpu_ms_per_frame", "latency_ms_p50", "latency_ms_p99",
         "start_ms_no_device", "start_ms_first_frame", "unplug_to_lost_ms", "replug_to_live_ms",
-        "ui_block_ms_max", "peers")
+        "ui_block_ms_max", "ui_ping_ms_p99", "ui_ping_ms_max", "peers")
 PEERS = ("ximagesink", "xvimagesink", "glimagesink", "mpv --vo=x11", "mpv --vo=gpu", "ffplay")
 
 
@@ -44,6 +44,15 @@ class ShortBench(unittest.TestCase):
         for name in ("ximagesink", "mpv --vo=x11", "ffplay"):
             self.assertTrue(figures["peers"][name]["ran"], figures["peers"][name].get("why"))
         self.assertIn("viewer / best peer", text)
+        # The ratios against the peer that puts images as the viewer does, on both formats,
+        # and what full screen costs against the window.
+        for key in ("latency_ms_p99", "cpu_ms_per_frame_yuyv", "cpu_full_screen_vs_window"):
+            self.assertIsNotNone(figures["ratios"].get(key), key)
+        big = figures["subjects"]["viewer mjpeg full screen 3840x2160"]
+        self.assertTrue(big.get("ran"), big.get("why"))
+        for name, subject in figures["subjects"].items():
+            if subject.get("ran"):
+                self.assertIsNotNone(subject.get("made_vs_60fps"), name)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 // The capture engine's preview graph on the simulated magnifier, streaming for real.
 #include "platform/com/ClassRegistry.h"
+#include "platform/media/GrabberFramesUnread.h"
 #include "platform/media/MediaEvent.h"
 #include "platform/media/MediaGuids.h"
 #include "platform/media/RunFailureNotify.h"
@@ -165,6 +166,23 @@ TEST_F(PreviewGraphTest, EnginePreviewStreamsAt60AndShowsFrames) {
     expectNothingLeaks();
 }
 
+namespace {
+
+// A callback that says it never reads the bytes: told of every frame, it is given none.
+class UnreadCounter : public platform::com::ComObject<ISampleGrabberCB, IGrabberFramesUnread> {
+public:
+    HRESULT SampleCB(double, IMediaSample*) override { return S_OK; }
+    HRESULT BufferCB(double, BYTE* buffer, long length) override {
+        withBytes += buffer != nullptr || length != 0;
+        ++frames;
+        return S_OK;
+    }
+    std::atomic<int> frames{0};
+    std::atomic<int> withBytes{0};
+};
+
+} // namespace
+
 TEST_F(PreviewGraphTest, NullRendererPathStreams) {
     ASSERT_EQ(preview.builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video,
                                             preview.capture.get(), preview.grabberFilter.get(),
@@ -174,7 +192,16 @@ TEST_F(PreviewGraphTest, NullRendererPathStreams) {
     EXPECT_EQ(preview.graph->QueryInterface(IID_IVideoWindow, window.putVoid()), E_NOINTERFACE);
     ASSERT_EQ(preview.control->Run(), S_OK);
     EXPECT_TRUE(waitFor([&] { return callback->frames > 3; }));
+    // With no window after it the grabber's callback still gets RGB24, stamps readable.
+    EXPECT_EQ(callback->lastLength, 1280 * 720 * 3);
+    EXPECT_TRUE(waitFor([&] { return callback->lastStamp > callback->firstStamp; }));
+    // A callback that reads nothing, set while streaming, is given no bytes.
+    auto unread = ComPtr<UnreadCounter>::adopt(new UnreadCounter);
+    ASSERT_EQ(preview.grabber->SetCallback(unread.get(), 1), S_OK);
+    EXPECT_TRUE(waitFor([&] { return unread->frames > 3; }));
+    EXPECT_EQ(unread->withBytes, 0);
     EXPECT_EQ(preview.control->Stop(), S_OK);
+    ASSERT_EQ(preview.grabber->SetCallback(nullptr, 1), S_OK);
     preview.tearDown();
     expectNothingLeaks();
 }

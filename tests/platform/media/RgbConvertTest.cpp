@@ -59,32 +59,54 @@ BufferPtr bytesBuffer(std::vector<uint8_t> bytes) {
     return BufferPtr(b);
 }
 
-HarnessPtr converter(const char* inputCaps) {
+constexpr const char* kRgbOut = "video/x-raw,format=RGB";
+constexpr const char* kBgrxOut = "video/x-raw,format=BGRx";
+
+// The converter between caps; by default downstream takes only 24-bit RGB, as the grabber's
+// callback does.
+HarnessPtr converter(const char* inputCaps, const char* outputCaps = kRgbOut) {
     HarnessPtr h(gst_harness_new(platform::media::kRgbConvertFactoryName));
     gst_harness_set_src_caps_str(h.get(), inputCaps);
+    if (outputCaps)
+        gst_harness_set_sink_caps_str(h.get(), outputCaps);
     return h;
 }
 
-// Mean absolute difference per channel value between two RGB frames of kWidth x kHeight.
-double meanDifference(GstBuffer* a, int strideA, GstBuffer* b, int strideB) {
-    GstMapInfo ma, mb;
-    gst_buffer_map(a, &ma, GST_MAP_READ);
-    gst_buffer_map(b, &mb, GST_MAP_READ);
-    long long total = 0;
+// A frame's pixels as 24-bit R, G, B rows 3 * kWidth apart, from RGB or BGRx.
+std::vector<uint8_t> rgbOf(GstBuffer* frame, int stride, bool bgrx) {
+    std::vector<uint8_t> rgb(size_t(3) * kWidth * kHeight);
+    GstMapInfo map;
+    if (!gst_buffer_map(frame, &map, GST_MAP_READ))
+        return {};
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < 3 * kWidth; ++x)
-            total += std::abs(int(ma.data[y * strideA + x]) - int(mb.data[y * strideB + x]));
-    gst_buffer_unmap(a, &ma);
-    gst_buffer_unmap(b, &mb);
-    return double(total) / (3.0 * kWidth * kHeight);
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = map.data + y * stride + (bgrx ? 4 : 3) * x;
+            uint8_t* q = rgb.data() + 3 * (y * kWidth + x);
+            q[0] = bgrx ? p[2] : p[0];
+            q[1] = p[1];
+            q[2] = bgrx ? p[0] : p[2];
+        }
+    gst_buffer_unmap(frame, &map);
+    return rgb;
 }
 
-int rgbStride(GstHarness* h) {
+// Mean absolute difference per channel value between two RGB frames of kWidth x kHeight.
+double meanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    if (a.size() != b.size() || a.empty())
+        return 255.0;
+    long long total = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        total += std::abs(int(a[i]) - int(b[i]));
+    return double(total) / double(a.size());
+}
+
+// The stride of the negotiated output when it is `format` at the camera's size, else 0.
+int outputStride(GstHarness* h, GstVideoFormat format = GST_VIDEO_FORMAT_RGB) {
     platform::GstCapsPtr caps(gst_pad_get_current_caps(h->sinkpad));
     GstVideoInfo info;
     if (!caps || !gst_video_info_from_caps(&info, caps.get()) ||
-        GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_RGB ||
-        GST_VIDEO_INFO_WIDTH(&info) != kWidth || GST_VIDEO_INFO_HEIGHT(&info) != kHeight)
+        GST_VIDEO_INFO_FORMAT(&info) != format || GST_VIDEO_INFO_WIDTH(&info) != kWidth ||
+        GST_VIDEO_INFO_HEIGHT(&info) != kHeight)
         return 0;
     return GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
 }
@@ -107,32 +129,87 @@ TEST(RgbConvert, CameraFramesComeOutAsTheGenericPathMakesThem) {
         {"YUYV", "video/x-raw,format=YUY2,width=1280,height=720,framerate=60/1", kSim,
          kSim + "videoconvert ! video/x-raw,format=RGB ! ", 3.0},
     };
+    struct Output {
+        const char* caps; // null: whatever the converter prefers
+        GstVideoFormat format;
+        int bytes;
+    };
+    // A window takes the 32-bit form, and gets it when nothing downstream says otherwise.
+    const Output outputs[] = {{kRgbOut, GST_VIDEO_FORMAT_RGB, 3},
+                              {kBgrxOut, GST_VIDEO_FORMAT_BGRx, 4},
+                              {nullptr, GST_VIDEO_FORMAT_BGRx, 4}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
         const BufferPtr input = bufferOf(pullOne(c.input));
         const BufferPtr reference = bufferOf(pullOne(c.reference));
         ASSERT_TRUE(input && reference);
-        HarnessPtr h = converter(c.caps);
-        ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(input.get())), GST_FLOW_OK);
-        const BufferPtr out(gst_harness_pull(h.get()));
-        ASSERT_TRUE(out);
-        const int stride = rgbStride(h.get());
-        ASSERT_EQ(stride, 3 * kWidth);
-        EXPECT_LT(meanDifference(out.get(), stride, reference.get(), 3 * kWidth), c.maxDifference);
-        GstMapInfo map;
-        ASSERT_TRUE(gst_buffer_map(out.get(), &map, GST_MAP_READ));
-        EXPECT_EQ(platform::sim::decodeFrameStampRgb(map.data, stride), 0u);
-        gst_buffer_unmap(out.get(), &map);
+        const std::vector<uint8_t> want = rgbOf(reference.get(), 3 * kWidth, false);
+        for (const Output& o : outputs) {
+            SCOPED_TRACE(std::string(c.what) + " to " + (o.caps ? o.caps : "any"));
+            HarnessPtr h = converter(c.caps, o.caps);
+            ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(input.get())), GST_FLOW_OK);
+            const BufferPtr out(gst_harness_pull(h.get()));
+            ASSERT_TRUE(out);
+            const int stride = outputStride(h.get(), o.format);
+            ASSERT_EQ(stride, o.bytes * kWidth);
+            const std::vector<uint8_t> got = rgbOf(out.get(), stride, o.bytes == 4);
+            EXPECT_LT(meanDifference(got, want), c.maxDifference);
+            EXPECT_EQ(platform::sim::decodeFrameStampRgb(got.data(), 3 * kWidth), 0u);
+            if (o.bytes == 4) {
+                // The fourth byte is opaque: the window's buffer may hold alpha.
+                GstMapInfo map;
+                ASSERT_TRUE(gst_buffer_map(out.get(), &map, GST_MAP_READ));
+                size_t clear = 0;
+                for (size_t i = 3; i < map.size; i += 4)
+                    clear += map.data[i] != 0xFF;
+                gst_buffer_unmap(out.get(), &map);
+                EXPECT_EQ(clear, 0u);
+            }
+        }
     }
 }
 
-TEST(RgbConvert, RgbPassesThroughTheSameBuffer) {
+TEST(RgbConvert, OnePackedFormMakesTheOtherExactly) {
     const BufferPtr rgb = bufferOf(pullOne(kSim + "videoconvert ! video/x-raw,format=RGB ! "));
-    ASSERT_TRUE(rgb);
-    HarnessPtr h = converter("video/x-raw,format=RGB,width=1280,height=720,framerate=60/1");
-    ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(rgb.get())), GST_FLOW_OK);
-    const BufferPtr out(gst_harness_pull(h.get()));
-    EXPECT_EQ(out.get(), rgb.get());
+    const BufferPtr bgrx = bufferOf(pullOne(kSim + "videoconvert ! video/x-raw,format=BGRx ! "));
+    ASSERT_TRUE(rgb && bgrx);
+    const std::vector<uint8_t> want = rgbOf(rgb.get(), 3 * kWidth, false);
+    struct Case {
+        const char* what;
+        const char* in;
+        GstBuffer* frame;
+        const char* out;
+        GstVideoFormat format;
+        int bytes;
+    };
+    const Case cases[] = {
+        {"RGB to BGRx", "video/x-raw,format=RGB,width=1280,height=720,framerate=60/1", rgb.get(),
+         kBgrxOut, GST_VIDEO_FORMAT_BGRx, 4},
+        {"BGRx to RGB", "video/x-raw,format=BGRx,width=1280,height=720,framerate=60/1", bgrx.get(),
+         kRgbOut, GST_VIDEO_FORMAT_RGB, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HarnessPtr h = converter(c.in, c.out);
+        ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(c.frame)), GST_FLOW_OK);
+        const BufferPtr out(gst_harness_pull(h.get()));
+        ASSERT_TRUE(out);
+        const int stride = outputStride(h.get(), c.format);
+        ASSERT_EQ(stride, c.bytes * kWidth);
+        EXPECT_EQ(rgbOf(out.get(), stride, c.bytes == 4), want);
+    }
+}
+
+TEST(RgbConvert, PackedRgbInTheFormAskedForPassesThroughTheSameBuffer) {
+    for (const char* format : {"RGB", "BGRx"}) {
+        SCOPED_TRACE(format);
+        const std::string raw = std::string("video/x-raw,format=") + format;
+        const BufferPtr frame = bufferOf(pullOne(kSim + "videoconvert ! " + raw + " ! "));
+        ASSERT_TRUE(frame);
+        HarnessPtr h = converter((raw + ",width=1280,height=720,framerate=60/1").c_str(), nullptr);
+        ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(frame.get())), GST_FLOW_OK);
+        const BufferPtr out(gst_harness_pull(h.get()));
+        EXPECT_EQ(out.get(), frame.get());
+    }
 }
 
 TEST(RgbConvert, FramesThatDoNotDecodeAreDroppedThenFailTheStream) {

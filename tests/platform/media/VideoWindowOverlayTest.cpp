@@ -30,23 +30,27 @@ QRgb framePixel(int x, int y) {
     return qRgb(x & 0xFF, y & 0xFF, (7 * x + 3 * y) & 0xFF);
 }
 
-platform::GstSamplePtr patternFrame() {
-    const int stride = 3 * kFrameWidth;
+// The pattern as 24-bit R, G, B, or as the 32-bit B, G, R, x words the renderer makes.
+platform::GstSamplePtr patternFrame(bool bgrx) {
+    const int bytes = bgrx ? 4 : 3;
+    const int stride = bytes * kFrameWidth;
     GstBuffer* buffer = gst_buffer_new_allocate(nullptr, gsize(stride) * kFrameHeight, nullptr);
     GstMapInfo map;
     gst_buffer_map(buffer, &map, GST_MAP_WRITE);
     for (int y = 0; y < kFrameHeight; ++y)
         for (int x = 0; x < kFrameWidth; ++x) {
             const QRgb p = framePixel(x, y);
-            uint8_t* px = map.data + y * stride + 3 * x;
-            px[0] = uint8_t(qRed(p));
+            uint8_t* px = map.data + y * stride + bytes * x;
+            px[bgrx ? 2 : 0] = uint8_t(qRed(p));
             px[1] = uint8_t(qGreen(p));
-            px[2] = uint8_t(qBlue(p));
+            px[bgrx ? 0 : 2] = uint8_t(qBlue(p));
+            if (bgrx)
+                px[3] = 0xFF;
         }
     gst_buffer_unmap(buffer, &map);
-    platform::GstCapsPtr caps(gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGB",
-                                                  "width", G_TYPE_INT, kFrameWidth, "height",
-                                                  G_TYPE_INT, kFrameHeight, nullptr));
+    platform::GstCapsPtr caps(
+        gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, bgrx ? "BGRx" : "RGB", "width",
+                            G_TYPE_INT, kFrameWidth, "height", G_TYPE_INT, kFrameHeight, nullptr));
     platform::GstSamplePtr sample(gst_sample_new(buffer, caps.get(), nullptr, nullptr));
     gst_buffer_unref(buffer);
     return sample;
@@ -151,29 +155,70 @@ TEST(VideoWindowOverlay, MarksAboveTheVideoWindowLieExactlyOverTheFrame) {
         {"GL, frame size", gl, {320, 180}, {0, 0, 320, 180}},
         {"GL, letterboxed", gl, {320, 240}, {0, 30, 320, 180}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QWidget top(nullptr, Qt::FramelessWindowHint);
-        top.setGeometry(QRect(QPoint(40, 30), c.window + QSize(0, 10)));
-        auto mailbox = std::make_shared<FrameMailbox>();
-        QWidget* video = c.make(mailbox);
-        video->setParent(&top);
-        video->setGeometry(QRect(QPoint(0, 10), c.window));
-        auto* marks = new Marks(&top);
-        marks->setGeometry(video->geometry());
-        marks->raise();
-        top.show();
-        mailbox->store(patternFrame());
-        const QRect picture(top.geometry().topLeft() + QPoint(0, 10), c.window);
-        std::string wrong = "never painted";
-        QElapsedTimer waited;
-        waited.start();
-        while (!wrong.empty() && waited.elapsed() < 10000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-            wrong = check(screenAt(picture), c.frame);
+    for (const Case& c : cases)
+        for (const bool bgrx : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (bgrx ? ", 32-bit frame" : ", 24-bit frame"));
+            QWidget top(nullptr, Qt::FramelessWindowHint);
+            top.setGeometry(QRect(QPoint(40, 30), c.window + QSize(0, 10)));
+            auto mailbox = std::make_shared<FrameMailbox>();
+            QWidget* video = c.make(mailbox);
+            video->setParent(&top);
+            video->setGeometry(QRect(QPoint(0, 10), c.window));
+            auto* marks = new Marks(&top);
+            marks->setGeometry(video->geometry());
+            marks->raise();
+            top.show();
+            mailbox->store(patternFrame(bgrx));
+            const QRect picture(top.geometry().topLeft() + QPoint(0, 10), c.window);
+            std::string wrong = "never painted";
+            QElapsedTimer waited;
+            waited.start();
+            while (!wrong.empty() && waited.elapsed() < 10000) {
+                QApplication::processEvents(QEventLoop::AllEvents, 50);
+                wrong = check(screenAt(picture), c.frame);
+            }
+            EXPECT_EQ(wrong, "");
         }
-        EXPECT_EQ(wrong, "");
+}
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
     }
+};
+
+} // namespace
+
+// The raster window paints where the frame's event is handled; the GL one composes through
+// the top-level window's own update request.
+TEST(VideoWindowOverlay, ANewFrameIsPaintedOnItsOwnEventWithoutAnotherTrip) {
+    QWidget top(nullptr, Qt::FramelessWindowHint);
+    top.setGeometry(40, 30, kFrameWidth, kFrameHeight);
+    auto mailbox = std::make_shared<FrameMailbox>();
+    auto* video = new platform::media::VideoWindowWidget(mailbox);
+    video->setParent(&top);
+    video->setGeometry(0, 0, kFrameWidth, kFrameHeight);
+    top.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    PaintCounter counter;
+    video->installEventFilter(&counter);
+    for (int frame = 1; frame <= 3; ++frame) {
+        mailbox->store(patternFrame(frame % 2 == 0));
+        // Only the mailbox's own event is delivered, nothing else the loop holds.
+        QCoreApplication::sendPostedEvents(video, FrameMailbox::kFrameEvent);
+        EXPECT_EQ(counter.paints, frame);
+    }
+    video->removeEventFilter(&counter);
 }
 
 int main(int argc, char** argv) {
