@@ -133,8 +133,13 @@ class SpokenState(harness.SimulatedTestCase):
                         "No picture from the magnifier", "the stream died")
         self.said_after(lambda: self.control.ok("fault vanish off"),
                         "The picture from the magnifier is back.", "the stream came back")
-        self.said_after(lambda: self.control.ok("unplug"), "The device connection is lost.",
-                        "the magnifier unplugged")
+        # Unplugged while no picture comes: the loss is said, and not that the picture is back.
+        self.said_after(lambda: self.control.ok("fault vanish on"),
+                        "No picture from the magnifier", "the stream died again")
+        said = self.said_after(lambda: self.control.ok("unplug"),
+                               "The device connection is lost.", "the magnifier unplugged")
+        self.assertFalse([s for s in said if "is back" in s], said)
+        self.control.ok("fault vanish off")
         # A model that locks its settings: its keys say why they do nothing.
         self.control.ok("set gamma 5")
         self.said_after(lambda: self.control.ok("plug"), "The magnifier is connected.",
