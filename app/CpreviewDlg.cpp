@@ -539,7 +539,8 @@ void CpreviewDlg::OnColorImage() {
     if (color >= 0 && color < modes) {
         color = (color + 1) % modes;
         m_protocol.SendColor(color);
-        Announcer::Say(QCoreApplication::translate("ColourModes", res::kColourModeNames[color]));
+        if (const char* name = res::colourModeName(color))
+            Announcer::Say(QCoreApplication::translate("ColourModes", name));
     }
     m_toolBar->Redraw();
 }

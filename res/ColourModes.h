@@ -16,4 +16,11 @@ inline constexpr std::array<const char*, 5> kColourModeNames{{
     QT_TRANSLATE_NOOP("ColourModes", "Black on yellow"),
 }};
 
+// The name of a mode (untranslated, context "ColourModes"); null for a number without one.
+constexpr const char* colourModeName(int mode) {
+    return mode >= 0 && mode < static_cast<int>(kColourModeNames.size())
+               ? kColourModeNames[static_cast<size_t>(mode)]
+               : nullptr;
+}
+
 } // namespace res
