@@ -70,10 +70,14 @@ class SpokenState(harness.SimulatedTestCase):
         env = self.session.env({"HOME": home, "DBUS_SESSION_BUS_ADDRESS": self.bus.address})
         with open(shutil.which("orca")) as script:  # the Python that Orca's modules are for
             python = script.readline()[2:].split()[0]
-        self.session.start_program("orca", [python, ORCA, "-u", prefs, "--debug-file",
-                                            self.log.path],
-                                   env=env, stdout_name="orca.out", stderr_name="orca.err")
-        harness.wait_for(lambda: self.log.sentences(), DEADLINE, "Orca's first sentence")
+        orca = self.session.start_program("orca", [python, ORCA, "-u", prefs, "--debug-file",
+                                                   self.log.path],
+                                          env=env, stdout_name="orca.out", stderr_name="orca.err")
+        harness.wait_for(lambda: self.log.sentences() or orca.poll() is not None, DEADLINE,
+                         "Orca's first sentence")
+        if orca.poll() is not None:  # one Orca for each user: another run's may be up
+            with open(os.path.join(self.session.root, "orca.out"), errors="replace") as out:
+                self.fail("Orca ended at once (%d): %s" % (orca.returncode, out.read()))
         return home
 
     def said_after(self, action, sentence, what):
