@@ -23,14 +23,19 @@ CommandBindings::CommandBindings(QWidget& window, CommandToolbar& toolbar, Handl
 }
 
 void CommandBindings::CreateShortcuts() {
-    // A key does what a click on its button does, so a disabled button's key does nothing.
+    // A key does what a click on its button does; a disabled button's key says why not.
     for (const StripCommand& command : kStripCommands) {
         StripButton* button = m_toolBar.Button(command.id);
         for (const int key : command.keys) {
             if (key == 0)
                 continue;
             auto* shortcut = new QShortcut(QKeySequence(key), &m_window);
-            connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
+            connect(shortcut, &QShortcut::activated, button, [this, button] {
+                if (button->isEnabled())
+                    button->click();
+                else if (m_handlers.refused)
+                    m_handlers.refused(button->commandId());
+            });
         }
     }
     const auto bind = [this](QKeySequence keys, const std::function<void()>& handler) {

@@ -20,6 +20,8 @@ public:
         std::function<void()> fullScreen;
         std::function<void()> freeze;
         std::function<void()> snapshot;
+        // The key of a disabled button was pressed: say why nothing happens.
+        std::function<void(int commandId)> refused;
     };
 
     // The keys act in the window, which also owns the boxes and the menu.

@@ -1,5 +1,6 @@
 #include "app/CpreviewDlg.h"
 
+#include "app/Announcer.h"
 #include "app/CAboutDlg.h"
 #include "app/ClientLayout.h"
 #include "app/CommandBindings.h"
@@ -19,6 +20,7 @@
 #include "device/StripCommands.h"
 #include "platform/media/MediaEvent.h"
 #include "platform/media/PropertyChangedEvent.h"
+#include "res/ColourModes.h"
 #include "res/Pictures.h"
 
 #include <QCloseEvent>
@@ -41,6 +43,9 @@ Q_LOGGING_CATEGORY(lcWindowState, "tavelin.window", QtInfoMsg)
 namespace {
 
 constexpr int kPollPeriodMs = 500;
+
+static_assert(res::kColourModeNames.size() >= static_cast<size_t>(device::kMagnifier.colourModes),
+              "every colour mode has a name");
 
 using namespace device;
 
@@ -218,6 +223,7 @@ void CpreviewDlg::changeEvent(QEvent* event) {
         // Follows the real state; a minimised window keeps the flag it had, so restoring a
         // minimised maximised window leaves it set.
         const Qt::WindowStates states = windowState();
+        SayFullScreen(states.testFlag(Qt::WindowFullScreen));
         if (!states.testFlag(Qt::WindowMinimized))
             RememberFullScreen(states.testFlag(Qt::WindowFullScreen));
         if (states.testFlag(Qt::WindowFullScreen)) {
@@ -268,6 +274,15 @@ void CpreviewDlg::ToggleFullScreen() {
     if (!m_IsMax)
         m_normalGeometry = geometry();
     showFullScreen(); // the strip stays at the top, over the larger picture area
+}
+
+void CpreviewDlg::SayFullScreen(bool on) {
+    // A minimised window keeps its full-screen flag: only real changes of a shown window.
+    if (on == m_spokenFullScreen || windowState().testFlag(Qt::WindowMinimized))
+        return;
+    m_spokenFullScreen = on;
+    if (isVisible())
+        Announcer::Say(on ? tr("Full screen") : tr("Full screen off"));
 }
 
 void CpreviewDlg::RememberFullScreen(bool on) {
@@ -469,6 +484,10 @@ CommandBindings::Handlers CpreviewDlg::CommandHandlers() {
         .fullScreen = [this] { ToggleFullScreen(); },
         .freeze = [this] { ToggleFreeze(); },
         .snapshot = [this] { SaveSnapshot(); },
+        .refused =
+            [this](int) {
+                Announcer::Say(m_status.m_bLocked ? Announcer::Locked() : Announcer::NoMagnifier());
+            },
     };
 }
 
@@ -504,8 +523,14 @@ void CpreviewDlg::OnMagnification() {
         ratio = (ratio + 1) % model.steps();
         m_protocol.SendRatio(ratio);
         SetToolbarImage(kRatioSlot, model.zoomPicture(ratio));
+        SayMagnification();
     }
     m_toolBar->Redraw();
+}
+
+void CpreviewDlg::SayMagnification() {
+    // The button's name holds the factor in the user's language.
+    Announcer::Say(m_toolBar->Button(ID_MAGNIFICATION)->accessibleName());
 }
 
 void CpreviewDlg::OnColorImage() {
@@ -514,6 +539,8 @@ void CpreviewDlg::OnColorImage() {
     if (color >= 0 && color < modes) {
         color = (color + 1) % modes;
         m_protocol.SendColor(color);
+        if (const char* name = res::colourModeName(color))
+            Announcer::Say(QCoreApplication::translate("ColourModes", name));
     }
     m_toolBar->Redraw();
 }
@@ -524,6 +551,7 @@ void CpreviewDlg::OnRotateImage() {
         hand = 1 - hand;
         m_protocol.SendHand(hand);
         SetToolbarImage(kHandSlot, statePicture(ID_ROTATE_IMAGE, hand));
+        Announcer::Say(hand == 0 ? tr("Left hand") : tr("Right hand"));
     }
     m_toolBar->Redraw();
 }
@@ -579,5 +607,6 @@ void CpreviewDlg::FollowDeviceRatio() {
         SetToolbarImage(kRatioSlot, model.zoomPicture(*ratio));
         m_toolBar->Redraw();
         m_status.m_nRatio = *ratio;
+        SayMagnification();
     }
 }

@@ -68,6 +68,8 @@ private:
     bool ConfirmExit();
     // Full screen is kept in the profile: the next start comes back to it.
     void RememberFullScreen(bool on);
+    // Tells a screen reader that full screen began or ended.
+    void SayFullScreen(bool on);
 
     using DeviceChange = HotPlug::DeviceChange;
 
@@ -107,6 +109,7 @@ private:
     void OnMagnification();
     void OnColorImage();
     void OnRotateImage();
+    void SayMagnification();
     // What the window does itself for the strip's commands and keys.
     CommandBindings::Handlers CommandHandlers();
     // Command bindings: the Help button's message, the manual and the Help menu.
@@ -135,6 +138,7 @@ private:
     bool m_IsMax = false;
     QRect m_normalGeometry;         // of the window before it went full screen
     bool m_savedFullScreen = false; // what the profile says, so that only changes are written
+    bool m_spokenFullScreen = false;
     ProfileSaver m_viewerSaver{CaptureProfile::kViewerSection, "tavelin.window"};
     device::DeviceStatus m_status;
     CReadingDlg* m_pReadingDlg = nullptr; // a child: lives as long as this window

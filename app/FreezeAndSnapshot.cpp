@@ -1,5 +1,6 @@
 #include "app/FreezeAndSnapshot.h"
 
+#include "app/Announcer.h"
 #include "app/FrozenPicture.h"
 #include "app/PictureArea.h"
 #include "app/PictureNotice.h"
@@ -24,13 +25,17 @@ FreezeAndSnapshot::FreezeAndSnapshot(QWidget& window, PictureArea& picture, Live
 void FreezeAndSnapshot::ToggleFreeze() {
     if (m_frozen->Holding()) {
         ReleaseFreeze();
+        Announcer::Say(tr("Live picture"));
         return;
     }
-    if (!m_live())
-        return; // nothing live to hold
+    if (!m_live()) { // nothing live to hold
+        Announcer::Say(tr("There is no live picture to freeze."));
+        return;
+    }
     m_frozen->Hold(m_picture.grab());
     m_frozenMark->Show(tr("Frozen"));
     m_picture.SetFrozen(true);
+    Announcer::Say(tr("Frozen"));
 }
 
 void FreezeAndSnapshot::ReleaseFreeze() {
@@ -61,18 +66,25 @@ QImage FreezeAndSnapshot::PictureOnScreen() const {
 void FreezeAndSnapshot::SaveSnapshot() {
     constexpr int kNoticeMs = 4000;
     if (!m_live()) {
-        m_notice->Show(tr("There is no live picture to save."), kNoticeMs);
+        const QString nothing = tr("There is no live picture to save.");
+        m_notice->Show(nothing, kNoticeMs);
+        Announcer::Say(nothing);
         return;
     }
     const QString folder = SnapshotFolder();
     const SnapshotResult result =
         ::SaveSnapshot(PictureOnScreen(), folder, QDateTime::currentDateTime());
-    if (result.saved)
+    if (result.saved) {
         m_notice->Show(tr("Saved in %1 as %2")
                            .arg(SnapshotFolderName(folder), QFileInfo(result.path).fileName()),
                        kNoticeMs);
-    else
-        m_notice->Show(tr("The picture could not be saved: %1").arg(result.error), 2 * kNoticeMs);
+        // The file's name is long and made of digits: heard, the folder is what counts.
+        Announcer::Say(tr("Picture saved in %1").arg(SnapshotFolderName(folder)));
+        return;
+    }
+    const QString failed = tr("The picture could not be saved: %1").arg(result.error);
+    m_notice->Show(failed, 2 * kNoticeMs);
+    Announcer::Say(failed);
 }
 
 void FreezeAndSnapshot::PlaceIn(const QRect& pictureArea) {

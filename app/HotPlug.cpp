@@ -1,5 +1,6 @@
 #include "app/HotPlug.h"
 
+#include "app/Announcer.h"
 #include "app/DeviceConnected.h"
 #include "app/DevicePresence.h"
 #include "app/PictureArea.h"
@@ -23,13 +24,18 @@ HotPlug::HotPlug(QWidget& window, CAMCap& cap, PictureArea& picture, Steps steps
     // While the notice says it, the failure has been told once: what the restarts meet, even
     // a stream that fails after its start returned, is logged instead of boxed.
     connect(m_watch, &PictureWatch::pictureStopped, this, [this] {
-        m_noPicture->Show(tr("No picture from the magnifier\n\nCheck its cable, or unplug it "
-                             "and plug it in again.\nThe viewer keeps trying by itself."));
+        const QString notice = tr("No picture from the magnifier\n\nCheck its cable, or unplug "
+                                  "it and plug it in again.\nThe viewer keeps trying by itself.");
+        m_noPicture->Show(notice);
+        Announcer::Say(notice.simplified());
         m_cap.SetErrorsQuiet(true);
     });
     connect(m_watch, &PictureWatch::pictureBack, this, [this] {
         m_noPicture->Withdraw();
         m_cap.SetErrorsQuiet(false);
+        // The watch also stops when the device goes, which says so itself.
+        if (g_deviceConnected)
+            Announcer::Say(tr("The picture from the magnifier is back."));
     });
 }
 
@@ -73,6 +79,7 @@ void HotPlug::OnDeviceChange(DeviceChange change) {
         m_cap.PreviewIfWanted();
         m_steps.readDeviceStatus();
         SetConnected(true);
+        Announcer::Say(tr("The magnifier is connected."));
         return;
     }
     if (MagnifierPresent() && !StreamingDeviceGone())
@@ -90,6 +97,7 @@ void HotPlug::ShowConnectionLost() {
     m_cap.CloseGraphErrors(); // what they said was about a graph that is gone
     m_cap.SaveSettings();
     m_window.update(); // the picture area shows the lost-connection picture again
+    Announcer::Say(tr("The device connection is lost."));
 }
 
 bool HotPlug::StreamingDeviceGone() const {

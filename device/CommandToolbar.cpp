@@ -2,7 +2,6 @@
 
 #include "res/Pictures.h"
 
-#include <QAccessible>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPalette>
@@ -85,12 +84,9 @@ void CommandToolbar::SetImage(int slot, int pictureId) {
     if (StripButton* button = m_buttons[slot]) {
         button->setIcon(res::pictureIcon(pictureId));
         const QString name = accessibleNameOf(button->commandId(), pictureId);
-        if (name != button->accessibleName()) {
+        // The toolkit tells assistive technology of the change itself, once.
+        if (name != button->accessibleName())
             button->setAccessibleName(name);
-            // What a screen reader announces: the factor or hand the button shows now.
-            QAccessibleEvent changed(button, QAccessible::NameChanged);
-            QAccessible::updateAccessibility(&changed);
-        }
     }
 }
 

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>Announcer</name>
+    <message>
+        <source>No magnifier is connected.</source>
+        <translation>Es ist keine Lupe angeschlossen.</translation>
+    </message>
+    <message>
+        <source>This magnifier model does not allow this setting.</source>
+        <translation>Dieses Lupenmodell erlaubt diese Einstellung nicht.</translation>
+    </message>
+</context>
+<context>
     <name>CAMCap</name>
     <message>
         <source>Cannot instantiate graph builder</source>
@@ -54,6 +65,29 @@
     <message>
         <source>Error Creating Device Enumerator</source>
         <translation>Fehler beim Erzeugen der Geräteaufzählung</translation>
+    </message>
+</context>
+<context>
+    <name>ColourModes</name>
+    <message>
+        <source>Natural colours</source>
+        <translation>Natürliche Farben</translation>
+    </message>
+    <message>
+        <source>Black on white</source>
+        <translation>Schwarz auf Weiß</translation>
+    </message>
+    <message>
+        <source>White on black</source>
+        <translation>Weiß auf Schwarz</translation>
+    </message>
+    <message>
+        <source>Yellow on black</source>
+        <translation>Gelb auf Schwarz</translation>
+    </message>
+    <message>
+        <source>Black on yellow</source>
+        <translation>Schwarz auf Gelb</translation>
     </message>
 </context>
 <context>
@@ -147,6 +181,25 @@
     </message>
 </context>
 <context>
+    <name>CpreviewDlg</name>
+    <message>
+        <source>Full screen</source>
+        <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>Full screen off</source>
+        <translation>Vollbild aus</translation>
+    </message>
+    <message>
+        <source>Left hand</source>
+        <translation>Linke Hand</translation>
+    </message>
+    <message>
+        <source>Right hand</source>
+        <translation>Rechte Hand</translation>
+    </message>
+</context>
+<context>
     <name>FreezeAndSnapshot</name>
     <message>
         <source>Frozen</source>
@@ -164,6 +217,18 @@
         <source>The picture could not be saved: %1</source>
         <translation>Das Bild konnte nicht gespeichert werden: %1</translation>
     </message>
+    <message>
+        <source>Live picture</source>
+        <translation>Livebild</translation>
+    </message>
+    <message>
+        <source>There is no live picture to freeze.</source>
+        <translation>Es gibt kein Livebild zum Anhalten.</translation>
+    </message>
+    <message>
+        <source>Picture saved in %1</source>
+        <translation>Bild gespeichert in %1</translation>
+    </message>
 </context>
 <context>
     <name>HotPlug</name>
@@ -176,6 +241,18 @@ The viewer keeps trying by itself.</source>
 
 Prüfen Sie das Kabel, oder ziehen Sie das Gerät ab und stecken Sie es wieder ein.
 Tavelin versucht es von selbst weiter.</translation>
+    </message>
+    <message>
+        <source>The picture from the magnifier is back.</source>
+        <translation>Das Bild der Lupe ist wieder da.</translation>
+    </message>
+    <message>
+        <source>The magnifier is connected.</source>
+        <translation>Die Lupe ist angeschlossen.</translation>
+    </message>
+    <message>
+        <source>The device connection is lost.</source>
+        <translation>Die Verbindung zum Gerät ist unterbrochen.</translation>
     </message>
 </context>
 <context>

@@ -1,0 +1,18 @@
+#include "app/Announcer.h"
+
+#include "platform/a11y/ScreenReaderMessage.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QWidget>
+
+// What is told to a screen reader (QT_LOGGING_RULES="tavelin.spoken.debug=true").
+Q_LOGGING_CATEGORY(lcSpoken, "tavelin.spoken", QtInfoMsg)
+
+void Announcer::Say(const QString& text) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        focused = QApplication::activeWindow();
+    qCDebug(lcSpoken) << "said:" << text << (focused ? "" : "(no focus)");
+    platform::a11y::SayAsNameOf(focused, text);
+}
