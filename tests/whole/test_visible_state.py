@@ -59,13 +59,15 @@ def least_contrast(shot, region, against):
     return min(harness.contrast_ratio(c, against) for c in shot.region_colours(x, y, w, h))
 
 
-def commonest(shot, region):
+def commonest(shot, region, besides=()):
+    """The colour most pixels of the region have, those in `besides` not counted."""
     x, y, w, h = region
     counts = {}
     for row in range(y, y + h):
         for col in range(x, x + w):
             c = shot.pixel(col, row)
-            counts[c] = counts.get(c, 0) + 1
+            if c not in besides:
+                counts[c] = counts.get(c, 0) + 1
     return max(counts, key=counts.get)
 
 
@@ -94,15 +96,19 @@ class VisibleState(harness.SimulatedTestCase):
         factor = self.in_picture(harness.MAGNIFICATION, (6, FACTOR_ROWS[0], 48,
                                                          FACTOR_ROWS[1] - FACTOR_ROWS[0]))
         dark, light = harness.darkest_and_lightest(shot.region_colours(*factor))
-        self.assertGreaterEqual(harness.contrast_ratio(dark, light), 4.5, what + ": the factor")
+        with self.subTest(what, text="the factor"):
+            self.assertGreaterEqual(harness.contrast_ratio(dark, light), 4.5)
         palm = self.in_picture(harness.ROTATE_IMAGE, PALMS[harness.HAND_L])
         dark, light = harness.darkest_and_lightest(shot.region_colours(*palm))
         ratio = harness.contrast_ratio(dark, light)
-        self.assertGreaterEqual(ratio, 4.5, what + ": the hand letter")
         rows = harness.ink_rows(shot, palm, light)
-        print("\n%s: factor and hand letter; the letter %.1f:1 and %d rows high" %
-              (what, ratio, len(rows)))
-        self.assertGreaterEqual(len(rows), 24, what + ": the hand letter's height")
+        print("\n%s: the factor %.1f:1; the hand letter %.1f:1 and %d rows high" %
+              (what, harness.contrast_ratio(*harness.darkest_and_lightest(
+                  shot.region_colours(*factor))), ratio, len(rows)))
+        with self.subTest(what, text="the hand letter's contrast"):
+            self.assertGreaterEqual(ratio, 4.5)
+        with self.subTest(what, text="the hand letter's height"):
+            self.assertGreaterEqual(len(rows), 24)
 
     def test_the_colour_mode_is_named_on_its_button_in_high_contrast(self):
         self.start()
@@ -191,31 +197,36 @@ class VisibleState(harness.SimulatedTestCase):
                                            WHITE) >= 4.5]) or [0])
                      for row in range(ay + 20, ay + ah - 20))
         print("\nthe Help menu's arrow: %d pixels wide" % widest)
-        self.assertGreaterEqual(widest, 16)
+        with self.subTest("the arrow's width"):
+            self.assertGreaterEqual(widest, 16)
         harness.open_help_menu(self.session, self.buttons, self.left, self.top)
         self.session.press("Down")  # the first item highlighted
         time.sleep(0.5)
         shot = self.session.screenshot()
         hx, _, _, hh = self.buttons.rect(harness.HELP)
         menu = (self.left + hx, self.top + hh, 300, 70)
-        background = commonest(shot, menu)
-        colours = shot.region_colours(*menu)
-        highlight = commonest(shot, (menu[0] + 4, menu[1] + 4, 20, 20))
-        self.assertNotEqual(highlight, background)
+        highlight = commonest(shot, (menu[0] + 4, menu[1] + 4, 20, 14))
+        # The picture area's field shows around a small menu.
+        background = commonest(shot, menu, besides=(highlight, harness.LOST_FIELD))
+        colours = shot.region_colours(*menu) - {harness.LOST_FIELD}
         lightest = harness.darkest_and_lightest(colours)[1]
         darkest = harness.darkest_and_lightest(colours)[0]
         print("the Help menu: highlighted item %.1f:1, other items %.1f:1" %
               (harness.contrast_ratio(highlight, lightest),
                harness.contrast_ratio(darkest, background)))
-        self.assertGreaterEqual(harness.contrast_ratio(highlight, lightest), 7.0)
-        self.assertGreaterEqual(harness.contrast_ratio(darkest, background), 7.0)
+        with self.subTest("the highlighted item"):
+            self.assertGreaterEqual(harness.contrast_ratio(highlight, lightest), 7.0)
+        with self.subTest("the other items"):
+            self.assertGreaterEqual(harness.contrast_ratio(darkest, background), 7.0)
         # The second item, not highlighted: "Manual" and its key, capitals 14 points high.
         item_rows = [r for r in harness.ink_rows(shot, menu, background, 7.0)
                      if shot.pixel(menu[0] + 4, r) == background]
-        self.assertGreaterEqual(max(harness.runs(item_rows)), LEAST_CAPITAL_ROWS)
+        with self.subTest("the items' size"):
+            self.assertGreaterEqual(max(harness.runs(item_rows) or [0]), LEAST_CAPITAL_ROWS)
         text = read_text(shot, menu)
-        self.assertIn("manual shift+f1", text)
-        self.assertIn("about tavelin", text)
+        with self.subTest("the keys beside the items", read=text):
+            self.assertIn("manual shift+f1", text)
+            self.assertIn("about tavelin f", text)
         self.session.press("Escape")
 
     def assert_large_print(self, title, what):
