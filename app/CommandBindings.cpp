@@ -15,6 +15,17 @@
 
 using namespace device;
 
+namespace {
+
+// The manual's key; About's is the Help button's own, from the strip's table.
+const QKeySequence kManualKey(Qt::SHIFT | Qt::Key_F1);
+
+QKeySequence aboutKey() {
+    return QKeySequence(stripCommand(ID_HELP_BUTTON)->keys.front());
+}
+
+} // namespace
+
 CommandBindings::CommandBindings(QWidget& window, CommandToolbar& toolbar, Handlers handlers)
     : m_window(window), m_toolBar(toolbar), m_handlers(std::move(handlers)) {
     connect(&m_toolBar, &CommandToolbar::commandTriggered, this, &CommandBindings::OnCommand);
@@ -42,7 +53,7 @@ void CommandBindings::CreateShortcuts() {
         auto* shortcut = new QShortcut(keys, &m_window);
         connect(shortcut, &QShortcut::activated, this, [handler] { handler(); });
     };
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_F1), [this] { OnManual(); });
+    bind(kManualKey, [this] { OnManual(); });
     bind(QKeySequence(Qt::Key_F11), m_handlers.fullScreen);
     bind(QKeySequence(Qt::Key_Space), m_handlers.freeze);
     bind(QKeySequence(Qt::CTRL | Qt::Key_S), m_handlers.snapshot);
@@ -100,8 +111,13 @@ void CommandBindings::OnToolbarDropDown(int commandId) {
     QMenu menu(&m_window); // menu 129's first pop-up
     menu.setObjectName(QStringLiteral("helpMenu"));
     menu.setTitle(app::text::tr(app::text::kHelpMenuTitle));
-    QAction* about = menu.addAction(app::text::tr(app::text::kAboutItem));
-    QAction* manual = menu.addAction(app::text::tr(app::text::kManualItem));
+    // Each item with its key beside it, as the menu shows a shortcut; the keys themselves are
+    // the window's, so they also work while the menu is closed.
+    const auto withKey = [](const char* text, QKeySequence key) {
+        return app::text::tr(text) + QLatin1Char('\t') + key.toString(QKeySequence::NativeText);
+    };
+    QAction* about = menu.addAction(withKey(app::text::kAboutItem, aboutKey()));
+    QAction* manual = menu.addAction(withKey(app::text::kManualItem, kManualKey));
     // Left-aligned under the button; Qt moves it up where the screen ends.
     const QPoint below = help->mapToGlobal(QPoint(0, help->height()));
     QAction* chosen = menu.exec(below);

@@ -126,6 +126,7 @@ HotPlug::Steps CpreviewDlg::HotPlugSteps() {
             [this] {
                 HideReadingOverlay();
                 m_freeze->ReleaseFreeze();
+                EnableDeviceButtons(false);
             },
         .followDevice =
             [this] {
@@ -472,6 +473,7 @@ void CpreviewDlg::PlaceReadingOverlay() {
 void CpreviewDlg::CreateToolbar() {
     m_toolBar = new CommandToolbar(this);
     m_commands = std::make_unique<CommandBindings>(*this, *m_toolBar, CommandHandlers());
+    EnableDeviceButtons(false); // until a device's status has been read
     m_toolBar->show();
     LayoutChildren(); // docks it across the top
 }
@@ -495,21 +497,25 @@ void CpreviewDlg::SetToolbarImage(int slot, int pictureId) {
     m_toolBar->SetImage(slot, pictureId);
 }
 
+void CpreviewDlg::EnableDeviceButtons(bool connected) {
+    // A locked model's buttons stay disabled while the program runs.
+    const bool enabled = connected && !m_status.m_bLocked;
+    for (const StripCommand& command : kStripCommands)
+        if (command.controlsDevice)
+            m_toolBar->SetButtonEnabled(command.id, enabled);
+}
+
 void CpreviewDlg::UpdateToolbarImages() {
-    if (m_status.m_bLocked) {
-        // Nothing enables them again while the program runs.
-        for (const StripCommand& command : kStripCommands)
-            if (command.controlsDevice)
-                m_toolBar->SetButtonEnabled(command.id, false);
+    EnableDeviceButtons(true);
+    if (m_status.m_bLocked)
         return;
-    }
     const MagnifierModel& model = m_protocol.Model();
     if (!model.isStep(m_status.m_nRatio))
         m_status.m_nRatio = 0;
     SetToolbarImage(kRatioSlot, model.zoomPicture(m_status.m_nRatio));
     if (m_status.m_nColor < 0 || m_status.m_nColor >= model.colourModes)
         m_status.m_nColor = 0;
-    SetToolbarImage(kColorSlot, statePicture(ID_COLOR_IMAGE, 0));
+    m_toolBar->SetState(kColorSlot, m_status.m_nColor);
     if (m_status.m_nHand != 0 && m_status.m_nHand != 1)
         m_status.m_nHand = 0;
     SetToolbarImage(kHandSlot, statePicture(ID_ROTATE_IMAGE, m_status.m_nHand));
@@ -539,6 +545,7 @@ void CpreviewDlg::OnColorImage() {
     if (color >= 0 && color < modes) {
         color = (color + 1) % modes;
         m_protocol.SendColor(color);
+        m_toolBar->SetState(kColorSlot, color);
         if (const char* name = res::colourModeName(color))
             Announcer::Say(QCoreApplication::translate("ColourModes", name));
     }

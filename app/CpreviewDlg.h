@@ -104,6 +104,8 @@ private:
     // Toolbar: the buttons in the strip, and what their commands and arrow do.
     void CreateToolbar();
     void SetToolbarImage(int slot, int pictureId);
+    // The device's buttons work only while a device that the viewer controls is attached.
+    void EnableDeviceButtons(bool connected);
     // Shows the pictures of the current device state, or locks the device's buttons.
     void UpdateToolbarImages();
     void OnMagnification();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QStyleOption>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 namespace {
 
 const QColor kFocusColour(0x00, 0x3c, 0xb4); // the toolbar's focus colour
+// The platform's light blue under white text reads at 3.7:1; this one at 9:1.
+const QColor kHighlight(0x00, 0x3c, 0xb4);
 
 } // namespace
 
@@ -22,8 +25,15 @@ QFont ReadableStyle::DialogFont(QFont base) {
 
 void ReadableStyle::Install() {
     QApplication::setStyle(new ReadableStyle(QApplication::style()->name()));
-    // The boxes' labels and buttons take their box's font.
+    // The boxes' labels and buttons take their box's font; the Help menu is read as they are.
     QApplication::setFont(DialogFont(QApplication::font()), "QMessageBox");
+    QApplication::setFont(DialogFont(QApplication::font()), "QMenu");
+    QPalette palette = QApplication::palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, kHighlight);
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    QApplication::setPalette(palette);
 }
 
 void ReadableStyle::drawControl(ControlElement element, const QStyleOption* option,

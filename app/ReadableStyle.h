@@ -1,7 +1,8 @@
 #pragma once
 // The application's style for readers with low vision: the platform's own look, with a
 // thick, high-contrast frame around the push button that has the keyboard focus (the
-// default button of every question and message), and dialog text no smaller than 14 points.
+// default button of every question and message), dialog and menu text no smaller than 14
+// points, and a highlight dark enough for white text on it (well above 7:1).
 
 #include <QFont>
 #include <QProxyStyle>

@@ -17,8 +17,19 @@ QString translated(const char* text) {
     return QCoreApplication::translate("CommandToolbar", text);
 }
 
-// What a button shows, for those who cannot see it: the factor, the hand.
-QString accessibleNameOf(int commandId, int pictureId) {
+// The row of a state that is told by its name, not by its picture; null for another.
+const device::StatePicture* namedState(int commandId, int state) {
+    const StripCommand* command = device::stripCommand(commandId);
+    if (!command || state < 0 || state >= static_cast<int>(command->pictures.size()))
+        return nullptr;
+    const device::StatePicture& row = command->pictures[static_cast<std::size_t>(state)];
+    return row.label ? &row : nullptr;
+}
+
+// What a button shows, for those who cannot see it: the factor, the hand, the colour mode.
+QString accessibleNameOf(int commandId, int pictureId, int state) {
+    if (const device::StatePicture* named = namedState(commandId, state))
+        return CommandToolbar::ToolTipText(commandId) + translated(named->nameSuffix);
     const QString tip = CommandToolbar::ToolTipText(commandId);
     const StripCommand* command = device::stripCommand(commandId);
     if (!command)
@@ -62,7 +73,9 @@ CommandToolbar::CommandToolbar(QWidget* parent) : QWidget(parent) {
         auto* button = new StripButton(id, command.dropDown, this);
         button->setIcon(res::pictureIcon(initialPicture));
         button->setToolTip(ToolTipText(id));
-        button->setAccessibleName(accessibleNameOf(id, initialPicture));
+        button->setAccessibleName(accessibleNameOf(id, initialPicture, 0));
+        if (const device::StatePicture* named = namedState(id, 0))
+            button->SetLabel(translated(named->label));
         button->setAccessibleDescription(translated(command.description));
         connect(button, &QToolButton::clicked, this, [this, id] { emit commandTriggered(id); });
         connect(button, &StripButton::dropDownPressed, this, &CommandToolbar::dropDownRequested);
@@ -83,11 +96,28 @@ void CommandToolbar::SetImage(int slot, int pictureId) {
     m_images[slot] = pictureId;
     if (StripButton* button = m_buttons[slot]) {
         button->setIcon(res::pictureIcon(pictureId));
-        const QString name = accessibleNameOf(button->commandId(), pictureId);
-        // The toolkit tells assistive technology of the change itself, once.
-        if (name != button->accessibleName())
-            button->setAccessibleName(name);
+        UpdateAccessibleName(button,
+                             accessibleNameOf(button->commandId(), pictureId, m_states[slot]));
     }
+}
+
+void CommandToolbar::SetState(int slot, int state) {
+    if (slot < 0 || slot >= device::kToolbarPositions || !m_buttons[slot])
+        return;
+    StripButton* button = m_buttons[slot];
+    const device::StatePicture* named = namedState(button->commandId(), state);
+    if (!named)
+        return;
+    m_states[slot] = state;
+    button->SetLabel(translated(named->label));
+    UpdateAccessibleName(button, accessibleNameOf(button->commandId(), m_images[slot], state));
+}
+
+void CommandToolbar::UpdateAccessibleName(StripButton* button, const QString& name) {
+    if (name == button->accessibleName())
+        return;
+    // The toolkit tells assistive technology of the change itself, once.
+    button->setAccessibleName(name);
 }
 
 int CommandToolbar::Image(int slot) const {

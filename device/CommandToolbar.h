@@ -28,6 +28,9 @@ public:
 
     // Puts the picture with this resource id into the slot (toolbar position); no redraw.
     void SetImage(int slot, int pictureId);
+    // Shows the state (a colour mode) that a slot's picture alone does not tell: its name
+    // written on the button and added to the button's accessible name.
+    void SetState(int slot, int state);
     // The resource id of the picture in the slot; 0 for a slot out of range.
     int Image(int slot) const;
     // Null for a gap or an id that is not on the toolbar.
@@ -49,6 +52,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void UpdateAccessibleName(StripButton* button, const QString& name);
+
     std::array<int, device::kToolbarPositions> m_images{};
+    std::array<int, device::kToolbarPositions> m_states{};
     std::array<StripButton*, device::kToolbarPositions> m_buttons{};
 };

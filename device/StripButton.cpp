@@ -1,5 +1,6 @@
 #include "device/StripButton.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,7 +9,10 @@
 
 namespace {
 
-// Only the size of the drop-down arrow differs from the application's style.
+constexpr int kArrowSide = 20; // solid over 16 pixels; the platform draws 6
+const QColor kArrowColour(0x1a, 0x1a, 0x1a);
+
+// Only the drop-down arrow differs from the application's style: wider, and drawn large.
 class WideArrowStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* option,
@@ -17,10 +21,34 @@ public:
             return StripButton::kArrowWidth;
         return QProxyStyle::pixelMetric(metric, option, widget);
     }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element != PE_IndicatorArrowDown)
+            return QProxyStyle::drawPrimitive(element, option, painter, widget);
+        const QPointF centre = QRectF(option->rect).center();
+        const qreal half = kArrowSide / 2.0;
+        const QPointF corners[] = {{centre.x() - half, centre.y() - half / 2},
+                                   {centre.x() + half, centre.y() - half / 2},
+                                   {centre.x(), centre.y() + half / 2 + 1}};
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(option->state & State_Enabled ? kArrowColour : QColor(0x59, 0x59, 0x59));
+        painter->drawPolygon(corners, 3);
+        painter->restore();
+    }
 };
 
 constexpr int kFocusPen = 4;
 const QColor kFocusColour(0x00, 0x3c, 0xb4); // dark blue: visible on white, yellow and grey
+// Held down, the margin around the picture turns dark: far above 3:1 against the white strip.
+const QColor kPressedColour(0x1a, 0x1a, 0x1a);
+// The name on the picture: white on black, greyed a little when the button is disabled.
+const QColor kLabelBand(0x00, 0x00, 0x00);
+const QColor kLabelBandDisabled(0x3c, 0x3c, 0x3c);
+constexpr int kLabelPixels = 12;
+constexpr int kLabelPadding = 1;
 
 } // namespace
 
@@ -46,6 +74,18 @@ QRect StripButton::arrowRect() const {
     QStyleOptionToolButton option;
     initStyleOption(&option);
     return style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this);
+}
+
+void StripButton::SetLabel(const QString& label) {
+    if (label == m_label)
+        return;
+    m_label = label;
+    update();
+}
+
+QRect StripButton::bodyRect() const {
+    const QRect arrow = arrowRect();
+    return arrow.isEmpty() ? rect() : QRect(0, 0, arrow.left(), height());
 }
 
 void StripButton::initStyleOption(QStyleOptionToolButton* option) const {
@@ -86,10 +126,49 @@ void StripButton::keyPressEvent(QKeyEvent* event) {
 
 void StripButton::paintEvent(QPaintEvent* event) {
     QToolButton::paintEvent(event);
+    QPainter painter(this);
+    paintLabel(painter);
+    if (isDown()) {
+        // The margin between the body's edge and its picture.
+        const QRect body = bodyRect();
+        const int margin = (body.height() - kImageSide) / 2;
+        painter.setPen(QPen(kPressedColour, margin, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = margin / 2.0;
+        painter.drawRect(QRectF(body).adjusted(inset, inset, -inset, -inset));
+    }
     if (!hasFocus())
         return;
-    QPainter painter(this);
     painter.setPen(QPen(kFocusColour, kFocusPen));
+    painter.setBrush(Qt::NoBrush);
     const int inset = kFocusPen / 2;
     painter.drawRect(rect().adjusted(inset, inset, -inset, -inset));
+}
+
+void StripButton::paintLabel(QPainter& painter) const {
+    if (m_label.isEmpty())
+        return;
+    const QStringList lines = m_label.split(QLatin1Char('\n'));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setStretch(QFont::SemiCondensed);
+    font.setPixelSize(kLabelPixels);
+    const QRect body = bodyRect();
+    const QRect picture(body.x() + (body.width() - kImageSide) / 2,
+                        body.y() + (body.height() - kImageSide) / 2, kImageSide, kImageSide);
+    // A long name in another language is made to fit rather than cut.
+    const int room = picture.width() - 2 * kLabelPadding;
+    for (const QString& line : lines)
+        while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(line) > room)
+            font.setPixelSize(font.pixelSize() - 1);
+    const QFontMetrics metrics(font);
+    const int bandHeight = static_cast<int>(lines.size()) * metrics.height();
+    const QRect band(picture.left(), picture.bottom() + 1 - bandHeight, picture.width(),
+                     bandHeight);
+    painter.save();
+    painter.fillRect(band, isEnabled() ? kLabelBand : kLabelBandDisabled);
+    painter.setPen(Qt::white);
+    painter.setFont(font);
+    painter.drawText(band.adjusted(kLabelPadding, 0, -kLabelPadding, 0), Qt::AlignCenter, m_label);
+    painter.restore();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// One big flat button of the toolbar: a 60x60 picture in a 70x70 button, a focus frame that is
-// hard to miss, and optionally its own drop-down arrow that reports presses instead of opening
-// a menu itself.
+// One big flat button of the toolbar: a 60x60 picture in a 70x70 button, a focus frame and a
+// pressed look that are hard to miss, optionally a name written on the picture, and optionally
+// its own large drop-down arrow that reports presses instead of opening a menu itself.
 
 #include "res/StripGeometry.h"
 
@@ -20,6 +20,9 @@ public:
     bool hasDropDown() const { return m_dropDown; }
     // The arrow's part of the button, in button coordinates; empty without an arrow.
     QRect arrowRect() const;
+    // A name written across the foot of the picture, one line per '\n'; empty: none.
+    void SetLabel(const QString& label);
+    QString label() const { return m_label; }
 
 signals:
     void dropDownPressed(int commandId);
@@ -31,6 +34,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The button without its arrow.
+    QRect bodyRect() const;
+    void paintLabel(QPainter& painter) const;
+
     int m_commandId;
     bool m_dropDown;
+    QString m_label;
 };

@@ -12,6 +12,7 @@
 #include <QtCore/qnamespace.h>
 
 #include <array>
+#include <iterator>
 #include <span>
 
 namespace device {
@@ -19,7 +20,8 @@ namespace device {
 // One picture a button can show, and what it adds to the button's spoken name.
 struct StatePicture {
     int picture;
-    const char* nameSuffix; // in the "CommandToolbar" context; null: nothing added
+    const char* nameSuffix;      // in the "CommandToolbar" context; null: nothing added
+    const char* label = nullptr; // written on the picture, where it alone does not tell the state
 };
 
 struct StripCommand {
@@ -37,7 +39,21 @@ struct StripCommand {
 };
 
 inline constexpr StatePicture kZoomPictures[] = {{kMagnifier.zoomPicture(0), nullptr}};
-inline constexpr StatePicture kColourPictures[] = {{res::IDB_COLOR_RED, nullptr}};
+// One picture for every colour mode: the mode's name is written on it.
+inline constexpr StatePicture kColourPictures[] = {
+    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", natural colours"),
+     QT_TRANSLATE_NOOP("CommandToolbar", "Natural")},
+    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", black on white"),
+     QT_TRANSLATE_NOOP("CommandToolbar", "Black\non white")},
+    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", white on black"),
+     QT_TRANSLATE_NOOP("CommandToolbar", "White\non black")},
+    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", yellow on black"),
+     QT_TRANSLATE_NOOP("CommandToolbar", "Yellow\non black")},
+    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", black on yellow"),
+     QT_TRANSLATE_NOOP("CommandToolbar", "Black\non yellow")},
+};
+static_assert(std::size(kColourPictures) == static_cast<std::size_t>(kMagnifier.colourModes),
+              "every colour mode needs its name on the button");
 inline constexpr StatePicture kHandPictures[] = {
     {res::IDB_HAND_L, QT_TRANSLATE_NOOP("CommandToolbar", ", left hand")},
     {res::IDB_HAND_R, QT_TRANSLATE_NOOP("CommandToolbar", ", right hand")},

@@ -10,13 +10,14 @@ namespace res {
 
 namespace {
 
-// Unavailable, but still recognisable for someone who sees little: grey, and halfway to white.
+// Unavailable, but still readable for someone who sees little: grey, and lightened only so far
+// that a dark text on a light field keeps well above 4.5:1.
 QPixmap disabledLook(const QPixmap& picture) {
     QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const int grey = (qGray(line[x]) + 255) / 2;
+            const int grey = 56 + qGray(line[x]) * 3 / 4;
             line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
         }
     }

@@ -136,6 +136,54 @@
 <context>
     <name>CommandToolbar</name>
     <message>
+        <source>, natural colours</source>
+        <translation>, natürliche Farben</translation>
+    </message>
+    <message>
+        <source>Natural</source>
+        <translation>Natürlich</translation>
+    </message>
+    <message>
+        <source>, black on white</source>
+        <translation>, schwarz auf weiß</translation>
+    </message>
+    <message>
+        <source>Black
+on white</source>
+        <translation>Schwarz
+auf weiß</translation>
+    </message>
+    <message>
+        <source>, white on black</source>
+        <translation>, weiß auf schwarz</translation>
+    </message>
+    <message>
+        <source>White
+on black</source>
+        <translation>Weiß
+auf schwarz</translation>
+    </message>
+    <message>
+        <source>, yellow on black</source>
+        <translation>, gelb auf schwarz</translation>
+    </message>
+    <message>
+        <source>Yellow
+on black</source>
+        <translation>Gelb
+auf schwarz</translation>
+    </message>
+    <message>
+        <source>, black on yellow</source>
+        <translation>, schwarz auf gelb</translation>
+    </message>
+    <message>
+        <source>Black
+on yellow</source>
+        <translation>Schwarz
+auf gelb</translation>
+    </message>
+    <message>
         <source>, right hand</source>
         <translation>, rechte Hand</translation>
     </message>

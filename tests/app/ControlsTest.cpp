@@ -225,21 +225,19 @@ TEST_F(Controls, ALockedModelDisablesTheThreeButtonsAndTheirKeysForGood) {
     EXPECT_FALSE(enabled(ID_MAGNIFICATION));
 }
 
-TEST_F(Controls, WithoutADevicePressesChangeOnlyTheFieldsAndPictures) {
+TEST_F(Controls, WithoutADeviceTheDeviceButtonsAreDisabledAndTheirKeysDoNothing) {
     start(false);
+    for (const int id : {ID_MAGNIFICATION, ID_COLOR_IMAGE, ID_ROTATE_IMAGE})
+        EXPECT_FALSE(enabled(id)) << id;
+    EXPECT_TRUE(enabled(ID_HELP_BUTTON));
+    for (const Qt::Key k : {Qt::Key_M, Qt::Key_R, Qt::Key_C})
+        key(k);
+    click(ID_MAGNIFICATION);
     EXPECT_EQ(dlg->Status().m_nRatio, 4);
-    EXPECT_EQ(picture(kRatioSlot), res::IDB_ZOOM_4X); // the initial picture, not the step
-    key(Qt::Key_M);
-    EXPECT_EQ(dlg->Status().m_nRatio, 5);
-    EXPECT_EQ(picture(kRatioSlot), res::IDB_ZOOM_12X);
-    QElapsedTimer timer;
-    timer.start();
-    key(Qt::Key_R);
-    EXPECT_LT(timer.elapsed(), 100); // no settling wait without a device
-    EXPECT_EQ(dlg->Status().m_nHand, 1);
-    EXPECT_EQ(picture(kHandSlot), res::IDB_HAND_R);
-    key(Qt::Key_C);
-    EXPECT_EQ(dlg->Status().m_nColor, 1);
+    EXPECT_EQ(dlg->Status().m_nHand, 0);
+    EXPECT_EQ(dlg->Status().m_nColor, 0);
+    EXPECT_EQ(picture(kRatioSlot), res::IDB_ZOOM_4X);
+    EXPECT_EQ(picture(kHandSlot), res::IDB_HAND_L);
     for (const Property p : {Property::Zoom, Property::Brightness, Property::Backlight})
         EXPECT_EQ(device().writes(p), 0u);
 }
@@ -275,7 +273,8 @@ TEST_F(Controls, TheHelpArrowOpensMenu129UnderTheHelpButton) {
                                       menu->actionGeometry(first).center());
                 },
                 [&](QWidget* box) { about = answerBox(box); }});
-    EXPECT_EQ(items, (QStringList{"&About Tavelin", "Manual"}));
+    // Each item with its key beside it; the menu draws what follows the tab as a shortcut.
+    EXPECT_EQ(items, (QStringList{"&About Tavelin\tF1", "Manual\tShift+F1"}));
     EXPECT_EQ(at, help->mapToGlobal(QPoint(0, help->height())));
     EXPECT_EQ(about.title, QStringLiteral("About"));
 }
@@ -327,7 +326,7 @@ TEST_F(Controls, AScreenReaderHearsNamesAndNoHiddenWidget) {
     QAccessibleInterface* strip = window->child(1);
     EXPECT_EQ(strip->role(), QAccessible::ToolBar);
     EXPECT_EQ(accessibleChildren(strip),
-              (QStringList{"Magnification 4x", "Color image",
+              (QStringList{"Magnification 4x", "Color image, natural colours",
                            QString::fromUtf8("Rotate image by 180\xC2\xB0, left hand"), "Help"}));
     EXPECT_EQ(strip->child(0)->text(QAccessible::Description),
               QStringLiteral("Changes the magnification. Keys: M or +"));

@@ -105,8 +105,26 @@ TEST_F(Toolbar, TooltipsAndNamesSayWhatEachButtonDoesAndShows) {
     toolbar.SetImage(kHandSlot, res::IDB_HAND_R);
     EXPECT_EQ(toolbar.Button(ID_ROTATE_IMAGE)->accessibleName(),
               QString::fromUtf8("Rotate image by 180\xC2\xB0, right hand"));
-    EXPECT_EQ(toolbar.Button(ID_COLOR_IMAGE)->accessibleName(), QStringLiteral("Color image"));
     EXPECT_EQ(toolbar.Button(ID_HELP_BUTTON)->accessibleName(), QStringLiteral("Help"));
+    // One picture for all colour modes: the mode is named on the button and in its name.
+    const struct {
+        int mode;
+        const char* label;
+        const char* name;
+    } modes[] = {{1, "Black\non white", "Color image, black on white"},
+                 {2, "White\non black", "Color image, white on black"},
+                 {3, "Yellow\non black", "Color image, yellow on black"},
+                 {4, "Black\non yellow", "Color image, black on yellow"},
+                 {0, "Natural", "Color image, natural colours"}};
+    StripButton* colour = toolbar.Button(ID_COLOR_IMAGE);
+    for (const auto& m : modes) {
+        toolbar.SetState(kColorSlot, m.mode);
+        EXPECT_EQ(colour->label(), QString::fromUtf8(m.label)) << m.mode;
+        EXPECT_EQ(colour->accessibleName(), QString::fromUtf8(m.name)) << m.mode;
+        EXPECT_EQ(toolbar.Image(kColorSlot), res::IDB_COLOR_RED);
+    }
+    toolbar.SetState(kColorSlot, 5); // no such mode: the last one stays
+    EXPECT_EQ(colour->accessibleName(), QStringLiteral("Color image, natural colours"));
 }
 
 TEST_F(Toolbar, ABodyClickIsItsCommandTheHelpArrowIsTheDropDown) {

@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -220,13 +221,14 @@ TEST(PictureIcons, RenderAtThePaintedSizeAndRatio) {
     }
 }
 
-TEST(PictureIcons, DisabledIsGreyAndLighterButKeepsItsShape) {
+TEST(PictureIcons, DisabledIsGreyLighterAndKeepsItsShapeAndItsDarkOnLight) {
     const QIcon icon = res::pictureIcon(res::IDB_COLOR_RED);
     const QImage normal = icon.pixmap(QSize(60, 60), 1.0).toImage();
     const QImage disabled = icon.pixmap(QSize(60, 60), 1.0, QIcon::Disabled)
                                 .toImage()
                                 .convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(normal.size(), disabled.size());
+    int darkest = 255, lightest = 0;
     for (int y = 0; y < disabled.height(); ++y) {
         for (int x = 0; x < disabled.width(); ++x) {
             const QRgb d = disabled.pixel(x, y);
@@ -235,9 +237,14 @@ TEST(PictureIcons, DisabledIsGreyAndLighterButKeepsItsShape) {
             if (qAlpha(d) < 255)
                 continue;
             ASSERT_TRUE(qRed(d) == qGreen(d) && qGreen(d) == qBlue(d)) << x << "," << y;
-            ASSERT_GE(qRed(d), 127) << x << "," << y; // halfway to white at least
+            ASSERT_GE(qRed(d), 48) << x << "," << y; // never black: lighter than it was
+            darkest = std::min(darkest, qRed(d));
+            lightest = std::max(lightest, qRed(d));
         }
     }
+    // The black half of the symbol on its white half: a text would read well above 4.5:1.
+    EXPECT_LE(darkest, 64);
+    EXPECT_GE(lightest, 230);
 }
 
 } // namespace

@@ -815,6 +815,8 @@ class ButtonPlaces:
 
 ZOOM_PICTURES = {0: 191, 1: 192, 2: 193, 3: 194, 4: 195, 5: 196, 6: 197}
 COLOR_PICTURE, HAND_L, HAND_R, HELP_PICTURE = 198, 200, 202, 204
+# The Color button's picture rows above the name of the colour mode written across its foot.
+COLOR_PICTURE_ROWS = (0, 30)
 
 
 class ButtonPictures:
@@ -843,15 +845,15 @@ class ButtonPictures:
                 with open(os.path.join(directory, name), "rb") as f:
                     self._pictures[(picture, disabled)] = f.read()
 
-    def difference(self, shot, places, left, top, command, picture, disabled=False):
+    def difference(self, shot, places, left, top, command, picture, disabled=False, rows=None):
         """The mean difference per channel between the button's picture on the screen and the
         reference, over the reference's opaque pixels (the button's own background may show
-        through the rest when the pointer is over it). places: ButtonPlaces of the viewer
-        whose client area starts at left, top."""
+        through the rest when the pointer is over it), in the picture rows range(*rows) (all
+        by default). places: ButtonPlaces of the viewer whose client area starts at left, top."""
         reference = self._pictures[(picture, disabled)]
         x0, y0 = self._origin(places, left, top, command)
         total = count = 0
-        for y in range(self.SIDE):
+        for y in range(*(rows or (self.SIDE,))):
             row = ((y0 + y) * shot.width + x0) * 3
             for x in range(self.SIDE):
                 r, g, b, a = reference[(y * self.SIDE + x) * 4:(y * self.SIDE + x) * 4 + 4]
@@ -922,3 +924,58 @@ def open_help_menu(session, places, left, top, timeout=DEFAULT_TIMEOUT):
     session.click(left + arrow_x, top + arrow_y)
     wait_for(lambda: session.screenshot().region_colours(*below) != before, timeout,
              "the Help menu under the Help button")
+
+
+# --- contrast, as the WCAG ratio of colours read from the screen --------------------------
+
+def relative_luminance(rgb):
+    """WCAG relative luminance of an 8-bit sRGB colour."""
+    def linear(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast_ratio(a, b):
+    """The WCAG contrast ratio of two colours, 1 to 21."""
+    la, lb = sorted((relative_luminance(a), relative_luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def darkest_and_lightest(colours):
+    """(darkest, lightest) of a set of colours by luminance."""
+    ordered = sorted(colours, key=relative_luminance)
+    return ordered[0], ordered[-1]
+
+
+def ink_rows(shot, region, background, least=4.5):
+    """Rows (screen y) of the region (x, y, width, height) that hold a pixel with at least
+    `least` contrast against the background colour: where text or lines are drawn."""
+    x, y, w, h = region
+    return [row for row in range(y, y + h)
+            if any(contrast_ratio(shot.pixel(col, row), background) >= least
+                   for col in range(x, x + w))]
+
+
+def runs(rows):
+    """The lengths of the runs of consecutive numbers in a sorted list."""
+    found, start, last = [], None, None
+    for row in rows:
+        if start is None or row != last + 1:
+            if start is not None:
+                found.append(last - start + 1)
+            start = row
+        last = row
+    if start is not None:
+        found.append(last - start + 1)
+    return found
+
+
+def press_and_hold(session, x, y):
+    """The left button held down at screen (x, y); release with release_button."""
+    session._run(["xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1"])
+
+
+def release_button(session):
+    session._run(["xdotool", "mouseup", "1"])

@@ -103,7 +103,7 @@ class ScreenReader(harness.SimulatedTestCase):
             (2, "image", "The device connection is lost"),
             (2, "tool bar", "Magnifier controls"),
             (3, "push button", "Magnification 4x"),
-            (3, "push button", "Color image"),
+            (3, "push button", "Color image, natural colours"),
             (3, "push button", "Rotate image by 180\u00b0, left hand"),
             (3, "push button", "Help"),
         ])
@@ -112,7 +112,7 @@ class ScreenReader(harness.SimulatedTestCase):
                          "The device connection is lost\nPlease check and connect\n"
                          "the device again")
         self.assertIn("Keys: M or +", by_name["Magnification 4x"][0])
-        self.assertIn("Key: C", by_name["Color image"][0])
+        self.assertIn("Key: C", by_name["Color image, natural colours"][0])
         self.assertIn("Key: R", by_name["Rotate image by 180\u00b0, left hand"][0])
         self.assertIn("Key: F1", by_name["Help"][0])
         for _, role, name, _, states in nodes:

@@ -59,8 +59,10 @@ class Controls(harness.SimulatedTestCase):
         return time.monotonic() - started
 
     def picture_difference(self, command, picture, disabled=False, shot=None):
+        # The colour mode's name covers the foot of the Color button's picture.
+        rows = harness.COLOR_PICTURE_ROWS if command == harness.COLOR_IMAGE else None
         return self.pictures.difference(shot or self.session.screenshot(), self.buttons,
-                                        self.left, self.top, command, picture, disabled)
+                                        self.left, self.top, command, picture, disabled, rows)
 
     def assert_shows(self, command, picture, disabled=False):
         harness.wait_for(lambda: self.picture_difference(command, picture, disabled) <
@@ -173,14 +175,19 @@ class Controls(harness.SimulatedTestCase):
         self.assertEqual(int(self.control.ok("reads gamma")), 1)
         self.assertEqual(int(self.control.ok("reads saturation")), 0)  # nothing after the marker
 
-    def test_without_a_device_a_press_changes_only_the_picture(self):
+    def test_without_a_device_the_device_buttons_are_disabled_and_their_keys_do_nothing(self):
         self.start(plugged=False)
-        self.wait_zoom_shown(0)  # the initial picture, while the step is 4
-        self.key("m")
-        self.wait_zoom_shown(5)  # 4 + 1: 12x
-        self.key("r")
-        self.assert_hand_shown(harness.HAND_R)
-        for name in ("zoom", "backlight"):
+        self.wait_zoom_shown(0, disabled=True)  # the initial picture, greyed
+        for key in ("m", "r", "c"):
+            self.key(key)
+        self.click(harness.MAGNIFICATION)
+        time.sleep(1.0)
+        self.assertEqual(self.zoom_shown(), (0, True))
+        self.assert_hand_shown(harness.HAND_L, disabled=True)
+        self.control.ok("plug")
+        self.wait_live()
+        self.wait_zoom_shown(4)  # what the device says, and enabled
+        for name in ("zoom", "brightness", "backlight"):
             self.assertEqual(self.writes(name), 0, name)
 
     def test_the_help_arrow_opens_the_menu_under_the_help_button(self):

@@ -112,9 +112,11 @@ class SpokenState(harness.SimulatedTestCase):
         self.start_viewer_session(plugged=False, env={
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "DBUS_SESSION_BUS_ADDRESS": self.bus.address,
             "HOME": home})
-        # The focus is on the strip: Orca says the button it is on.
-        harness.wait_for(lambda: any("Magnification 4x" in s for s in self.log.sentences()),
+        # The focus is on the strip: Orca says the button it is on, the only one that works
+        # without a device.
+        harness.wait_for(lambda: any("Help" in s for s in self.log.sentences()),
                          DEADLINE, "Orca to say the focused button")
+        self.said_after(self.key("m"), "No magnifier is connected.", "M without a device")
         self.said_after(self.key("space"), "There is no live picture to freeze.",
                         "freeze without a device")
         self.said_after(self.key("ctrl+s"), "There is no live picture to save.",
