@@ -35,6 +35,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 
 // The window-state trace lines, off unless asked for
 // (QT_LOGGING_RULES="tavelin.window.debug=true").
@@ -43,6 +44,18 @@ Q_LOGGING_CATEGORY(lcWindowState, "tavelin.window", QtInfoMsg)
 namespace {
 
 constexpr int kPollPeriodMs = 500;
+// How long a window must stay put before its new size and place are written: a drag is
+// saved once, when it ends, not at every pixel.
+constexpr int kRememberAfterMs = 500;
+// The profile's keys for the window: its client area's size and top-left corner on the
+// desktop, outside full screen and maximised, and whether it is maximised.
+constexpr const char* kWidthKey = "Width";
+constexpr const char* kHeightKey = "Height";
+constexpr const char* kLeftKey = "Left";
+constexpr const char* kTopKey = "Top";
+constexpr const char* kMaximizedKey = "Maximized";
+// No key, or no number in it.
+constexpr int kNoValue = std::numeric_limits<int>::min();
 
 static_assert(res::kColourModeNames.size() >= static_cast<size_t>(device::kMagnifier.colourModes),
               "every colour mode has a name");
@@ -55,11 +68,16 @@ CpreviewDlg::CpreviewDlg(QWidget* parent) : QDialog(parent) {
     // A normal top-level window (taskbar entry, minimise and maximise), not a transient dialog.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    m_rememberTimer.setSingleShot(true);
+    m_rememberTimer.setInterval(kRememberAfterMs);
+    connect(&m_rememberTimer, &QTimer::timeout, this, &CpreviewDlg::RememberWindow);
     CreateControls();
     OnInitDialog();
 }
 
 CpreviewDlg::~CpreviewDlg() {
+    if (m_rememberTimer.isActive()) // a window ended without the modal run's end
+        RememberWindow();
     UnregisterDeviceChange();
 }
 
@@ -155,8 +173,9 @@ void CpreviewDlg::OnInitDialog() {
     InitializeEngine();
     {
         // Read after the engine, which has already set a broken profile aside. The window
-        // keeps its fitted size for the way back.
+        // keeps its fitted or remembered size for the way back.
         const CaptureProfile viewer(m_cap.profilePath(), CaptureProfile::kViewerSection);
+        RestoreWindow(viewer);
         m_savedFullScreen = viewer.readInt("FullScreen", 0) == 1;
         if (m_savedFullScreen)
             setWindowState(windowState() | Qt::WindowFullScreen);
@@ -181,7 +200,8 @@ void CpreviewDlg::OnInitDialog() {
 
 void CpreviewDlg::FitLayout() {
     // Maximised or full screen, the window manager owns the size; otherwise a 1280x720
-    // picture area, or the largest 16:9 one that the screen can hold.
+    // picture area, or the largest 16:9 one that the screen can hold. A shown window keeps
+    // the size and place the user gave it while they fit its screen.
     if (m_IsMax || isFullScreen()) {
         return;
     }
@@ -201,6 +221,69 @@ void CpreviewDlg::LayoutChildren() {
     m_lastClientHeight = height();
 }
 
+void CpreviewDlg::RestoreWindow(const CaptureProfile& viewer) {
+    const int width = viewer.readInt(kWidthKey, kNoValue);
+    const int height = viewer.readInt(kHeightKey, kNoValue);
+    if (width != kNoValue && height != kNoValue) {
+        WindowPlacement::Place place{QSize(width, height), std::nullopt};
+        const int left = viewer.readInt(kLeftKey, kNoValue);
+        const int top = viewer.readInt(kTopKey, kNoValue);
+        // Without a place, or where the desktop places windows itself, the size alone.
+        if (left != kNoValue && top != kNoValue && WindowPlacement::CanPlace())
+            place.position = QPoint(left, top);
+        m_savedPlace = place;
+        if (m_placement.Restore(place)) {
+            m_normalPlace = place;
+            m_normalGeometry = geometry(); // the way back from full screen
+            LayoutChildren();              // a hidden window gets no resize event
+        }
+    }
+    m_savedMaximised = viewer.readInt(kMaximizedKey, 0) == 1;
+    if (m_savedMaximised) {
+        m_IsMax = true;
+        qCDebug(lcWindowState, "--maximize----%d", m_IsMax);
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
+}
+
+void CpreviewDlg::RememberWindow() {
+    m_rememberTimer.stop();
+    TakeNormalPlace(windowState());
+    bool changed = false;
+    // The fit layout's place needs no keeping; a place kept for another screen stays kept.
+    if (m_normalPlace && m_normalPlace != m_savedPlace && !m_atFittedPlace) {
+        m_viewerSaver.writeInt(kWidthKey, m_normalPlace->size.width());
+        m_viewerSaver.writeInt(kHeightKey, m_normalPlace->size.height());
+        if (m_normalPlace->position) {
+            m_viewerSaver.writeInt(kLeftKey, m_normalPlace->position->x());
+            m_viewerSaver.writeInt(kTopKey, m_normalPlace->position->y());
+        }
+        m_savedPlace = m_normalPlace; // kept by the saver until it is written
+        changed = true;
+    }
+    if (m_IsMax != m_savedMaximised) {
+        m_viewerSaver.writeInt(kMaximizedKey, m_IsMax ? 1 : 0);
+        m_savedMaximised = m_IsMax;
+        changed = true;
+    }
+    if (changed)
+        m_viewerSaver.save(m_cap.profilePath());
+}
+
+void CpreviewDlg::TakeNormalPlace(Qt::WindowStates states) {
+    // Maximised, full screen or minimised, the window manager's size is not the user's.
+    if (!isVisible() || (states & (Qt::WindowMinimized | Qt::WindowMaximized |
+                                   Qt::WindowFullScreen)) != Qt::WindowStates())
+        return;
+    m_normalPlace = m_placement.Current();
+    m_atFittedPlace = m_placement.AtFittedPlace();
+}
+
+void CpreviewDlg::done(int result) {
+    RememberWindow();
+    QDialog::done(result);
+}
+
 void CpreviewDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     m_placement.Shown();
@@ -210,6 +293,8 @@ void CpreviewDlg::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
     m_placement.Moved();
     PlaceReadingOverlay();
+    if (isVisible())
+        m_rememberTimer.start();
 }
 
 void CpreviewDlg::resizeEvent(QResizeEvent* event) {
@@ -217,10 +302,14 @@ void CpreviewDlg::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     LayoutChildren();
     PlaceReadingOverlay();
+    if (isVisible())
+        m_rememberTimer.start();
 }
 
 void CpreviewDlg::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
+        // The window is still at its normal place when it hears that it is leaving it.
+        TakeNormalPlace(static_cast<QWindowStateChangeEvent*>(event)->oldState());
         // Follows the real state; a minimised window keeps the flag it had, so restoring a
         // minimised maximised window leaves it set.
         const Qt::WindowStates states = windowState();
@@ -238,6 +327,8 @@ void CpreviewDlg::changeEvent(QEvent* event) {
             m_IsMax = false;
             qCDebug(lcWindowState, "---restore---%d", m_IsMax);
         }
+        if (isVisible())
+            m_rememberTimer.start();
     }
     QDialog::changeEvent(event);
 }

@@ -13,7 +13,9 @@
 #include <QDialog>
 #include <QRect>
 #include <QSize>
+#include <QTimer>
 #include <memory>
+#include <optional>
 
 class CReadingDlg;
 class CommandToolbar;
@@ -49,6 +51,8 @@ public slots:
     // Ends the modal run as a confirmed close does, without asking (a logout, a SIGTERM):
     // open boxes and menus are closed first.
     void EndWithoutQuestion();
+    // Every end of the modal run: the window's size and place are kept for the next start.
+    void done(int result) override;
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -70,6 +74,12 @@ private:
     void RememberFullScreen(bool on);
     // Tells a screen reader that full screen began or ended.
     void SayFullScreen(bool on);
+    // The window's normal size and place and its maximised state, likewise: read at the
+    // start, written a moment after a move or resize has ended, and as the window closes.
+    void RestoreWindow(const CaptureProfile& viewer);
+    void RememberWindow();
+    // Notes the window's size and place when it was shown in the normal state `states`.
+    void TakeNormalPlace(Qt::WindowStates states);
 
     using DeviceChange = HotPlug::DeviceChange;
 
@@ -141,6 +151,11 @@ private:
     QRect m_normalGeometry;         // of the window before it went full screen
     bool m_savedFullScreen = false; // what the profile says, so that only changes are written
     bool m_spokenFullScreen = false;
+    std::optional<WindowPlacement::Place> m_normalPlace; // of the shown window, when not maximised
+    std::optional<WindowPlacement::Place> m_savedPlace;  // what the profile says
+    bool m_atFittedPlace = false; // m_normalPlace is where the fit layout puts the window
+    bool m_savedMaximised = false;
+    QTimer m_rememberTimer; // restarted by each move and resize: runs out when they end
     ProfileSaver m_viewerSaver{CaptureProfile::kViewerSection, "tavelin.window"};
     device::DeviceStatus m_status;
     CReadingDlg* m_pReadingDlg = nullptr; // a child: lives as long as this window

@@ -2,11 +2,25 @@
 
 #include "app/AccessibleWidgets.h"
 #include "app/ReadableStyle.h"
+#include "capture/CaptureProfile.h"
 #include "platform/Platform.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+namespace {
+
+// A window keeps its size, place and state in the profile; each test starts without them,
+// also when the tests run in one process.
+class FreshProfile : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        QFile::remove(CaptureProfile::defaultPath());
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -25,5 +39,6 @@ int main(int argc, char** argv) {
     options.simulate = true;
     options.simUnplugged = true;
     platform::Platform platform(options);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshProfile);
     return RUN_ALL_TESTS();
 }
