@@ -908,9 +908,14 @@ class ButtonPictures:
         return steps[picture], disabled
 
 
-def file_url(path):
-    """The URL Qt hands the opener for a local file (real path, spaces escaped)."""
-    return "file://" + os.path.realpath(path).replace(" ", "%20")
+def file_url(path, follow_link=True):
+    """The URL Qt hands the opener for a local file (real path, spaces escaped); a file the
+    viewer reaches through a link of its own (the installed manual) keeps the link's name."""
+    if follow_link:
+        path = os.path.realpath(path)
+    else:
+        path = os.path.join(os.path.realpath(os.path.dirname(path)), os.path.basename(path))
+    return "file://" + path.replace(" ", "%20")
 
 
 def open_help_menu(session, places, left, top, timeout=DEFAULT_TIMEOUT):
