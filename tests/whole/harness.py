@@ -708,6 +708,103 @@ class SimulatedTestCase(unittest.TestCase):
         self.buttons = ButtonPlaces.of(self.viewer)
 
 
+# --- a Wayland desktop: weston headless -------------------------------------------------
+
+QT_WAYLAND_PLUGIN = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"
+
+
+def require_wayland_tools():
+    """Exits with ctest's skip status 77 when weston or Qt's Wayland plugin is missing."""
+    missing = [tool for tool in ("weston", "weston-screenshooter", "convert")
+               if shutil.which(tool) is None]
+    if not os.path.exists(QT_WAYLAND_PLUGIN):
+        missing.append("qt6-wayland")
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        raise SystemExit(77)
+
+
+class WaylandSession(SimulatedSession):
+    """A headless weston (pixman renderer, so its screenshots work) instead of Xvfb; the
+    viewer runs on Qt's Wayland plugin with the simulated devices. Wayland gives a client
+    no window list and no placement: the window is found in the screenshots.
+
+    weston's headless backend has no seat, so no keys reach a window here."""
+
+    SOCKET = "tavelin-wayland-0"
+
+    def _start(self):
+        self.root = tempfile.mkdtemp(prefix="tavelin-wayland-")
+        self.runtime_dir = os.path.join(self.root, "run")
+        self.config_dir = os.path.join(self.root, "config")
+        os.mkdir(self.runtime_dir, 0o700)
+        os.mkdir(self.config_dir, 0o700)
+        width, height = self.screen.split("x")[:2]
+        self._spawn("weston", ["weston", "--backend=headless-backend.so", "--use-pixman",
+                               "--socket=" + self.SOCKET, "--width=" + width,
+                               "--height=" + height, "--debug", "--idle-time=0"],
+                    stderr_name="weston.log", stdout_name="weston.out")
+        socket_path = os.path.join(self.runtime_dir, self.SOCKET)
+        wait_for(lambda: os.path.exists(socket_path), what="weston's socket")
+
+    def env(self, extra=None):
+        env = Session.env(self, extra)
+        env.pop("DISPLAY", None)
+        if not (extra and "QT_QPA_PLATFORM" in extra):
+            env.pop("QT_QPA_PLATFORM", None)  # Qt's own choice, as on a desktop
+        env["WAYLAND_DISPLAY"] = self.SOCKET
+        return env
+
+    def screenshot(self):
+        """The whole output, through weston's screenshot protocol."""
+        folder = tempfile.mkdtemp(dir=self.root, prefix="shot-")
+        subprocess.run(["weston-screenshooter"], cwd=folder, env=self.env(), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                       timeout=DEFAULT_TIMEOUT)
+        names = [n for n in os.listdir(folder) if n.endswith(".png")]
+        if len(names) != 1:
+            raise HarnessError("weston-screenshooter wrote %r" % names)
+        png = os.path.join(folder, names[0])
+        data = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], check=True,
+                              stdout=subprocess.PIPE, timeout=DEFAULT_TIMEOUT).stdout
+        shutil.rmtree(folder, ignore_errors=True)
+        width, height = (int(v) for v in self.screen.split("x")[:2])
+        if len(data) != width * height * 3:
+            raise HarnessError("screenshot has %d bytes, expected %d" %
+                               (len(data), width * height * 3))
+        return Screenshot(width, height, data)
+
+    def start_simulated(self, plugged=True, env=None, binary=None):
+        """(viewer, ControlClient) of a viewer with the simulated devices."""
+        args = ["--simulate"] + ([] if plugged else ["--sim-unplugged"])
+        viewer = self.start_viewer(*args, "--sim-control", self.control_path(),
+                                   env=env or {}, binary=binary)
+        return viewer, ControlClient(self.control_path())
+
+
+def find_live_picture(shot):
+    """The client (left, top) of the window whose live picture is on the screen: the frame
+    stamp's eight leading dark bits (128 pixels) on the picture's rows 0..7, under the strip;
+    None when no stamp is found."""
+    def dark(x, y):
+        return all(c < 70 for c in shot.pixel(x, y))
+
+    for y in range(PICTURE_TOP, shot.height - 8):
+        for x in range(8, shot.width - 512, 8):
+            # Cheap first: a dark run that long starts within the last eight pixels.
+            if not (dark(x, y) and dark(x + 120, y)) or dark(x - 8, y):
+                continue
+            left = x
+            while dark(left - 1, y):
+                left -= 1
+            if dark(left, y - 1) or not all(dark(left + i, y + r) for i in range(0, 128, 4)
+                                            for r in range(8)):
+                continue
+            if frame_stamp(shot, left, y - PICTURE_TOP) is not None:
+                return left, y - PICTURE_TOP
+    return None
+
+
 # --- the manual: its file, and a stand-in for the desktop's document opener --------------
 
 MANUAL_NAME = "bal_tavelin_Release V2.0.0_online.pdf"
