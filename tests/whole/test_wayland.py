@@ -1,10 +1,13 @@
 """The viewer on a Wayland desktop (weston, headless, on Qt's Wayland plugin): the live picture,
 the device unplugged and plugged in again, and a second start, with the GL video window and
-the raster one. There is no X server here, so nothing runs through XWayland."""
+the raster one; and what a screen reader finds and presses there. There is no X server here,
+so nothing runs through XWayland. weston's headless backend has no seat: no key reaches the
+window, so the buttons are pressed through the screen reader's interface."""
 
 import unittest
 
 import harness
+import test_accessibility
 
 TOKEN = "tavelin-test-token-1"
 
@@ -50,6 +53,57 @@ class WaylandDesktop(unittest.TestCase):
         self.check_desktop("gl")
 
 
+class ScreenReaderOnWayland(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.bus = test_accessibility.AccessibilityBus()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.bus.close()
+
+    def button(self, prefix):
+        """The push button whose name starts with prefix, once the viewer is on the bus."""
+        import pyatspi
+
+        def find():
+            desktop = pyatspi.Registry.getDesktop(0)
+            apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+            for app in apps:
+                if app is None or app.name != "tavelin":
+                    continue
+                found = pyatspi.findDescendant(
+                    app, lambda n: n.getRoleName() == "push button" and
+                    (n.name or "").startswith(prefix))
+                if found is not None:
+                    return found
+            return None
+        return harness.wait_for(find, test_accessibility.DEADLINE, "a button named %r" % prefix)
+
+    def test_the_buttons_are_named_and_pressed_through_the_screen_reader(self):
+        session = harness.open_session(self, harness.WaylandSession)
+        viewer, control = session.start_simulated(env={
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "DBUS_SESSION_BUS_ADDRESS": self.bus.address})
+        self.addCleanup(control.close)
+        harness.wait_for(lambda: harness.find_live_picture(session.screenshot()), 30,
+                         "the live picture on the Wayland screen")
+        magnification = self.button("Magnification ")
+        self.assertIn("Keys: M or +", magnification.description)
+        # The device's steps, each press one up (the simulated magnifier starts at 10x).
+        steps = ["4x", "5x", "6x", "8x", "10x", "12x", "15x"]
+        now = magnification.name[len("Magnification "):]
+        self.assertIn(now, steps[:-1])
+        action = magnification.queryAction()
+        self.assertGreater(action.nActions, 0)
+        action.doAction(0)
+        following = "Magnification " + steps[steps.index(now) + 1]
+        harness.wait_for(lambda: self.button("Magnification ").name == following,
+                         test_accessibility.DEADLINE, "the name " + following)
+        self.assertTrue(viewer.running(), viewer.stderr())
+
+
 if __name__ == "__main__":
     harness.require_wayland_tools()
+    test_accessibility.require_atspi()
     unittest.main()
