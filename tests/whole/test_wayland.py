@@ -24,6 +24,21 @@ class WaylandDesktop(unittest.TestCase):
         first = harness.wait_for(lambda: self.stamp_at(place), 20, what)
         harness.wait_for(lambda: (self.stamp_at(place) or 0) > first, 20, what + " advancing")
 
+    def assert_design_size(self, place):
+        """The picture fills the design's 1280 x 720 pixels, one to one: the stamp's row runs
+        dark up to the right edge, and the window's border (the colour left of the picture)
+        starts right after it and right under the picture."""
+        shot = self.session.screenshot()
+        left, top = place
+        row = top + harness.PICTURE_TOP + 2
+        width, height = harness.PICTURE_SIZE
+        border = shot.pixel(left - 1, row)
+        self.assertTrue(all(c < 70 for c in shot.pixel(left + width - 1, row)))
+        self.assertEqual(shot.pixel(left + width, row), border)
+        bottom = top + harness.PICTURE_TOP + height
+        self.assertNotEqual(shot.pixel(left + width // 2, bottom - 1), border)
+        self.assertEqual(shot.pixel(left + width // 2, bottom), border)
+
     def check_desktop(self, video_window):
         self.session = harness.open_session(self, harness.WaylandSession)
         viewer, control = self.session.start_simulated(
@@ -32,6 +47,7 @@ class WaylandDesktop(unittest.TestCase):
         place = harness.wait_for(lambda: harness.find_live_picture(self.session.screenshot()),
                                  30, "the live picture on the Wayland screen")
         self.advancing(place, "the frame stamp")
+        self.assert_design_size(place)
 
         control.ok("unplug")
         harness.wait_for(
