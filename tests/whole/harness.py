@@ -715,7 +715,8 @@ QT_WAYLAND_PLUGIN = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland
 
 def require_wayland_tools():
     """Exits with ctest's skip status 77 when weston or Qt's Wayland plugin is missing."""
-    missing = [tool for tool in ("weston", "weston-screenshooter", "convert")
+    missing = [tool for tool in ("weston", "weston-screenshooter", "convert", "Xvfb", "xdotool",
+                                 "xwininfo")
                if shutil.which(tool) is None]
     if not os.path.exists(QT_WAYLAND_PLUGIN):
         missing.append("qt6-wayland")
@@ -780,6 +781,61 @@ class WaylandSession(SimulatedSession):
         viewer = self.start_viewer(*args, "--sim-control", self.control_path(),
                                    env=env or {}, binary=binary)
         return viewer, ControlClient(self.control_path())
+
+
+class WaylandKeyboardSession(WaylandSession):
+    """weston with its X11 backend inside an Xvfb of the session's own: a Wayland desktop
+    with a seat. Keys go as XTEST events into weston's window, and weston gives them to the
+    Wayland window that has its focus (a click gives it). The viewer itself sees no X
+    server."""
+
+    def _start(self):
+        self.root = tempfile.mkdtemp(prefix="tavelin-wayland-")
+        self.runtime_dir = os.path.join(self.root, "run")
+        self.config_dir = os.path.join(self.root, "config")
+        os.mkdir(self.runtime_dir, 0o700)
+        os.mkdir(self.config_dir, 0o700)
+        self._start_xvfb()
+        width, height = self.screen.split("x")[:2]
+        x_env = self.x_env()
+        self._spawn("weston", ["weston", "--backend=x11-backend.so", "--use-pixman",
+                               "--socket=" + self.SOCKET, "--width=" + width,
+                               "--height=" + height, "--debug", "--idle-time=0"],
+                    stderr_name="weston.log", stdout_name="weston.out", env=x_env)
+        socket_path = os.path.join(self.runtime_dir, self.SOCKET)
+        wait_for(lambda: os.path.exists(socket_path), what="weston's socket")
+
+    def x_env(self):
+        env = self.env()
+        env.pop("WAYLAND_DISPLAY", None)
+        env["DISPLAY"] = self.display
+        return env
+
+    def _xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.x_env(), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                       timeout=DEFAULT_TIMEOUT)
+
+    def click(self, x, y):
+        """A click at (x, y) of weston's output: the window there gets weston's focus."""
+        self._xdotool("mousemove", "--window", str(self.weston_window()), str(x), str(y),
+                      "click", "1")
+        time.sleep(0.3)  # weston hands its focus over on the way
+
+    def press(self, key):
+        """A key to whatever Wayland window has weston's focus."""
+        self._xdotool("key", "--window", str(self.weston_window()), key)
+
+    def weston_window(self):
+        # The root's children: xdotool's search does not find a window without a window
+        # manager's properties.
+        tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.x_env(),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=DEFAULT_TIMEOUT).stdout.decode("utf-8", "replace")
+        found = re.findall(r"^\s*(0x[0-9a-f]+) \"Weston Compositor", tree, re.M)
+        if len(found) != 1:
+            raise HarnessError("not one weston window in the X server:\n" + tree)
+        return int(found[0], 16)
 
 
 def find_live_picture(shot):

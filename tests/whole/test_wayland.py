@@ -1,8 +1,8 @@
 """The viewer on a Wayland desktop (weston, headless, on Qt's Wayland plugin): the live picture,
 the device unplugged and plugged in again, and a second start, with the GL video window and
 the raster one; and what a screen reader finds and presses there. There is no X server here,
-so nothing runs through XWayland. weston's headless backend has no seat: no key reaches the
-window, so the buttons are pressed through the screen reader's interface."""
+so nothing runs through XWayland. weston's headless backend has no seat, so the keys are
+pressed on a weston with its X11 backend (inside an Xvfb that only weston sees)."""
 
 import os
 import shutil
@@ -13,6 +13,7 @@ import harness
 import test_accessibility
 
 TOKEN = "tavelin-test-token-1"
+STRIP_WHITE = (255, 255, 255)
 
 
 class WaylandDesktop(unittest.TestCase):
@@ -70,6 +71,48 @@ class WaylandDesktop(unittest.TestCase):
 
     def test_the_gl_video_window(self):
         self.check_desktop("gl")
+
+
+class KeysOnWayland(unittest.TestCase):
+    """M and F11 on a Wayland desktop with a keyboard."""
+
+    def test_m_steps_the_magnification_and_f11_toggles_full_screen(self):
+        session = harness.open_session(self, harness.WaylandKeyboardSession)
+        viewer, control = session.start_simulated()
+        self.addCleanup(control.close)
+        left, top = harness.wait_for(lambda: harness.find_live_picture(session.screenshot()),
+                                     30, "the live picture on the Wayland screen")
+        zoom = int(control.ok("get zoom"))
+        # weston hands its keyboard focus to the clicked window in its own time, later on a
+        # loaded machine: a key before that goes nowhere, so click and press again.
+        for _ in range(5):
+            session.click(left + 640, top + harness.PICTURE_TOP + 360)
+            session.press("m")
+            try:
+                harness.wait_for(lambda: int(control.ok("get zoom")) != zoom, 3,
+                                 "the magnifier's next zoom")
+                break
+            except harness.HarnessError:
+                continue
+        self.assertNotEqual(int(control.ok("get zoom")), zoom, "M did not reach the viewer")
+
+        def covers_the_screen(shot):
+            # weston's dark panel is gone from the top row: the strip's white lies there,
+            # right of the buttons, up to the screen's edge.
+            return {shot.pixel(x, 1) for x in range(600, shot.width, 40)} == {STRIP_WHITE}
+
+        self.assertFalse(covers_the_screen(session.screenshot()))
+        session.press("F11")
+        harness.wait_for(lambda: covers_the_screen(session.screenshot()), 10,
+                         "the full-screen window")
+        session.press("F11")
+        place = harness.wait_for(lambda: harness.find_live_picture(session.screenshot()), 10,
+                                 "the normal window again")
+        self.assertFalse(covers_the_screen(session.screenshot()))
+        shot = session.screenshot()
+        self.assertEqual(shot.pixel(place[0] + harness.PICTURE_SIZE[0], place[1] + 72),
+                         shot.pixel(place[0] - 1, place[1] + 72), "the design's width again")
+        self.assertTrue(viewer.running(), viewer.stderr())
 
 
 class ScreenReaderOnWayland(unittest.TestCase):
