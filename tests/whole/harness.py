@@ -818,9 +818,10 @@ class WaylandKeyboardSession(WaylandSession):
 
     def click(self, x, y):
         """A click at (x, y) of weston's output: the window there gets weston's focus."""
-        self._xdotool("mousemove", "--window", str(self.weston_window()), str(x), str(y),
-                      "click", "1")
-        time.sleep(0.3)  # weston hands its focus over on the way
+        self._xdotool("mousemove", "--window", str(self.weston_window()), str(x), str(y))
+        time.sleep(0.2)  # weston gives the pointer to the window under it first
+        self._xdotool("click", "1")
+        time.sleep(0.3)
 
     def press(self, key):
         """A key to whatever Wayland window has weston's focus."""
