@@ -7,6 +7,7 @@
 #include "app/SingleInstance.h"
 #include "app/Strings.h"
 #include "app/TerminationSignals.h"
+#include "app/WaylandActivation.h"
 #include "platform/Platform.h"
 
 #include <cstdio>
@@ -22,7 +23,8 @@ bool CpreviewApp::InitInstance() {
     const platform::Options options = CommandLine(arguments()).options();
 
     SingleInstance instance;
-    switch (instance.claim()) {
+    // The desktop's token for this start, which the running viewer needs to come to the front.
+    switch (instance.claim(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"))) {
     case SingleInstance::Claim::AnotherRuns:
         m_exitStatus = 0;
         return false;
@@ -42,7 +44,10 @@ bool CpreviewApp::InitInstance() {
     }
 
     CpreviewDlg dlg;
-    connect(&instance, &SingleInstance::raiseRequested, &dlg, &CpreviewDlg::BringToFront);
+    connect(&instance, &SingleInstance::raiseRequested, &dlg, [&dlg](const QString& token) {
+        WaylandActivation::PrepareRaise(token);
+        dlg.BringToFront();
+    });
     const TerminationSignals termination;
     connect(&termination, &TerminationSignals::terminationRequested, &dlg,
             &CpreviewDlg::EndWithoutQuestion);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLocalSocket>
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,7 +15,10 @@
 namespace {
 
 constexpr QByteArrayView kRaiseRequest = "raise\n";
+constexpr QByteArrayView kRaiseWithToken = "raise ";
 constexpr QByteArrayView kRaiseAnswer = "ok\n";
+// A request line with its token; a longer one is garbage.
+constexpr qint64 kMaxRequest = 512;
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kAnswerTimeoutMs = 2000;
 // Each start holds the lock only to test and listen, never while it waits for an answer.
@@ -27,6 +31,12 @@ bool peerIsThisUser(qintptr fd) {
     return fd >= 0 &&
            ::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
            peer.uid == ::geteuid();
+}
+
+// Tokens are opaque to the client; printable ASCII without spaces keeps the line one line.
+bool isToken(QByteArrayView token) {
+    return !token.isEmpty() && token.size() <= kMaxRequest - kRaiseWithToken.size() - 1 &&
+           std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c <= '~'; });
 }
 
 } // namespace
@@ -46,7 +56,7 @@ QString SingleInstance::defaultServerPath(QString* why) {
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/tavelin-instance");
 }
 
-SingleInstance::Claim SingleInstance::claim() {
+SingleInstance::Claim SingleInstance::claim(const QString& activationToken) {
     if (m_serverPath.isEmpty()) {
         if (m_error.isEmpty())
             m_error = QStringLiteral("no folder for the single-instance socket");
@@ -65,7 +75,19 @@ SingleInstance::Claim SingleInstance::claim() {
         if (!running)
             return m_error.isEmpty() && listen() ? Claim::First : Claim::Failed;
     }
-    if (askToRaise(*running))
+    const QByteArray token = activationToken.toUtf8();
+    if (isToken(token)) {
+        if (askToRaise(*running, kRaiseWithToken.toByteArray() + token + '\n'))
+            return Claim::AnotherRuns;
+        // A viewer of an older release knows only the plain request.
+        running = connectToRunning();
+        if (!running) {
+            if (m_error.isEmpty())
+                m_error = QStringLiteral("the running viewer went away while it was asked");
+            return Claim::Failed;
+        }
+    }
+    if (askToRaise(*running, kRaiseRequest.toByteArray()))
         return Claim::AnotherRuns;
     m_error = QStringLiteral("a viewer already runs but did not answer within %1 s (is it "
                              "stopped?)")
@@ -86,8 +108,8 @@ std::unique_ptr<QLocalSocket> SingleInstance::connectToRunning() {
     return socket;
 }
 
-bool SingleInstance::askToRaise(QLocalSocket& socket) {
-    socket.write(kRaiseRequest.data(), kRaiseRequest.size());
+bool SingleInstance::askToRaise(QLocalSocket& socket, const QByteArray& request) {
+    socket.write(request);
     socket.waitForBytesWritten(kAnswerTimeoutMs);
     while (!socket.canReadLine() && socket.waitForReadyRead(kAnswerTimeoutMs)) {
     }
@@ -123,13 +145,21 @@ void SingleInstance::serveConnection() {
         }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
             // Bounded: a client that sends garbage without a newline cannot grow the buffer.
-            if (!socket->canReadLine() && socket->bytesAvailable() < 64) {
+            if (!socket->canReadLine() && socket->bytesAvailable() < kMaxRequest) {
                 return;
             }
-            const QByteArray line = socket->readLine(64);
-            if (line == kRaiseRequest) {
+            const QByteArray line = socket->readLine(kMaxRequest + 1);
+            QString token;
+            bool understood = line == kRaiseRequest;
+            if (!understood && line.startsWith(kRaiseWithToken) && line.endsWith('\n')) {
+                const QByteArrayView given =
+                    QByteArrayView(line).sliced(kRaiseWithToken.size()).chopped(1);
+                understood = isToken(given);
+                token = QString::fromLatin1(given);
+            }
+            if (understood) {
                 socket->write(kRaiseAnswer.data(), kRaiseAnswer.size());
-                emit raiseRequested();
+                emit raiseRequested(token);
             }
             socket->disconnectFromServer();
         });

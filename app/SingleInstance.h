@@ -1,6 +1,8 @@
 #pragma once
 // Lets only one viewer run per user: the first start listens on a local socket in a private
-// folder, a later start finds it there, asks it to come to the front and ends.
+// folder, a later start finds it there, asks it to come to the front and ends. The request is
+// "raise\n", or "raise TOKEN\n" with the activation token the desktop gave the later start
+// (a Wayland window comes to the front only with one); either is answered "ok\n".
 
 #include <QLocalServer>
 #include <QObject>
@@ -28,16 +30,19 @@ public:
     // with why set.
     static QString defaultServerPath(QString* why = nullptr);
 
-    Claim claim();
+    // activationToken: the later start's own token from its desktop, handed to a running
+    // viewer; empty when it has none.
+    Claim claim(const QString& activationToken = QString());
     QString error() const { return m_error; }
 
 signals:
-    // A later start asked the running viewer to show itself normal and in front.
-    void raiseRequested();
+    // A later start asked the running viewer to show itself normal and in front, with its
+    // activation token (empty when it had none).
+    void raiseRequested(const QString& activationToken);
 
 private:
     std::unique_ptr<QLocalSocket> connectToRunning();
-    bool askToRaise(QLocalSocket& socket);
+    bool askToRaise(QLocalSocket& socket, const QByteArray& request);
     bool listen();
     void serveConnection();
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QSignalSpy>
@@ -43,11 +44,11 @@ protected:
     }
 
     // A second start, run on its own thread because it blocks while the first one answers.
-    SingleInstance::Claim claimFromAnotherThread() {
+    SingleInstance::Claim claimFromAnotherThread(const QString& token = QString()) {
         SingleInstance::Claim claim = SingleInstance::Claim::Failed;
-        std::unique_ptr<QThread> thread(QThread::create([&claim] {
+        std::unique_ptr<QThread> thread(QThread::create([&claim, token] {
             SingleInstance second;
-            claim = second.claim();
+            claim = second.claim(token);
         }));
         thread->start();
         QElapsedTimer waited;
@@ -328,6 +329,95 @@ TEST_F(SingleInstanceTest, FirstStartRunsAndASecondStartAsksItToRaise) {
     EXPECT_EQ(claimFromAnotherThread(), SingleInstance::Claim::AnotherRuns);
     EXPECT_TRUE(raised.count() == 1 || raised.wait(5000));
     EXPECT_EQ(raised.count(), 1);
+}
+
+// The second start's activation token reaches the first, which needs it on Wayland to come
+// to the front; a start without one, as every older release is, is still answered.
+TEST_F(SingleInstanceTest, TheSecondStartsActivationTokenReachesTheFirst) {
+    SingleInstance first;
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First) << first.error().toStdString();
+    const QString token = QStringLiteral("weston-1_2.3:abc/DEF+=~");
+    EXPECT_EQ(claimFromAnotherThread(token), SingleInstance::Claim::AnotherRuns);
+    ASSERT_TRUE(raised.count() == 1 || raised.wait(5000));
+    EXPECT_EQ(raised.takeFirst().at(0).toString(), token);
+    // Not a token: sent as none, and the raise still comes.
+    for (const QString& none : {QString(), QStringLiteral("two words"), QString(600, 'x'),
+                                QStringLiteral("line\nbreak")}) {
+        EXPECT_EQ(claimFromAnotherThread(none), SingleInstance::Claim::AnotherRuns);
+        ASSERT_TRUE(raised.count() == 1 || raised.wait(5000)) << none.toStdString();
+        EXPECT_EQ(raised.takeFirst().at(0).toString(), QString()) << none.toStdString();
+    }
+}
+
+// What a client of another release, or anything else on the socket, may send.
+TEST_F(SingleInstanceTest, OnlyAWellFormedRequestIsAnswered) {
+    SingleInstance first;
+    QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+    const struct {
+        QByteArray request;
+        bool answered;
+        QString token;
+    } cases[] = {
+        {"raise\n", true, {}},
+        {"raise abc123\n", true, QStringLiteral("abc123")},
+        {"raise " + QByteArray(505, 't') + "\n", true, QString(505, 't')},
+        {"raise " + QByteArray(506, 't') + "\n", false, {}},
+        {"raise \n", false, {}},
+        {"raise a b\n", false, {}},
+        {"raise a\tb\n", false, {}},
+        {"raise \xc3\xa4\n", false, {}},
+        {"raisex\n", false, {}},
+        {"RAISE\n", false, {}},
+    };
+    for (const auto& c : cases) {
+        QLocalSocket client;
+        client.connectToServer(serverPath());
+        ASSERT_TRUE(client.waitForConnected(5000));
+        client.write(c.request);
+        client.flush();
+        QByteArray answer;
+        [[maybe_unused]] const bool ended = QTest::qWaitFor(
+            [&] {
+                answer += client.readAll();
+                return answer.endsWith('\n') || client.state() == QLocalSocket::UnconnectedState;
+            },
+            5000);
+        answer += client.readAll();
+        const std::string what = c.request.left(40).toStdString();
+        EXPECT_EQ(answer, c.answered ? QByteArray("ok\n") : QByteArray()) << what;
+        if (c.answered) {
+            ASSERT_TRUE(raised.count() == 1 || raised.wait(5000)) << what;
+            EXPECT_EQ(raised.takeFirst().at(0).toString(), c.token) << what;
+        } else {
+            QTest::qWait(20);
+            EXPECT_EQ(raised.count(), 0) << what;
+        }
+    }
+}
+
+// A viewer of an older release knows only "raise": a later start with a token asks again
+// without it.
+TEST_F(SingleInstanceTest, AnOlderRunningViewerIsAskedWithoutTheToken) {
+    QLocalServer older;
+    ASSERT_TRUE(older.listen(serverPath()));
+    std::vector<QByteArray> heard;
+    QObject::connect(&older, &QLocalServer::newConnection, [&] {
+        while (QLocalSocket* socket = older.nextPendingConnection()) {
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [&heard, socket] {
+                if (!socket->canReadLine())
+                    return;
+                heard.push_back(socket->readLine(64));
+                if (heard.back() == "raise\n")
+                    socket->write("ok\n");
+                socket->disconnectFromServer();
+            });
+        }
+    });
+    EXPECT_EQ(claimFromAnotherThread(QStringLiteral("token-1")),
+              SingleInstance::Claim::AnotherRuns);
+    EXPECT_EQ(heard, (std::vector<QByteArray>{"raise token-1\n", "raise\n"}));
 }
 
 TEST_F(SingleInstanceTest, AfterTheFirstEndsTheNextStartRuns) {

@@ -4,6 +4,7 @@ installed viewer's Manual finding its PDF."""
 
 import gzip
 import os
+import re
 import shlex
 import shutil
 import stat
@@ -24,12 +25,21 @@ EXPECTED_FILES = {
     "bin/tavelin",
     "lib/tavelin/tavelin",
     "lib/tavelin/" + MANUAL_NAME,
+    "share/doc/tavelin/" + MANUAL_NAME,
+    "share/doc/tavelin/copyright",
+    "share/doc/tavelin/changelog.Debian.gz",
+    "share/lintian/overrides/tavelin",
     "lib/tavelin/translations/tavelin_de.qm",
     "share/applications/%s.desktop" % APP_ID,
     "share/metainfo/%s.metainfo.xml" % APP_ID,
     "share/icons/hicolor/scalable/apps/%s.svg" % APP_ID,
     "share/man/man1/tavelin.1.gz",
 } | {"share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, APP_ID) for s in ICON_SIDES}
+
+
+def release_version():
+    """The release the manual's file name carries."""
+    return re.search(r"V([0-9.]+)_online", MANUAL_NAME).group(1)
 
 
 def run(argv, env=None, timeout=60):
@@ -79,6 +89,18 @@ class Installed(unittest.TestCase):
         self.assertFalse(os.path.isabs(os.readlink(link)))
         self.assertEqual(os.path.realpath(link), os.path.realpath(self.path("lib/tavelin/tavelin")))
         self.assertTrue(os.stat(link).st_mode & stat.S_IXOTH)
+        # The manual lies with the documentation; the executable's folder links to it.
+        manual = self.path("lib/tavelin/" + MANUAL_NAME)
+        self.assertTrue(os.path.islink(manual))
+        self.assertFalse(os.path.isabs(os.readlink(manual)))
+        self.assertEqual(os.path.realpath(manual),
+                         os.path.realpath(self.path("share/doc/tavelin/" + MANUAL_NAME)))
+        with open(manual, "rb") as f:
+            self.assertEqual(f.read(5), b"%PDF-")
+        with gzip.open(self.path("share/doc/tavelin/changelog.Debian.gz"), "rt") as f:
+            self.assertRegex(f.readline(), r"^tavelin \(%s-\d+\) " % re.escape(release_version()))
+        with open(self.path("share/doc/tavelin/copyright"), encoding="utf-8") as f:
+            self.assertTrue(f.readline().startswith("Format: https://www.debian.org/"))
         for side in ICON_SIDES:
             with open(self.path("share/icons/hicolor/%dx%d/apps/%s.png" % (side, side, APP_ID)),
                       "rb") as f:
@@ -192,7 +214,7 @@ class InstalledManual(harness.SimulatedTestCase):
         self.session.key(self.wid, "shift+F1")
         harness.wait_for(opener.called, 20.0, "the document opener to be called")
         manual = os.path.join(prefix, "lib/tavelin", MANUAL_NAME)
-        self.assertEqual(opener.called(), [harness.file_url(manual)])
+        self.assertEqual(opener.called(), [harness.file_url(manual, follow_link=False)])
 
 
 if __name__ == "__main__":

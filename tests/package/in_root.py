@@ -41,7 +41,7 @@ class Package(unittest.TestCase):
         wid = session.find_window(harness.MAIN_TITLE, timeout=60)
         session.key(wid, "shift+F1")
         harness.wait_for(opener.called, 30, "the document opener to be called")
-        self.assertEqual(opener.called(), [harness.file_url(MANUAL)])
+        self.assertEqual(opener.called(), [harness.file_url(MANUAL, follow_link=False)])
         session.key(wid, "Escape")
         box = session.find_window(harness.EXIT_TITLE)
         session.key(box, "Return")

@@ -708,6 +708,160 @@ class SimulatedTestCase(unittest.TestCase):
         self.buttons = ButtonPlaces.of(self.viewer)
 
 
+# --- a Wayland desktop: weston headless -------------------------------------------------
+
+QT_WAYLAND_PLUGIN = "/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so"
+
+
+def require_wayland_tools():
+    """Exits with ctest's skip status 77 when weston or Qt's Wayland plugin is missing."""
+    missing = [tool for tool in ("weston", "weston-screenshooter", "convert", "Xvfb", "xdotool",
+                                 "xwininfo")
+               if shutil.which(tool) is None]
+    if not os.path.exists(QT_WAYLAND_PLUGIN):
+        missing.append("qt6-wayland")
+    if missing:
+        print("skipped: missing " + ", ".join(missing))
+        raise SystemExit(77)
+
+
+class WaylandSession(SimulatedSession):
+    """A headless weston (pixman renderer, so its screenshots work) instead of Xvfb; the
+    viewer runs on Qt's Wayland plugin with the simulated devices. Wayland gives a client
+    no window list and no placement: the window is found in the screenshots.
+
+    weston's headless backend has no seat, so no keys reach a window here."""
+
+    SOCKET = "tavelin-wayland-0"
+
+    def _start(self):
+        self.root = tempfile.mkdtemp(prefix="tavelin-wayland-")
+        self.runtime_dir = os.path.join(self.root, "run")
+        self.config_dir = os.path.join(self.root, "config")
+        os.mkdir(self.runtime_dir, 0o700)
+        os.mkdir(self.config_dir, 0o700)
+        width, height = self.screen.split("x")[:2]
+        self._spawn("weston", ["weston", "--backend=headless-backend.so", "--use-pixman",
+                               "--socket=" + self.SOCKET, "--width=" + width,
+                               "--height=" + height, "--debug", "--idle-time=0"],
+                    stderr_name="weston.log", stdout_name="weston.out")
+        socket_path = os.path.join(self.runtime_dir, self.SOCKET)
+        wait_for(lambda: os.path.exists(socket_path), what="weston's socket")
+
+    def env(self, extra=None):
+        env = Session.env(self, extra)
+        env.pop("DISPLAY", None)
+        if not (extra and "QT_QPA_PLATFORM" in extra):
+            env.pop("QT_QPA_PLATFORM", None)  # Qt's own choice, as on a desktop
+        env["WAYLAND_DISPLAY"] = self.SOCKET
+        return env
+
+    def screenshot(self):
+        """The whole output, through weston's screenshot protocol."""
+        folder = tempfile.mkdtemp(dir=self.root, prefix="shot-")
+        subprocess.run(["weston-screenshooter"], cwd=folder, env=self.env(), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                       timeout=DEFAULT_TIMEOUT)
+        names = [n for n in os.listdir(folder) if n.endswith(".png")]
+        if len(names) != 1:
+            raise HarnessError("weston-screenshooter wrote %r" % names)
+        png = os.path.join(folder, names[0])
+        data = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], check=True,
+                              stdout=subprocess.PIPE, timeout=DEFAULT_TIMEOUT).stdout
+        shutil.rmtree(folder, ignore_errors=True)
+        width, height = (int(v) for v in self.screen.split("x")[:2])
+        if len(data) != width * height * 3:
+            raise HarnessError("screenshot has %d bytes, expected %d" %
+                               (len(data), width * height * 3))
+        return Screenshot(width, height, data)
+
+    def start_simulated(self, plugged=True, env=None, binary=None):
+        """(viewer, ControlClient) of a viewer with the simulated devices."""
+        args = ["--simulate"] + ([] if plugged else ["--sim-unplugged"])
+        viewer = self.start_viewer(*args, "--sim-control", self.control_path(),
+                                   env=env or {}, binary=binary)
+        return viewer, ControlClient(self.control_path())
+
+
+class WaylandKeyboardSession(WaylandSession):
+    """weston with its X11 backend inside an Xvfb of the session's own: a Wayland desktop
+    with a seat. Keys go as XTEST events into weston's window, and weston gives them to the
+    Wayland window that has its focus (a click gives it). The viewer itself sees no X
+    server."""
+
+    def _start(self):
+        self.root = tempfile.mkdtemp(prefix="tavelin-wayland-")
+        self.runtime_dir = os.path.join(self.root, "run")
+        self.config_dir = os.path.join(self.root, "config")
+        os.mkdir(self.runtime_dir, 0o700)
+        os.mkdir(self.config_dir, 0o700)
+        self._start_xvfb()
+        width, height = self.screen.split("x")[:2]
+        x_env = self.x_env()
+        self._spawn("weston", ["weston", "--backend=x11-backend.so", "--use-pixman",
+                               "--socket=" + self.SOCKET, "--width=" + width,
+                               "--height=" + height, "--debug", "--idle-time=0"],
+                    stderr_name="weston.log", stdout_name="weston.out", env=x_env)
+        socket_path = os.path.join(self.runtime_dir, self.SOCKET)
+        wait_for(lambda: os.path.exists(socket_path), what="weston's socket")
+
+    def x_env(self):
+        env = self.env()
+        env.pop("WAYLAND_DISPLAY", None)
+        env["DISPLAY"] = self.display
+        return env
+
+    def _xdotool(self, *args):
+        subprocess.run(["xdotool", *args], env=self.x_env(), check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                       timeout=DEFAULT_TIMEOUT)
+
+    def click(self, x, y):
+        """A click at (x, y) of weston's output: the window there gets weston's focus."""
+        self._xdotool("mousemove", "--window", str(self.weston_window()), str(x), str(y))
+        time.sleep(0.2)  # weston gives the pointer to the window under it first
+        self._xdotool("click", "1")
+        time.sleep(0.3)
+
+    def press(self, key):
+        """A key to whatever Wayland window has weston's focus."""
+        self._xdotool("key", "--window", str(self.weston_window()), key)
+
+    def weston_window(self):
+        # The root's children: xdotool's search does not find a window without a window
+        # manager's properties.
+        tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.x_env(),
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                              timeout=DEFAULT_TIMEOUT).stdout.decode("utf-8", "replace")
+        found = re.findall(r"^\s*(0x[0-9a-f]+) \"Weston Compositor", tree, re.M)
+        if len(found) != 1:
+            raise HarnessError("not one weston window in the X server:\n" + tree)
+        return int(found[0], 16)
+
+
+def find_live_picture(shot):
+    """The client (left, top) of the window whose live picture is on the screen: the frame
+    stamp's eight leading dark bits (128 pixels) on the picture's rows 0..7, under the strip;
+    None when no stamp is found."""
+    def dark(x, y):
+        return all(c < 70 for c in shot.pixel(x, y))
+
+    for y in range(PICTURE_TOP, shot.height - 8):
+        for x in range(8, shot.width - 512, 8):
+            # Cheap first: a dark run that long starts within the last eight pixels.
+            if not (dark(x, y) and dark(x + 120, y)) or dark(x - 8, y):
+                continue
+            left = x
+            while dark(left - 1, y):
+                left -= 1
+            if dark(left, y - 1) or not all(dark(left + i, y + r) for i in range(0, 128, 4)
+                                            for r in range(8)):
+                continue
+            if frame_stamp(shot, left, y - PICTURE_TOP) is not None:
+                return left, y - PICTURE_TOP
+    return None
+
+
 # --- the manual: its file, and a stand-in for the desktop's document opener --------------
 
 MANUAL_NAME = "bal_tavelin_Release V2.0.0_online.pdf"
@@ -910,9 +1064,14 @@ class ButtonPictures:
         return steps[picture], disabled
 
 
-def file_url(path):
-    """The URL Qt hands the opener for a local file (real path, spaces escaped)."""
-    return "file://" + os.path.realpath(path).replace(" ", "%20")
+def file_url(path, follow_link=True):
+    """The URL Qt hands the opener for a local file (real path, spaces escaped); a file the
+    viewer reaches through a link of its own (the installed manual) keeps the link's name."""
+    if follow_link:
+        path = os.path.realpath(path)
+    else:
+        path = os.path.join(os.path.realpath(os.path.dirname(path)), os.path.basename(path))
+    return "file://" + path.replace(" ", "%20")
 
 
 def open_help_menu(session, places, left, top, timeout=DEFAULT_TIMEOUT):

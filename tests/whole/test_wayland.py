@@ -1,0 +1,192 @@
+"""The viewer on a Wayland desktop (weston, headless, on Qt's Wayland plugin): the live picture,
+the device unplugged and plugged in again, and a second start, with the GL video window and
+the raster one; and what a screen reader finds and presses there. There is no X server here,
+so nothing runs through XWayland. weston's headless backend has no seat, so the keys are
+pressed on a weston with its X11 backend (inside an Xvfb that only weston sees); on demand,
+since that weston does not always hand its keyboard focus over."""
+
+import os
+import shutil
+import tempfile
+import unittest
+
+import harness
+import test_accessibility
+
+TOKEN = "tavelin-test-token-1"
+STRIP_WHITE = (255, 255, 255)
+FOCUS_FRAME = (0, 60, 180)
+
+
+def design_sized(shot, place):
+    """Whether the picture at place fills the design's 1280 x 720 pixels, one to one: the
+    stamp's row runs dark up to the right edge, and the window's border (the colour left of
+    the picture) starts right after it and right under the picture."""
+    left, top = place
+    width, height = harness.PICTURE_SIZE
+    row = top + harness.PICTURE_TOP + 2
+    bottom = top + harness.PICTURE_TOP + height
+    if left < 1 or left + width >= shot.width or bottom >= shot.height:
+        return False
+    border = shot.pixel(left - 1, row)
+    return (all(c < 70 for c in shot.pixel(left + width - 1, row)) and
+            shot.pixel(left + width, row) == border and
+            shot.pixel(left + width // 2, bottom - 1) != border and
+            shot.pixel(left + width // 2, bottom) == border)
+
+
+class WaylandDesktop(unittest.TestCase):
+    def stamp_at(self, place):
+        return harness.frame_stamp(self.session.screenshot(), *place)
+
+    def advancing(self, place, what):
+        """Waits until the stamp at place has moved on twice: the picture is live."""
+        first = harness.wait_for(lambda: self.stamp_at(place), 20, what)
+        harness.wait_for(lambda: (self.stamp_at(place) or 0) > first, 20, what + " advancing")
+
+    def assert_design_size(self, place):
+        self.assertTrue(design_sized(self.session.screenshot(), place), place)
+
+    def check_desktop(self, video_window):
+        self.session = harness.open_session(self, harness.WaylandSession)
+        viewer, control = self.session.start_simulated(
+            env={"TAVELIN_VIDEO_WINDOW": video_window})
+        self.addCleanup(control.close)
+        place = harness.wait_for(lambda: harness.find_live_picture(self.session.screenshot()),
+                                 30, "the live picture on the Wayland screen")
+        self.advancing(place, "the frame stamp")
+        self.assert_design_size(place)
+
+        control.ok("unplug")
+        harness.wait_for(
+            lambda: harness.shows_lost_picture(self.session.screenshot(), *place), 20,
+            "the lost-connection picture")
+        control.ok("plug")
+        self.advancing(place, "the frame stamp after the magnifier came back")
+
+        # weston has no XDG activation: the running viewer says so and stays as it is.
+        second = self.session.start_viewer("--simulate", env={"XDG_ACTIVATION_TOKEN": TOKEN})
+        self.assertEqual(second.wait(10), 0, second.stderr())
+        harness.wait_for(lambda: "no XDG activation (xdg_activation_v1)" in viewer.stderr(),
+                         10, "the first viewer's log line on the activation")
+        self.assertTrue(viewer.running(), viewer.stderr())
+        self.advancing(place, "the frame stamp after the second start")
+        self.assertEqual(harness.sanitizer_reports(viewer.stderr()), [])
+
+    def test_the_raster_video_window(self):
+        self.check_desktop("raster")
+
+    def test_the_gl_video_window(self):
+        self.check_desktop("gl")
+
+
+@unittest.skipUnless(os.environ.get("TAVELIN_WAYLAND_KEYS"),
+                     "on demand (TAVELIN_WAYLAND_KEYS=1): in about one run of three on a "
+                     "loaded machine weston's X11 backend gives no window its keyboard focus")
+class KeysOnWayland(unittest.TestCase):
+    """M and F11 on a Wayland desktop with a keyboard."""
+
+    def test_m_steps_the_magnification_and_f11_toggles_full_screen(self):
+        session = harness.open_session(self, harness.WaylandKeyboardSession)
+        viewer, control = session.start_simulated()
+        self.addCleanup(control.close)
+        left, top = harness.wait_for(lambda: harness.find_live_picture(session.screenshot()),
+                                     30, "the live picture on the Wayland screen")
+        # weston hands its keyboard focus to the clicked window in its own time, later on a
+        # loaded machine; the window shows it has it by the focus frame of its first button.
+        def focused():
+            shot = session.screenshot()
+            return any(shot.pixel(x, y) == FOCUS_FRAME for y in range(top, top + 70, 2)
+                       for x in range(left + 24, left + 106, 2))
+        for _ in range(5):  # a click that came before the pointer's arrival is lost
+            session.click(left + 640, top + harness.PICTURE_TOP + 360)
+            try:
+                harness.wait_for(focused, 2, "the window to have the keyboard focus")
+                break
+            except harness.HarnessError:
+                continue
+        self.assertTrue(focused(), "the window never got weston's keyboard focus")
+        zoom = int(control.ok("get zoom"))
+        session.press("m")
+        harness.wait_for(lambda: int(control.ok("get zoom")) != zoom, 10,
+                         "the magnifier's next zoom")
+
+        def covers_the_screen(shot):
+            # weston's dark panel is gone from the top row: the strip's white lies there,
+            # right of the buttons, up to the screen's edge.
+            return {shot.pixel(x, 1) for x in range(600, shot.width, 40)} == {STRIP_WHITE}
+
+        self.assertFalse(covers_the_screen(session.screenshot()))
+        session.press("F11")
+        harness.wait_for(lambda: covers_the_screen(session.screenshot()), 10,
+                         "the full-screen window")
+        session.press("F11")
+        harness.wait_for(lambda: not covers_the_screen(session.screenshot()), 10,
+                         "the window out of full screen")
+        self.assertTrue(viewer.running(), viewer.stderr())
+
+
+class ScreenReaderOnWayland(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The accessibility bus's socket lies in the runtime folder: one of this test's own,
+        # so that another test's bus at the same time is not found there.
+        cls.runtime = tempfile.mkdtemp(prefix="tavelin-atspi-run-")
+        cls.saved_runtime = os.environ.get("XDG_RUNTIME_DIR")
+        os.environ["XDG_RUNTIME_DIR"] = cls.runtime
+        cls.bus = test_accessibility.AccessibilityBus()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.bus.close()
+        if cls.saved_runtime is None:
+            os.environ.pop("XDG_RUNTIME_DIR", None)
+        else:
+            os.environ["XDG_RUNTIME_DIR"] = cls.saved_runtime
+        shutil.rmtree(cls.runtime, ignore_errors=True)
+
+    def button(self, prefix):
+        """The push button whose name starts with prefix, once the viewer is on the bus."""
+        import pyatspi
+
+        def find():
+            desktop = pyatspi.Registry.getDesktop(0)
+            apps = [desktop.getChildAtIndex(i) for i in range(desktop.childCount)]
+            for app in apps:
+                if app is None or app.name != "tavelin":
+                    continue
+                found = pyatspi.findDescendant(
+                    app, lambda n: n.getRoleName() == "push button" and
+                    (n.name or "").startswith(prefix))
+                if found is not None:
+                    return found
+            return None
+        return harness.wait_for(find, test_accessibility.DEADLINE, "a button named %r" % prefix)
+
+    def test_the_buttons_are_named_and_pressed_through_the_screen_reader(self):
+        session = harness.open_session(self, harness.WaylandSession)
+        viewer, control = session.start_simulated(env={
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "DBUS_SESSION_BUS_ADDRESS": self.bus.address})
+        self.addCleanup(control.close)
+        harness.wait_for(lambda: harness.find_live_picture(session.screenshot()), 30,
+                         "the live picture on the Wayland screen")
+        magnification = self.button("Magnification ")
+        self.assertIn("Keys: M or +", magnification.description)
+        # The device's steps, each press one up (the simulated magnifier starts at 10x).
+        steps = ["4x", "5x", "6x", "8x", "10x", "12x", "15x"]
+        now = magnification.name[len("Magnification "):]
+        self.assertIn(now, steps[:-1])
+        action = magnification.queryAction()
+        self.assertGreater(action.nActions, 0)
+        action.doAction(0)
+        following = "Magnification " + steps[steps.index(now) + 1]
+        harness.wait_for(lambda: self.button("Magnification ").name == following,
+                         test_accessibility.DEADLINE, "the name " + following)
+        self.assertTrue(viewer.running(), viewer.stderr())
+
+
+if __name__ == "__main__":
+    harness.require_wayland_tools()
+    test_accessibility.require_atspi()
+    unittest.main()
