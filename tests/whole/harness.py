@@ -707,6 +707,17 @@ class SimulatedTestCase(unittest.TestCase):
         self.left, self.top, _, _ = self.session.client_geometry(self.wid)
         self.buttons = ButtonPlaces.of(self.viewer)
 
+    def start_with_device(self, plugged=True, before_plug=(), live_timeout=30.0):
+        """The viewer unplugged; `before_plug` requests go to the device while it is still
+        unplugged, then it is plugged in and its live picture awaited."""
+        self.start_viewer_session(plugged=False)
+        for request in before_plug:
+            self.control.ok(request)
+        if plugged:
+            self.control.ok("plug")
+            wait_for(lambda: frame_stamp(self.session.screenshot(), self.left, self.top),
+                     live_timeout, "the live picture")
+
 
 # --- a Wayland desktop: weston headless -------------------------------------------------
 

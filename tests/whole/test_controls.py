@@ -26,13 +26,7 @@ class Controls(harness.SimulatedTestCase):
         cls.pictures_dir.cleanup()
 
     def start(self, plugged=True, before_plug=()):
-        """The viewer; `before_plug` requests go to the device while it is still unplugged."""
-        self.start_viewer_session(plugged=False)
-        for request in before_plug:
-            self.control.ok(request)
-        if plugged:
-            self.control.ok("plug")
-            self.wait_live()
+        self.start_with_device(plugged, before_plug, LIVE_DEADLINE)
 
     # --- helpers ------------------------------------------------------------------------
 

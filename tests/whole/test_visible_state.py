@@ -73,13 +73,8 @@ def commonest(shot, region, besides=()):
 
 class VisibleState(harness.SimulatedTestCase):
     def start(self, plugged=True, before_plug=()):
-        self.start_viewer_session(plugged=False)
-        for request in before_plug:
-            self.control.ok(request)
+        self.start_with_device(plugged, before_plug, LIVE_DEADLINE)
         if plugged:
-            self.control.ok("plug")
-            harness.wait_for(lambda: harness.frame_stamp(self.session.screenshot(), self.left,
-                                                         self.top), LIVE_DEADLINE, "live")
             time.sleep(0.5)  # the strip's pictures of the device's state are drawn
 
     def picture(self, command):
