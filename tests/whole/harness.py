@@ -37,6 +37,11 @@ import unittest
 MAIN_TITLE = "Tavelin Application"
 EXIT_TITLE = "Exit"
 DEFAULT_TIMEOUT = 20.0
+# One call of a tool (xdotool, wmctrl, import): on a loaded two-core machine, with the rig's
+# emulated machine beside it, one was seen to take over 20 s; one that hangs still fails.
+COMMAND_TIMEOUT = 60.0
+# The window manager's first answer, likewise slow there.
+WINDOW_MANAGER_TIMEOUT = 60.0
 
 
 class HarnessError(Exception):
@@ -194,7 +199,7 @@ class Session:
         finally:
             os.close(write_end)
         number = b""
-        deadline = time.monotonic() + DEFAULT_TIMEOUT
+        deadline = time.monotonic() + COMMAND_TIMEOUT
         try:
             while not number.endswith(b"\n"):
                 if time.monotonic() > deadline or process.poll() is not None:
@@ -213,7 +218,8 @@ class Session:
     def _start_window_manager(self):
         self._spawn("openbox", ["openbox", "--sm-disable"], stderr_name="openbox.log")
         # A window mapped before the window manager is ready may never be managed.
-        wait_for(lambda: self._run_ok(["wmctrl", "-m"]), what="openbox to manage the screen")
+        wait_for(lambda: self._run_ok(["wmctrl", "-m"]), WINDOW_MANAGER_TIMEOUT,
+                 "openbox to manage the screen")
 
     def _stop(self):
         for name, process in reversed(self._processes):
@@ -282,7 +288,7 @@ class Session:
         # (a message box closing): that is no empty screen, ask again.
         for _ in range(20):
             listing = subprocess.run(["wmctrl", "-l"], env=self.env(), stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, timeout=DEFAULT_TIMEOUT)
+                                     stderr=subprocess.PIPE, timeout=COMMAND_TIMEOUT)
             if listing.returncode == 0:
                 break
             time.sleep(0.05)
@@ -399,7 +405,7 @@ class Session:
         data = subprocess.run(
             ["/usr/bin/import", "-window", "root", "-depth", "8", "rgb:-"],
             env=self.env(), check=True, stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE, timeout=DEFAULT_TIMEOUT).stdout
+            stderr=subprocess.PIPE, timeout=COMMAND_TIMEOUT).stdout
         if len(data) != width * height * 3:
             raise HarnessError("screenshot has %d bytes, expected %d" %
                                (len(data), width * height * 3))
@@ -431,7 +437,7 @@ class Session:
 
     def _run(self, argv, check=True):
         result = subprocess.run(argv, env=self.env(), stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=DEFAULT_TIMEOUT)
+                                stderr=subprocess.PIPE, timeout=COMMAND_TIMEOUT)
         if check and result.returncode != 0:
             raise HarnessError("%s failed (%d): %s" %
                                (" ".join(argv), result.returncode,
@@ -440,7 +446,7 @@ class Session:
 
     def _run_ok(self, argv):
         return subprocess.run(argv, env=self.env(), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, timeout=DEFAULT_TIMEOUT).returncode == 0
+                              stderr=subprocess.DEVNULL, timeout=COMMAND_TIMEOUT).returncode == 0
 
 
 # --- the simulated magnifier: control channel, picture and profile ----------------------
@@ -772,13 +778,13 @@ class WaylandSession(SimulatedSession):
         folder = tempfile.mkdtemp(dir=self.root, prefix="shot-")
         subprocess.run(["weston-screenshooter"], cwd=folder, env=self.env(), check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                       timeout=DEFAULT_TIMEOUT)
+                       timeout=COMMAND_TIMEOUT)
         names = [n for n in os.listdir(folder) if n.endswith(".png")]
         if len(names) != 1:
             raise HarnessError("weston-screenshooter wrote %r" % names)
         png = os.path.join(folder, names[0])
         data = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], check=True,
-                              stdout=subprocess.PIPE, timeout=DEFAULT_TIMEOUT).stdout
+                              stdout=subprocess.PIPE, timeout=COMMAND_TIMEOUT).stdout
         shutil.rmtree(folder, ignore_errors=True)
         width, height = (int(v) for v in self.screen.split("x")[:2])
         if len(data) != width * height * 3:
@@ -825,7 +831,7 @@ class WaylandKeyboardSession(WaylandSession):
     def _xdotool(self, *args):
         subprocess.run(["xdotool", *args], env=self.x_env(), check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                       timeout=DEFAULT_TIMEOUT)
+                       timeout=COMMAND_TIMEOUT)
 
     def click(self, x, y):
         """A click at (x, y) of weston's output: the window there gets weston's focus."""
@@ -843,7 +849,7 @@ class WaylandKeyboardSession(WaylandSession):
         # manager's properties.
         tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.x_env(),
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                              timeout=DEFAULT_TIMEOUT).stdout.decode("utf-8", "replace")
+                              timeout=COMMAND_TIMEOUT).stdout.decode("utf-8", "replace")
         found = re.findall(r"^\s*(0x[0-9a-f]+) \"Weston Compositor", tree, re.M)
         if len(found) != 1:
             raise HarnessError("not one weston window in the X server:\n" + tree)
