@@ -180,13 +180,17 @@ class Session:
         return False
 
     def _start(self):
-        self.root = tempfile.mkdtemp(prefix="tavelin-whole-")
+        self._make_folders("tavelin-whole-")
+        self._start_xvfb()
+        self._start_window_manager()
+
+    def _make_folders(self, prefix):
+        """The session's own root with private XDG_RUNTIME_DIR and XDG_CONFIG_HOME folders."""
+        self.root = tempfile.mkdtemp(prefix=prefix)
         self.runtime_dir = os.path.join(self.root, "run")
         self.config_dir = os.path.join(self.root, "config")
         os.mkdir(self.runtime_dir, 0o700)
         os.mkdir(self.config_dir, 0o700)
-        self._start_xvfb()
-        self._start_window_manager()
 
     def _start_xvfb(self):
         # -displayfd lets the server pick a free display and tell us which one.
@@ -752,11 +756,7 @@ class WaylandSession(SimulatedSession):
     SOCKET = "tavelin-wayland-0"
 
     def _start(self):
-        self.root = tempfile.mkdtemp(prefix="tavelin-wayland-")
-        self.runtime_dir = os.path.join(self.root, "run")
-        self.config_dir = os.path.join(self.root, "config")
-        os.mkdir(self.runtime_dir, 0o700)
-        os.mkdir(self.config_dir, 0o700)
+        self._make_folders("tavelin-wayland-")
         width, height = self.screen.split("x")[:2]
         self._spawn("weston", ["weston", "--backend=headless-backend.so", "--use-pixman",
                                "--socket=" + self.SOCKET, "--width=" + width,
@@ -807,11 +807,7 @@ class WaylandKeyboardSession(WaylandSession):
     server."""
 
     def _start(self):
-        self.root = tempfile.mkdtemp(prefix="tavelin-wayland-")
-        self.runtime_dir = os.path.join(self.root, "run")
-        self.config_dir = os.path.join(self.root, "config")
-        os.mkdir(self.runtime_dir, 0o700)
-        os.mkdir(self.config_dir, 0o700)
+        self._make_folders("tavelin-wayland-")
         self._start_xvfb()
         width, height = self.screen.split("x")[:2]
         x_env = self.x_env()
