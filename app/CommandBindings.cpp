@@ -70,6 +70,9 @@ void CommandBindings::OnCommand(int commandId) {
     case ID_ROTATE_IMAGE:
         m_handlers.rotateImage();
         break;
+    case ID_READ_ALOUD:
+        m_handlers.readAloud();
+        break;
     case ID_HELP_BUTTON:
     case ID_APP_ABOUT_ITEM:
         OnAbout();

@@ -20,6 +20,7 @@ public:
         std::function<void()> fullScreen;
         std::function<void()> freeze;
         std::function<void()> snapshot;
+        std::function<void()> readAloud;
         // The key of a disabled button was pressed: say why nothing happens.
         std::function<void(int commandId)> refused;
     };

@@ -577,6 +577,7 @@ CommandBindings::Handlers CpreviewDlg::CommandHandlers() {
         .fullScreen = [this] { ToggleFullScreen(); },
         .freeze = [this] { ToggleFreeze(); },
         .snapshot = [this] { SaveSnapshot(); },
+        .readAloud = [] {},
         .refused =
             [this](int) {
                 Announcer::Say(m_status.m_bLocked ? Announcer::Locked() : Announcer::NoMagnifier());
@@ -591,9 +592,12 @@ void CpreviewDlg::SetToolbarImage(int slot, int pictureId) {
 void CpreviewDlg::EnableDeviceButtons(bool connected) {
     // A locked model's buttons stay disabled while the program runs.
     const bool enabled = connected && !m_status.m_bLocked;
-    for (const StripCommand& command : kStripCommands)
+    for (const StripCommand& command : kStripCommands) {
         if (command.controlsDevice)
             m_toolBar->SetButtonEnabled(command.id, enabled);
+        else if (command.needsDevice)
+            m_toolBar->SetButtonEnabled(command.id, connected);
+    }
 }
 
 void CpreviewDlg::UpdateToolbarImages() {

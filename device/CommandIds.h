@@ -9,6 +9,7 @@ inline constexpr int ID_MAGNIFICATION = 502;
 inline constexpr int ID_COLOR_IMAGE = 504;
 inline constexpr int ID_ROTATE_IMAGE = 506;
 inline constexpr int ID_HELP_BUTTON = 508;
+inline constexpr int ID_READ_ALOUD = 510;
 inline constexpr int ID_APP_ABOUT_ITEM = 32771;
 inline constexpr int ID_MANUAL = 32789;
 

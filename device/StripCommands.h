@@ -36,6 +36,7 @@ struct StripCommand {
     std::array<int, 3> keys{};   // combined key codes; 0 for none
     bool dropDown = false;       // has its own drop-down arrow
     bool controlsDevice = false; // disabled for a model the viewer does not control
+    bool needsDevice = false;    // disabled while no magnifier is connected
 };
 
 inline constexpr StatePicture kZoomPictures[] = {{kMagnifier.zoomPicture(0), nullptr}};
@@ -59,8 +60,9 @@ inline constexpr StatePicture kHandPictures[] = {
     {res::IDB_HAND_R, QT_TRANSLATE_NOOP("CommandToolbar", ", right hand")},
 };
 inline constexpr StatePicture kHelpPictures[] = {{res::IDB_HELP, nullptr}};
+inline constexpr StatePicture kReadAloudPictures[] = {{res::IDB_READ_ALOUD, nullptr}};
 
-inline constexpr std::array<StripCommand, 4> kStripCommands{{
+inline constexpr std::array<StripCommand, 5> kStripCommands{{
     {.id = ID_MAGNIFICATION,
      .pictures = kZoomPictures,
      .showsZoom = true,
@@ -89,6 +91,14 @@ inline constexpr std::array<StripCommand, 4> kStripCommands{{
          "About Tavelin. Key: F1. Its arrow opens the Help menu with the manual (Shift+F1)"),
      .keys = {Qt::Key_F1},
      .dropDown = true},
+    {.id = ID_READ_ALOUD,
+     .pictures = kReadAloudPictures,
+     .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Read aloud"),
+     .description = QT_TRANSLATE_NOOP(
+         "CommandToolbar",
+         "Reads the text under the magnifier aloud and shows it in large print. Key: T"),
+     .keys = {Qt::Key_T},
+     .needsDevice = true},
 }};
 
 // Each button sits right of a 30-pixel gap of its own: positions 0, 2, 4, ... are the gaps.

@@ -42,6 +42,7 @@ const auto& pictureTable() {
         {IDB_HAND_L, ":/pictures/hand_l.svg", kButtonSlot},
         {IDB_HAND_R, ":/pictures/hand_r.svg", kButtonSlot},
         {IDB_HELP, ":/pictures/help.svg", kButtonSlot},
+        {IDB_READ_ALOUD, ":/pictures/read_aloud.svg", kButtonSlot},
     });
     return table;
 }

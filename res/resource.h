@@ -17,5 +17,6 @@ constexpr int IDB_COLOR_WHITE = 199;
 constexpr int IDB_HAND_L = 200;
 constexpr int IDB_HAND_R = 202;
 constexpr int IDB_HELP = 204;
+constexpr int IDB_READ_ALOUD = 206;
 
 } // namespace res

@@ -207,6 +207,7 @@ TEST_F(Controls, ALockedModelDisablesTheThreeButtonsAndTheirKeysForGood) {
     for (const int id : {ID_MAGNIFICATION, ID_COLOR_IMAGE, ID_ROTATE_IMAGE})
         EXPECT_FALSE(enabled(id)) << id;
     EXPECT_TRUE(enabled(ID_HELP_BUTTON));
+    EXPECT_TRUE(enabled(ID_READ_ALOUD)); // reading needs the picture, not the device's settings
     EXPECT_FALSE(overlay()->isVisible());
     for (const Qt::Key k : {Qt::Key_M, Qt::Key_Plus, Qt::Key_C, Qt::Key_R})
         key(k);
@@ -227,7 +228,7 @@ TEST_F(Controls, ALockedModelDisablesTheThreeButtonsAndTheirKeysForGood) {
 
 TEST_F(Controls, WithoutADeviceTheDeviceButtonsAreDisabledAndTheirKeysDoNothing) {
     start(false);
-    for (const int id : {ID_MAGNIFICATION, ID_COLOR_IMAGE, ID_ROTATE_IMAGE})
+    for (const int id : {ID_MAGNIFICATION, ID_COLOR_IMAGE, ID_ROTATE_IMAGE, ID_READ_ALOUD})
         EXPECT_FALSE(enabled(id)) << id;
     EXPECT_TRUE(enabled(ID_HELP_BUTTON));
     for (const Qt::Key k : {Qt::Key_M, Qt::Key_R, Qt::Key_C})
@@ -327,7 +328,8 @@ TEST_F(Controls, AScreenReaderHearsNamesAndNoHiddenWidget) {
     EXPECT_EQ(strip->role(), QAccessible::ToolBar);
     EXPECT_EQ(accessibleChildren(strip),
               (QStringList{"Magnification 4x", "Color image, natural colours",
-                           QString::fromUtf8("Rotate image by 180\xC2\xB0, left hand"), "Help"}));
+                           QString::fromUtf8("Rotate image by 180\xC2\xB0, left hand"), "Help",
+                           "Read aloud"}));
     EXPECT_EQ(strip->child(0)->text(QAccessible::Description),
               QStringLiteral("Changes the magnification. Keys: M or +"));
     EXPECT_EQ(window->indexOfChild(strip), 1);

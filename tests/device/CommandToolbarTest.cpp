@@ -27,14 +27,16 @@ protected:
     CommandToolbar toolbar{nullptr};
 };
 
-TEST_F(Toolbar, FourBigButtonsBetweenThirtyPixelGapsOnWhite) {
+TEST_F(Toolbar, FiveBigButtonsBetweenThirtyPixelGapsOnWhite) {
     const struct {
         int id;
         int left;
     } expected[] = {{ID_MAGNIFICATION, 30},
                     {ID_COLOR_IMAGE, 130},
                     {ID_ROTATE_IMAGE, 230},
-                    {ID_HELP_BUTTON, 330}};
+                    {ID_HELP_BUTTON, 330},
+                    // after the Help button's arrow, behind a gap of its own
+                    {ID_READ_ALOUD, 330 + 70 + StripButton::kArrowWidth + 30}};
     for (const auto& e : expected) {
         StripButton* button = toolbar.Button(e.id);
         ASSERT_NE(button, nullptr) << e.id;
@@ -43,18 +45,20 @@ TEST_F(Toolbar, FourBigButtonsBetweenThirtyPixelGapsOnWhite) {
         EXPECT_EQ(button->iconSize(), QSize(60, 60));
     }
     EXPECT_EQ(toolbar.Button(ID_HELP_BUTTON)->width(), 70 + StripButton::kArrowWidth);
-    for (const int gap : {501, 503, 505, 507, 509, 32771})
+    EXPECT_EQ(toolbar.Button(ID_READ_ALOUD)->width(), 70);
+    for (const int gap : {501, 503, 505, 507, 509, 511, 32771})
         EXPECT_EQ(toolbar.Button(gap), nullptr) << gap;
     const QImage image = shot();
     for (const QPoint white : {QPoint(0, 0), QPoint(29, 69), QPoint(100, 35), QPoint(129, 35),
-                               QPoint(500, 35), QPoint(1279, 69)})
+                               QPoint(453, 35), QPoint(600, 35), QPoint(1279, 69)})
         EXPECT_EQ(image.pixel(white) & 0xFFFFFF, 0xFFFFFFu) << white.x() << "," << white.y();
 }
 
 TEST_F(Toolbar, SlotsStartWithTheirFirstPicturesAndTakeNewOnes) {
     const int initial[] = {res::IDB_COLOR_WHITE, res::IDB_ZOOM_4X,     res::IDB_COLOR_WHITE,
                            res::IDB_COLOR_RED,   res::IDB_COLOR_WHITE, res::IDB_HAND_L,
-                           res::IDB_COLOR_WHITE, res::IDB_HELP};
+                           res::IDB_COLOR_WHITE, res::IDB_HELP,        res::IDB_COLOR_WHITE,
+                           res::IDB_READ_ALOUD};
     for (int slot = 0; slot < kToolbarPositions; ++slot)
         EXPECT_EQ(toolbar.Image(slot), initial[slot]) << slot;
     const QImage before = shot();
@@ -76,8 +80,8 @@ TEST_F(Toolbar, SlotsStartWithTheirFirstPicturesAndTakeNewOnes) {
                         (twelve.pixel(x, y) & 0xFFFFFF);
     EXPECT_GT(same, 2500); // the opaque pixels, whatever the edge antialiasing does
     toolbar.SetImage(-1, res::IDB_ZOOM_5X); // out of range: ignored
-    toolbar.SetImage(8, res::IDB_ZOOM_5X);
-    EXPECT_EQ(toolbar.Image(8), 0);
+    toolbar.SetImage(kToolbarPositions, res::IDB_ZOOM_5X);
+    EXPECT_EQ(toolbar.Image(kToolbarPositions), 0);
 }
 
 TEST_F(Toolbar, TooltipsAndNamesSayWhatEachButtonDoesAndShows) {
@@ -233,7 +237,8 @@ TEST_F(Toolbar, ItLogsWhereItPutItsButtonsEachTimeItIsLaidOut) {
     const QRect arrow = toolbar.Button(ID_HELP_BUTTON)->arrowRect().translated(330, 0);
     EXPECT_EQ(lines.last(),
               QStringLiteral("strip buttons: 502 at 30,0 70x70; 504 at 130,0 70x70; "
-                             "506 at 230,0 70x70; 508 at 330,0 94x70 arrow %1,%2 %3x%4")
+                             "506 at 230,0 70x70; 508 at 330,0 94x70 arrow %1,%2 %3x%4; "
+                             "510 at 454,0 70x70")
                   .arg(arrow.x())
                   .arg(arrow.y())
                   .arg(arrow.width())

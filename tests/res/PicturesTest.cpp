@@ -33,12 +33,13 @@ const std::vector<PictureCase>& allPictures() {
         {res::IDB_ZOOM_15X, {60, 60}},    {res::IDB_COLOR_RED, {60, 60}},
         {res::IDB_COLOR_WHITE, {60, 60}}, {res::IDB_HAND_L, {60, 60}},
         {res::IDB_HAND_R, {60, 60}},      {res::IDB_HELP, {60, 60}},
+        {res::IDB_READ_ALOUD, {60, 60}},
     };
     return cases;
 }
 
 bool isButton(int id) {
-    return id >= res::IDB_ZOOM_4X && id <= res::IDB_HELP;
+    return id >= res::IDB_ZOOM_4X && id <= res::IDB_READ_ALOUD;
 }
 
 int countPixels(const QImage& image, const QRect& area, QRgb colour) {

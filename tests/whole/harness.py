@@ -911,7 +911,7 @@ for argument in "$@"; do printf '%s\\n' "$argument"; done > "$0.called"
 
 # --- the toolbar: where its buttons are and which picture each shows -------------------
 
-MAGNIFICATION, COLOR_IMAGE, ROTATE_IMAGE, HELP = 502, 504, 506, 508
+MAGNIFICATION, COLOR_IMAGE, ROTATE_IMAGE, HELP, READ_ALOUD = 502, 504, 506, 508, 510
 TOOLBAR_LOG_RULE = "tavelin.toolbar.debug=true"
 
 
