@@ -26,7 +26,8 @@ const char* const kStyle = "body { font-size: 24pt; } h1 { font-size: 44pt; } "
                            "p, li, td { line-height: 130%; }";
 
 void addPictures(QTextDocument& document) {
-    for (const int id : {res::IDB_ZOOM_10X, res::IDB_COLOR_RED, res::IDB_HAND_L, res::IDB_HELP})
+    for (const int id : {res::IDB_ZOOM_10X, res::IDB_COLOR_RED, res::IDB_HAND_L, res::IDB_HELP,
+                         res::IDB_READ_ALOUD})
         document.addResource(QTextDocument::ImageResource,
                              QUrl(QStringLiteral("picture:%1").arg(id)),
                              res::renderPicture(id, kPictureRatio));

@@ -76,7 +76,7 @@ class Manual(harness.SimulatedTestCase):
         text = subprocess.run(["pdftotext", manual, "-"], check=True, stdout=subprocess.PIPE,
                               timeout=60).stdout.decode()
         text = " ".join(text.replace("\ufb01", "fi").split())  # ligatures, line breaks
-        for heading in ("The four buttons", "Using the keyboard", "The reading mask and the "
+        for heading in ("The five buttons", "Using the keyboard", "The reading mask and the "
                         "reading line", "When there is no picture", "Your settings"):
             self.assertIn(heading, text)
 
