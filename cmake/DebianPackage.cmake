@@ -22,14 +22,15 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://${TAVELIN_MAKER_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # GStreamer's elements (v4l2src, jpegdec, videoconvert, appsink) and Qt's platform plugins
-# are loaded, not linked.
+# are loaded, not linked; so is the language data that reading aloud recognises with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, qt6-qpa-plugins")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, qt6-qpa-plugins, tesseract-ocr-eng, tesseract-ocr-deu")
 # Qt's own German texts (dialog buttons); its Wayland plugin, without which a Wayland desktop
 # shows the viewer through XWayland; the desktop's opener for the manual and a PDF viewer
-# for it to open.
+# for it to open; the desktop's speech service for reading aloud (which brings a
+# voice; without it the text only shows).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-translations-l10n, qt6-wayland, xdg-utils, evince | okular | atril | qpdfview | pdf-viewer")
+    "qt6-translations-l10n, qt6-wayland, xdg-utils, evince | okular | atril | qpdfview | pdf-viewer, speech-dispatcher")
 # The strip of an install leaves the compiler's notes in; Debian's strips them too. The last
 # install rule, after the executable's own.
 install(CODE "if(CMAKE_INSTALL_DO_STRIP)
