@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -224,6 +225,18 @@ TEST_F(Controls, ALockedModelDisablesTheThreeButtonsAndTheirKeysForGood) {
     bus.plug("magnifier");
     ASSERT_TRUE(waitFor([&] { return device().reads(Property::Gamma) >= 2; }));
     EXPECT_FALSE(enabled(ID_MAGNIFICATION));
+}
+
+// Two shortcuts on one key make Qt fire neither: every key of the window is bound once.
+TEST_F(Controls, NoTwoShortcutsShareAKey) {
+    start(false);
+    QMap<QString, int> bound;
+    for (const QShortcut* shortcut : dlg->findChildren<QShortcut*>())
+        for (const QKeySequence& keys : shortcut->keys())
+            ++bound[keys.toString(QKeySequence::PortableText)];
+    EXPECT_GE(bound.size(), 10);
+    for (auto it = bound.cbegin(); it != bound.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << qPrintable(it.key());
 }
 
 TEST_F(Controls, WithoutADeviceTheDeviceButtonsAreDisabledAndTheirKeysDoNothing) {

@@ -22,6 +22,13 @@ KEYS = {
     "Enter": "press",
     "F4 or Alt+Down": "help menu",
     "Escape": "full screen",
+    "T": "read",
+    "Ctrl+Plus or Ctrl+Minus": "magnif",
+    "Ctrl+0": "fit",
+    "arrow keys": "scroll",
+    "Ctrl+K": "colours",
+    "Ctrl+A": "all the text",
+    "Ctrl+C": "cop",
 }
 
 
