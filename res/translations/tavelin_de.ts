@@ -227,6 +227,14 @@ auf gelb</translation>
         <source>About Tavelin. Key: F1. Its arrow opens the Help menu with the manual (Shift+F1)</source>
         <translation>Über Tavelin. Taste: F1. Der Pfeil daneben öffnet das Hilfemenü mit dem Handbuch (Umschalt+F1)</translation>
     </message>
+    <message>
+        <source>Read aloud</source>
+        <translation>Vorlesen</translation>
+    </message>
+    <message>
+        <source>Reads the text under the magnifier aloud and shows it in large print. Key: T</source>
+        <translation>Liest den Text unter der Lupe vor und zeigt ihn in Großschrift. Taste: T</translation>
+    </message>
 </context>
 <context>
     <name>CpreviewDlg</name>
