@@ -358,8 +358,10 @@ void CpreviewDlg::ToggleFullScreen() {
             return;
         }
         showNormal();
-        // Not every window system puts the window back where it was.
-        if (m_normalGeometry.isValid())
+        // Not every X11 window manager puts the window back where it was. A Wayland
+        // compositor does, and a size set before its answer to the state change arrives
+        // leaves the window's new buffer unpainted under the strip.
+        if (m_normalGeometry.isValid() && WindowPlacement::CanPlace())
             setGeometry(m_normalGeometry);
         return;
     }
