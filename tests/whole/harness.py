@@ -105,10 +105,10 @@ class Screenshot:
         offset = (y * self.width + x) * 3
         return tuple(self.data[offset:offset + 3])
 
-    def region_colours(self, left, top, width, height):
-        """The set of colours in a rectangle of the screen."""
-        return {self.pixel(x, y) for y in range(top, top + height)
-                for x in range(left, left + width)}
+    def region_colours(self, left, top, width, height, step=1):
+        """The set of colours in a rectangle of the screen (every step-th pixel)."""
+        return {self.pixel(x, y) for y in range(top, top + height, step)
+                for x in range(left, left + width, step)}
 
 
 class Viewer:
@@ -806,17 +806,29 @@ class WaylandKeyboardSession(WaylandSession):
     Wayland window that has its focus (a click gives it). The viewer itself sees no X
     server."""
 
+    # No panel: a click that weston sees before the pointer's move lands at the corner, where
+    # the panel's launcher would start a terminal over the viewer.
+    CONFIG = "[shell]\npanel-position=none\n"
+
     def _start(self):
         self._make_folders("tavelin-wayland-")
         self._start_xvfb()
         width, height = self.screen.split("x")[:2]
         x_env = self.x_env()
+        config = os.path.join(self.root, "weston.ini")
+        with open(config, "w") as f:
+            f.write(self.CONFIG)
         self._spawn("weston", ["weston", "--backend=x11-backend.so", "--use-pixman",
-                               "--socket=" + self.SOCKET, "--width=" + width,
-                               "--height=" + height, "--debug", "--idle-time=0"],
+                               "--config=" + config, "--socket=" + self.SOCKET,
+                               "--width=" + width, "--height=" + height, "--debug",
+                               "--idle-time=0"],
                     stderr_name="weston.log", stdout_name="weston.out", env=x_env)
         socket_path = os.path.join(self.runtime_dir, self.SOCKET)
         wait_for(lambda: os.path.exists(socket_path), what="weston's socket")
+        # weston's seat has the keyboard while its X window has the X server's focus; without
+        # a window manager that focus follows the pointer unless it is set.
+        window = wait_for(self._weston_window_or_none, what="weston's X window")
+        self._xdotool("windowfocus", "--sync", str(window))
 
     def x_env(self):
         env = self.env()
@@ -837,19 +849,25 @@ class WaylandKeyboardSession(WaylandSession):
         time.sleep(0.3)
 
     def press(self, key):
-        """A key to whatever Wayland window has weston's focus."""
-        self._xdotool("key", "--window", str(self.weston_window()), key)
+        """A key to whatever Wayland window has weston's focus: a keyboard's (XTEST) key to
+        weston's X window, which has the X focus."""
+        self._xdotool("key", key)
 
     def weston_window(self):
+        window = self._weston_window_or_none()
+        if window is None:
+            raise HarnessError("not one weston window in the X server")
+        return window
+
+    def _weston_window_or_none(self):
         # The root's children: xdotool's search does not find a window without a window
         # manager's properties.
         tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.x_env(),
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                               timeout=COMMAND_TIMEOUT).stdout.decode("utf-8", "replace")
         found = re.findall(r"^\s*(0x[0-9a-f]+) \"Weston Compositor", tree, re.M)
-        if len(found) != 1:
-            raise HarnessError("not one weston window in the X server:\n" + tree)
-        return int(found[0], 16)
+        return int(found[0], 16) if len(found) == 1 else None
+
 
 
 def find_live_picture(shot):
