@@ -870,6 +870,107 @@ class WaylandKeyboardSession(WaylandSession):
 
 
 
+SWAY_CONFIG = """\
+output HEADLESS-1 resolution {width}x{height} position 0 0
+# Windows float at their own size, as on a desktop; the raise asked for is done.
+for_window [app_id=".*"] floating enable
+focus_on_window_activation focus
+"""
+
+
+def missing_sway_tools():
+    """What a SwaySession needs and does not find."""
+    return [tool for tool in ("sway", "swaymsg", "grim", "wtype", "setpriv")
+            if shutil.which(tool) is None]
+
+
+class SwaySession(WaylandSession):
+    """A headless sway (pixman renderer): a Wayland desktop with a seat, a virtual keyboard
+    (keys through wtype, to the window that has the focus: a new window gets it), screenshots
+    through its screen copy protocol (grim) and the XDG activation protocol. Its windows
+    float, centred.
+
+    sway refuses to run as root: then it runs as nobody, with a runtime folder of its own
+    that the viewer (root) reaches by the socket's full path."""
+
+    USER = "nobody"
+
+    def _start(self):
+        self._make_folders("tavelin-sway-")
+        self.compositor_dir = os.path.join(self.root, "compositor")
+        os.mkdir(self.compositor_dir, 0o700)
+        width, height = self.screen.split("x")[:2]
+        config = os.path.join(self.root, "sway.conf")
+        with open(config, "w") as f:
+            f.write(SWAY_CONFIG.format(width=width, height=height))
+        argv = ["sway", "--config", config]
+        if os.geteuid() == 0:
+            import pwd
+            user = pwd.getpwnam(self.USER)
+            os.chown(self.compositor_dir, user.pw_uid, user.pw_gid)
+            os.chmod(self.root, 0o755)
+            os.chmod(config, 0o644)
+            argv = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid,
+                    "--clear-groups", *argv]
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.root,
+               "XDG_RUNTIME_DIR": self.compositor_dir, "WLR_BACKENDS": "headless",
+               "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"}
+        self._spawn("sway", argv, stderr_name="sway.log", stdout_name="sway.out", env=env)
+
+        def sockets():
+            names = os.listdir(self.compositor_dir)
+            wayland = [n for n in names if n.startswith("wayland-") and "." not in n]
+            ipc = [n for n in names if n.startswith("sway-ipc.")]
+            return (wayland[0], ipc[0]) if wayland and ipc else None
+        wayland, ipc = wait_for(sockets, WINDOW_MANAGER_TIMEOUT, "sway's sockets")
+        self.socket_path = os.path.join(self.compositor_dir, wayland)
+        self.ipc_path = os.path.join(self.compositor_dir, ipc)
+        wait_for(lambda: self._run_ok(["swaymsg", "-t", "get_version"]),
+                 WINDOW_MANAGER_TIMEOUT, "sway to answer")
+
+    def env(self, extra=None):
+        env = WaylandSession.env(self, extra)
+        env["WAYLAND_DISPLAY"] = self.socket_path
+        env["SWAYSOCK"] = self.ipc_path
+        return env
+
+    def screenshot(self):
+        data = subprocess.run(["grim", "-t", "ppm", "-"], env=self.env(), check=True,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=COMMAND_TIMEOUT).stdout
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+        width, height = (int(v) for v in self.screen.split("x")[:2])
+        if not match or (int(match.group(1)), int(match.group(2))) != (width, height):
+            raise HarnessError("grim gave no %dx%d picture" % (width, height))
+        pixels = data[match.end():]
+        if len(pixels) != width * height * 3:
+            raise HarnessError("screenshot has %d bytes, expected %d" %
+                               (len(pixels), width * height * 3))
+        return Screenshot(width, height, pixels)
+
+    def press(self, key):
+        """A key of a virtual keyboard (wtype) to the window with the focus. Each wtype is a
+        new keyboard on the seat: the pause lets the window take it and its key map first."""
+        self._run(["wtype", "-s", "400", "-k", key])
+
+    def swaymsg(self, *args):
+        """sway's answer (parsed JSON) to a command or query."""
+        import json
+        return json.loads(self._run(["swaymsg", "--raw", *args]))
+
+    def viewer_node(self, title=MAIN_TITLE):
+        """sway's node of the window with this title, or None."""
+        def nodes(node):
+            yield node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                yield from nodes(child)
+        return next((n for n in nodes(self.swaymsg("-t", "get_tree"))
+                     if n.get("name") == title and n.get("pid")), None)
+
+    def focused_workspace(self):
+        return next(w["name"] for w in self.swaymsg("-t", "get_workspaces") if w["focused"])
+
+
 def find_live_picture(shot):
     """The client (left, top) of the window whose live picture is on the screen: the frame
     stamp's eight leading dark bits (128 pixels) on the picture's rows 0..7, under the strip;

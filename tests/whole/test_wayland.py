@@ -2,7 +2,8 @@
 the device unplugged and plugged in again, and a second start, with the GL video window and
 the raster one; and what a screen reader finds and presses there. There is no X server here,
 so nothing runs through XWayland. weston's headless backend has no seat, so the keys are
-pressed on a weston with its X11 backend (inside an Xvfb that only weston sees)."""
+pressed on a weston with its X11 backend (inside an Xvfb that only weston sees). weston has no
+XDG activation: the raise of a second start is shown on a headless sway."""
 
 import os
 import shutil
@@ -11,6 +12,7 @@ import unittest
 
 import harness
 import test_accessibility
+import wayland_token
 
 TOKEN = "tavelin-test-token-1"
 STRIP_WHITE = (255, 255, 255)
@@ -146,6 +148,43 @@ class KeysOnWayland(unittest.TestCase):
 
     def test_with_the_gl_video_window(self):
         self.check_keys("gl")
+
+
+@unittest.skipIf(harness.missing_sway_tools(),
+                 "missing " + ", ".join(harness.missing_sway_tools()))
+class RaiseOnWayland(unittest.TestCase):
+    """On a compositor with XDG activation (sway), a second start with its launcher's token
+    raises the first viewer; one without a token cannot, and the first viewer says so."""
+
+    def test_a_second_start_raises_the_first_with_its_token(self):
+        session = harness.open_session(self, harness.SwaySession)
+        viewer, control = session.start_simulated()
+        self.addCleanup(control.close)
+        harness.wait_for(lambda: harness.find_live_picture(session.screenshot()), 30,
+                         "the live picture on sway's screen")
+        home = session.focused_workspace()
+        self.assertTrue(harness.wait_for(session.viewer_node, 10, "sway's node of the viewer")
+                        ["focused"])
+        # The viewer out of sight: the user has gone to another workspace.
+        session.swaymsg("workspace", "elsewhere")
+        harness.wait_for(lambda: session.focused_workspace() == "elsewhere", 10,
+                         "the other workspace")
+
+        second = session.start_viewer("--simulate", env={"XDG_ACTIVATION_TOKEN": ""})
+        self.assertEqual(second.wait(10), 0, second.stderr())
+        harness.wait_for(lambda: "came without an activation token" in viewer.stderr(), 10,
+                         "the first viewer's log line on the missing token")
+        self.assertEqual(session.focused_workspace(), "elsewhere")
+
+        token = wayland_token.activation_token(session.socket_path)
+        second = session.start_viewer("--simulate", env={"XDG_ACTIVATION_TOKEN": token})
+        self.assertEqual(second.wait(10), 0, second.stderr())
+        harness.wait_for(lambda: session.focused_workspace() == home and
+                         session.viewer_node()["focused"], 10,
+                         "the first viewer raised on its workspace")
+        self.assertNotIn("no XDG activation", viewer.stderr())
+        self.assertTrue(viewer.running(), viewer.stderr())
+        self.assertEqual(harness.sanitizer_reports(viewer.stderr()), [])
 
 
 class ScreenReaderOnWayland(unittest.TestCase):
