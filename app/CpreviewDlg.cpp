@@ -279,6 +279,16 @@ void CpreviewDlg::TakeNormalPlace(Qt::WindowStates states) {
     m_atFittedPlace = m_placement.AtFittedPlace();
 }
 
+void CpreviewDlg::KeepNormalSize() {
+    // Where the window system places the window, Qt's Wayland plugin gives it back the size it
+    // had less the title bar that Qt draws (its answer to the compositor's "any size" after
+    // full screen, when that comes late): the picture would no longer be the design's size.
+    if (WindowPlacement::CanPlace() || !m_normalPlace || windowState() != Qt::WindowNoState)
+        return;
+    if (size() != m_normalPlace->size)
+        resize(m_normalPlace->size);
+}
+
 void CpreviewDlg::done(int result) {
     RememberWindow();
     QDialog::done(result);
@@ -298,6 +308,10 @@ void CpreviewDlg::moveEvent(QMoveEvent* event) {
 }
 
 void CpreviewDlg::resizeEvent(QResizeEvent* event) {
+    if (m_backFromFullScreen && windowState() == Qt::WindowNoState) {
+        m_backFromFullScreen = false;
+        QTimer::singleShot(0, this, [this] { KeepNormalSize(); });
+    }
     FitVideoWindow();
     QDialog::resizeEvent(event);
     LayoutChildren();
@@ -313,6 +327,9 @@ void CpreviewDlg::changeEvent(QEvent* event) {
         // Follows the real state; a minimised window keeps the flag it had, so restoring a
         // minimised maximised window leaves it set.
         const Qt::WindowStates states = windowState();
+        m_backFromFullScreen =
+            states == Qt::WindowNoState &&
+            static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowFullScreen);
         SayFullScreen(states.testFlag(Qt::WindowFullScreen));
         if (!states.testFlag(Qt::WindowMinimized))
             RememberFullScreen(states.testFlag(Qt::WindowFullScreen));
