@@ -869,9 +869,10 @@ class WaylandKeyboardSession(WaylandSession):
         return int(found[0], 16) if len(found) == 1 else None
 
 
-
 SWAY_CONFIG = """\
 output HEADLESS-1 resolution {width}x{height} position 0 0
+# A light desktop: the picture's dark stamp is found by the light around it.
+output HEADLESS-1 bg #a8a8a8 solid_color
 # Windows float at their own size, as on a desktop; the raise asked for is done.
 for_window [app_id=".*"] floating enable
 focus_on_window_activation focus

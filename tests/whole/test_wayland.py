@@ -149,6 +149,32 @@ class KeysOnWayland(unittest.TestCase):
     def test_with_the_gl_video_window(self):
         self.check_keys("gl")
 
+    @unittest.skipIf(harness.missing_sway_tools(),
+                     "missing " + ", ".join(harness.missing_sway_tools()))
+    def test_through_a_virtual_keyboard_on_sway(self):
+        session = harness.open_session(self, harness.SwaySession)
+        viewer, control = session.start_simulated()
+        self.addCleanup(control.close)
+        place = harness.wait_for(lambda: harness.find_live_picture(session.screenshot()),
+                                 30, "the live picture on sway's screen")
+        zoom = int(control.ok("get zoom"))
+        session.press("m")
+        harness.wait_for(lambda: int(control.ok("get zoom")) != zoom, 10,
+                         "the magnifier's next zoom")
+        for leave in ("F11", "Escape"):
+            session.press("F11")
+            harness.wait_for(lambda: covers_the_screen(session.screenshot()), 10,
+                             "the full-screen window")
+            self.assertEqual(session.viewer_node()["fullscreen_mode"], 1)
+            session.press(leave)
+            harness.wait_for(lambda: strip_painted(session.screenshot(), *place), 5,
+                             "the strip painted after " + leave)
+            harness.wait_for(lambda: harness.find_live_picture(session.screenshot()) == place,
+                             10, "the picture back at its place after " + leave)
+            self.assertTrue(design_sized(session.screenshot(), place), leave)
+        self.assertTrue(viewer.running(), viewer.stderr())
+        self.assertEqual(harness.sanitizer_reports(viewer.stderr()), [])
+
 
 @unittest.skipIf(harness.missing_sway_tools(),
                  "missing " + ", ".join(harness.missing_sway_tools()))
