@@ -280,9 +280,9 @@ void CpreviewDlg::TakeNormalPlace(Qt::WindowStates states) {
 }
 
 void CpreviewDlg::KeepNormalSize() {
-    // Where the window system places the window, Qt's Wayland plugin gives it back the size it
-    // had less the title bar that Qt draws (its answer to the compositor's "any size" after
-    // full screen, when that comes late): the picture would no longer be the design's size.
+    // On Wayland, when the compositor's "any size" after full screen comes late, Qt's plugin
+    // gives the window back the size it had less the frame that Qt draws round it: the
+    // picture would no longer be the design's size.
     if (WindowPlacement::CanPlace() || !m_normalPlace || windowState() != Qt::WindowNoState)
         return;
     if (size() != m_normalPlace->size)
