@@ -279,6 +279,16 @@ void CpreviewDlg::TakeNormalPlace(Qt::WindowStates states) {
     m_atFittedPlace = m_placement.AtFittedPlace();
 }
 
+void CpreviewDlg::KeepNormalSize() {
+    // On Wayland, when the compositor's "any size" after full screen comes late, Qt's plugin
+    // gives the window back the size it had less the frame that Qt draws round it: the
+    // picture would no longer be the design's size.
+    if (WindowPlacement::CanPlace() || !m_normalPlace || windowState() != Qt::WindowNoState)
+        return;
+    if (size() != m_normalPlace->size)
+        resize(m_normalPlace->size);
+}
+
 void CpreviewDlg::done(int result) {
     RememberWindow();
     QDialog::done(result);
@@ -298,6 +308,10 @@ void CpreviewDlg::moveEvent(QMoveEvent* event) {
 }
 
 void CpreviewDlg::resizeEvent(QResizeEvent* event) {
+    if (m_backFromFullScreen && windowState() == Qt::WindowNoState) {
+        m_backFromFullScreen = false;
+        QTimer::singleShot(0, this, [this] { KeepNormalSize(); });
+    }
     FitVideoWindow();
     QDialog::resizeEvent(event);
     LayoutChildren();
@@ -313,6 +327,9 @@ void CpreviewDlg::changeEvent(QEvent* event) {
         // Follows the real state; a minimised window keeps the flag it had, so restoring a
         // minimised maximised window leaves it set.
         const Qt::WindowStates states = windowState();
+        m_backFromFullScreen =
+            states == Qt::WindowNoState &&
+            static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowFullScreen);
         SayFullScreen(states.testFlag(Qt::WindowFullScreen));
         if (!states.testFlag(Qt::WindowMinimized))
             RememberFullScreen(states.testFlag(Qt::WindowFullScreen));
@@ -358,8 +375,10 @@ void CpreviewDlg::ToggleFullScreen() {
             return;
         }
         showNormal();
-        // Not every window system puts the window back where it was.
-        if (m_normalGeometry.isValid())
+        // Not every X11 window manager puts the window back where it was. A Wayland
+        // compositor does, and a size set before its answer to the state change arrives
+        // leaves the window's new buffer unpainted under the strip.
+        if (m_normalGeometry.isValid() && WindowPlacement::CanPlace())
             setGeometry(m_normalGeometry);
         return;
     }

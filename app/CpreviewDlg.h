@@ -80,6 +80,8 @@ private:
     void RememberWindow();
     // Notes the window's size and place when it was shown in the normal state `states`.
     void TakeNormalPlace(Qt::WindowStates states);
+    // Back from full screen, the window's normal size where the window system changed it.
+    void KeepNormalSize();
 
     using DeviceChange = HotPlug::DeviceChange;
 
@@ -148,8 +150,9 @@ private:
     QWidget* m_hMainWnd = nullptr;
     QWidget* m_hPictureWnd = nullptr;
     bool m_IsMax = false;
-    QRect m_normalGeometry;         // of the window before it went full screen
-    bool m_savedFullScreen = false; // what the profile says, so that only changes are written
+    QRect m_normalGeometry;            // of the window before it went full screen
+    bool m_backFromFullScreen = false; // until its first resize in the normal state
+    bool m_savedFullScreen = false;    // what the profile says, so that only changes are written
     bool m_spokenFullScreen = false;
     std::optional<WindowPlacement::Place> m_normalPlace; // of the shown window, when not maximised
     std::optional<WindowPlacement::Place> m_savedPlace;  // what the profile says

@@ -105,10 +105,10 @@ class Screenshot:
         offset = (y * self.width + x) * 3
         return tuple(self.data[offset:offset + 3])
 
-    def region_colours(self, left, top, width, height):
-        """The set of colours in a rectangle of the screen."""
-        return {self.pixel(x, y) for y in range(top, top + height)
-                for x in range(left, left + width)}
+    def region_colours(self, left, top, width, height, step=1):
+        """The set of colours in a rectangle of the screen (every step-th pixel)."""
+        return {self.pixel(x, y) for y in range(top, top + height, step)
+                for x in range(left, left + width, step)}
 
 
 class Viewer:
@@ -806,17 +806,29 @@ class WaylandKeyboardSession(WaylandSession):
     Wayland window that has its focus (a click gives it). The viewer itself sees no X
     server."""
 
+    # No panel: a click that weston sees before the pointer's move lands at the corner, where
+    # the panel's launcher would start a terminal over the viewer.
+    CONFIG = "[shell]\npanel-position=none\n"
+
     def _start(self):
         self._make_folders("tavelin-wayland-")
         self._start_xvfb()
         width, height = self.screen.split("x")[:2]
         x_env = self.x_env()
+        config = os.path.join(self.root, "weston.ini")
+        with open(config, "w") as f:
+            f.write(self.CONFIG)
         self._spawn("weston", ["weston", "--backend=x11-backend.so", "--use-pixman",
-                               "--socket=" + self.SOCKET, "--width=" + width,
-                               "--height=" + height, "--debug", "--idle-time=0"],
+                               "--config=" + config, "--socket=" + self.SOCKET,
+                               "--width=" + width, "--height=" + height, "--debug",
+                               "--idle-time=0"],
                     stderr_name="weston.log", stdout_name="weston.out", env=x_env)
         socket_path = os.path.join(self.runtime_dir, self.SOCKET)
         wait_for(lambda: os.path.exists(socket_path), what="weston's socket")
+        # weston's seat has the keyboard while its X window has the X server's focus; without
+        # a window manager that focus follows the pointer unless it is set.
+        window = wait_for(self._weston_window_or_none, what="weston's X window")
+        self._xdotool("windowfocus", "--sync", str(window))
 
     def x_env(self):
         env = self.env()
@@ -837,19 +849,127 @@ class WaylandKeyboardSession(WaylandSession):
         time.sleep(0.3)
 
     def press(self, key):
-        """A key to whatever Wayland window has weston's focus."""
-        self._xdotool("key", "--window", str(self.weston_window()), key)
+        """A key to whatever Wayland window has weston's focus: a keyboard's (XTEST) key to
+        weston's X window, which has the X focus."""
+        self._xdotool("key", key)
 
     def weston_window(self):
+        window = self._weston_window_or_none()
+        if window is None:
+            raise HarnessError("not one weston window in the X server")
+        return window
+
+    def _weston_window_or_none(self):
         # The root's children: xdotool's search does not find a window without a window
         # manager's properties.
         tree = subprocess.run(["xwininfo", "-root", "-children"], env=self.x_env(),
                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                               timeout=COMMAND_TIMEOUT).stdout.decode("utf-8", "replace")
         found = re.findall(r"^\s*(0x[0-9a-f]+) \"Weston Compositor", tree, re.M)
-        if len(found) != 1:
-            raise HarnessError("not one weston window in the X server:\n" + tree)
-        return int(found[0], 16)
+        return int(found[0], 16) if len(found) == 1 else None
+
+
+SWAY_CONFIG = """\
+output HEADLESS-1 resolution {width}x{height} position 0 0
+# A light desktop: the picture's dark stamp is found by the light around it.
+output HEADLESS-1 bg #a8a8a8 solid_color
+# Windows float at their own size, as on a desktop; the raise asked for is done.
+for_window [app_id=".*"] floating enable
+focus_on_window_activation focus
+"""
+
+
+def missing_sway_tools():
+    """What a SwaySession needs and does not find."""
+    return [tool for tool in ("sway", "swaymsg", "grim", "wtype", "setpriv")
+            if shutil.which(tool) is None]
+
+
+class SwaySession(WaylandSession):
+    """A headless sway (pixman renderer): a Wayland desktop with a seat, a virtual keyboard
+    (keys through wtype, to the window that has the focus: a new window gets it), screenshots
+    through its screen copy protocol (grim) and the XDG activation protocol. Its windows
+    float, centred.
+
+    sway refuses to run as root: then it runs as nobody, with a runtime folder of its own
+    that the viewer (root) reaches by the socket's full path."""
+
+    USER = "nobody"
+
+    def _start(self):
+        self._make_folders("tavelin-sway-")
+        self.compositor_dir = os.path.join(self.root, "compositor")
+        os.mkdir(self.compositor_dir, 0o700)
+        width, height = self.screen.split("x")[:2]
+        config = os.path.join(self.root, "sway.conf")
+        with open(config, "w") as f:
+            f.write(SWAY_CONFIG.format(width=width, height=height))
+        argv = ["sway", "--config", config]
+        if os.geteuid() == 0:
+            import pwd
+            user = pwd.getpwnam(self.USER)
+            os.chown(self.compositor_dir, user.pw_uid, user.pw_gid)
+            os.chmod(self.root, 0o755)
+            os.chmod(config, 0o644)
+            argv = ["setpriv", "--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid,
+                    "--clear-groups", *argv]
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.root,
+               "XDG_RUNTIME_DIR": self.compositor_dir, "WLR_BACKENDS": "headless",
+               "WLR_RENDERER": "pixman", "WLR_LIBINPUT_NO_DEVICES": "1"}
+        self._spawn("sway", argv, stderr_name="sway.log", stdout_name="sway.out", env=env)
+
+        def sockets():
+            names = os.listdir(self.compositor_dir)
+            wayland = [n for n in names if n.startswith("wayland-") and "." not in n]
+            ipc = [n for n in names if n.startswith("sway-ipc.")]
+            return (wayland[0], ipc[0]) if wayland and ipc else None
+        wayland, ipc = wait_for(sockets, WINDOW_MANAGER_TIMEOUT, "sway's sockets")
+        self.socket_path = os.path.join(self.compositor_dir, wayland)
+        self.ipc_path = os.path.join(self.compositor_dir, ipc)
+        wait_for(lambda: self._run_ok(["swaymsg", "-t", "get_version"]),
+                 WINDOW_MANAGER_TIMEOUT, "sway to answer")
+
+    def env(self, extra=None):
+        env = WaylandSession.env(self, extra)
+        env["WAYLAND_DISPLAY"] = self.socket_path
+        env["SWAYSOCK"] = self.ipc_path
+        return env
+
+    def screenshot(self):
+        data = subprocess.run(["grim", "-t", "ppm", "-"], env=self.env(), check=True,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              timeout=COMMAND_TIMEOUT).stdout
+        match = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+        width, height = (int(v) for v in self.screen.split("x")[:2])
+        if not match or (int(match.group(1)), int(match.group(2))) != (width, height):
+            raise HarnessError("grim gave no %dx%d picture" % (width, height))
+        pixels = data[match.end():]
+        if len(pixels) != width * height * 3:
+            raise HarnessError("screenshot has %d bytes, expected %d" %
+                               (len(pixels), width * height * 3))
+        return Screenshot(width, height, pixels)
+
+    def press(self, key):
+        """A key of a virtual keyboard (wtype) to the window with the focus. Each wtype is a
+        new keyboard on the seat: the pause lets the window take it and its key map first."""
+        self._run(["wtype", "-s", "400", "-k", key])
+
+    def swaymsg(self, *args):
+        """sway's answer (parsed JSON) to a command or query."""
+        import json
+        return json.loads(self._run(["swaymsg", "--raw", *args]))
+
+    def viewer_node(self, title=MAIN_TITLE):
+        """sway's node of the window with this title, or None."""
+        def nodes(node):
+            yield node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                yield from nodes(child)
+        return next((n for n in nodes(self.swaymsg("-t", "get_tree"))
+                     if n.get("name") == title and n.get("pid")), None)
+
+    def focused_workspace(self):
+        return next(w["name"] for w in self.swaymsg("-t", "get_workspaces") if w["focused"])
 
 
 def find_live_picture(shot):

@@ -2,8 +2,8 @@
 the device unplugged and plugged in again, and a second start, with the GL video window and
 the raster one; and what a screen reader finds and presses there. There is no X server here,
 so nothing runs through XWayland. weston's headless backend has no seat, so the keys are
-pressed on a weston with its X11 backend (inside an Xvfb that only weston sees); on demand,
-since that weston does not always hand its keyboard focus over."""
+pressed on a weston with its X11 backend (inside an Xvfb that only weston sees). weston has no
+XDG activation: the raise of a second start is shown on a headless sway."""
 
 import os
 import shutil
@@ -12,6 +12,7 @@ import unittest
 
 import harness
 import test_accessibility
+import wayland_token
 
 TOKEN = "tavelin-test-token-1"
 STRIP_WHITE = (255, 255, 255)
@@ -80,18 +81,31 @@ class WaylandDesktop(unittest.TestCase):
         self.check_desktop("gl")
 
 
-@unittest.skipUnless(os.environ.get("TAVELIN_WAYLAND_KEYS"),
-                     "on demand (TAVELIN_WAYLAND_KEYS=1): in about one run of three on a "
-                     "loaded machine weston's X11 backend gives no window its keyboard focus")
-class KeysOnWayland(unittest.TestCase):
-    """M and F11 on a Wayland desktop with a keyboard."""
+def strip_painted(shot, left, top):
+    """Whether the strip of the window whose picture is at (left, top) is painted: white right
+    of its buttons, over its whole height."""
+    return shot.region_colours(left + 460, top + 4, 800, harness.PICTURE_TOP - 8, step=8) == {
+        STRIP_WHITE}
 
-    def test_m_steps_the_magnification_and_f11_toggles_full_screen(self):
+
+def covers_the_screen(shot):
+    """Whether the strip's white lies on the screen's top row, right of the buttons, up to the
+    screen's edge: the window is full screen."""
+    return {shot.pixel(x, 1) for x in range(600, shot.width, 40)} == {STRIP_WHITE}
+
+
+class KeysOnWayland(unittest.TestCase):
+    """M, F11 and Escape on a Wayland desktop with a keyboard, and the window as it was after
+    full screen."""
+
+    def check_keys(self, video_window):
         session = harness.open_session(self, harness.WaylandKeyboardSession)
-        viewer, control = session.start_simulated()
+        viewer, control = session.start_simulated(env={"TAVELIN_VIDEO_WINDOW": video_window})
         self.addCleanup(control.close)
-        left, top = harness.wait_for(lambda: harness.find_live_picture(session.screenshot()),
-                                     30, "the live picture on the Wayland screen")
+        place = harness.wait_for(lambda: harness.find_live_picture(session.screenshot()),
+                                 30, "the live picture on the Wayland screen")
+        left, top = place
+
         # weston hands its keyboard focus to the clicked window in its own time, later on a
         # loaded machine; the window shows it has it by the focus frame of its first button.
         def focused():
@@ -101,7 +115,7 @@ class KeysOnWayland(unittest.TestCase):
         for _ in range(5):  # a click that came before the pointer's arrival is lost
             session.click(left + 640, top + harness.PICTURE_TOP + 360)
             try:
-                harness.wait_for(focused, 2, "the window to have the keyboard focus")
+                harness.wait_for(focused, 5, "the window to have the keyboard focus")
                 break
             except harness.HarnessError:
                 continue
@@ -111,19 +125,92 @@ class KeysOnWayland(unittest.TestCase):
         harness.wait_for(lambda: int(control.ok("get zoom")) != zoom, 10,
                          "the magnifier's next zoom")
 
-        def covers_the_screen(shot):
-            # weston's dark panel is gone from the top row: the strip's white lies there,
-            # right of the buttons, up to the screen's edge.
-            return {shot.pixel(x, 1) for x in range(600, shot.width, 40)} == {STRIP_WHITE}
-
         self.assertFalse(covers_the_screen(session.screenshot()))
-        session.press("F11")
-        harness.wait_for(lambda: covers_the_screen(session.screenshot()), 10,
-                         "the full-screen window")
-        session.press("F11")
-        harness.wait_for(lambda: not covers_the_screen(session.screenshot()), 10,
-                         "the window out of full screen")
+        for leave in ("F11", "Escape"):
+            session.press("F11")
+            harness.wait_for(lambda: covers_the_screen(session.screenshot()), 10,
+                             "the full-screen window")
+            session.press(leave)
+            # weston puts the window back where it was, at its size; strip and picture are
+            # painted there at once, not after the next change of the strip.
+            harness.wait_for(lambda: not covers_the_screen(session.screenshot()), 10,
+                             "the window out of full screen after " + leave)
+            harness.wait_for(lambda: strip_painted(session.screenshot(), left, top), 5,
+                             "the strip painted after " + leave)
+            harness.wait_for(lambda: harness.find_live_picture(session.screenshot()) == place,
+                             10, "the picture back at its place after " + leave)
+            self.assertTrue(design_sized(session.screenshot(), place), leave)
         self.assertTrue(viewer.running(), viewer.stderr())
+        self.assertEqual(harness.sanitizer_reports(viewer.stderr()), [])
+
+    def test_with_the_raster_video_window(self):
+        self.check_keys("raster")
+
+    def test_with_the_gl_video_window(self):
+        self.check_keys("gl")
+
+    @unittest.skipIf(harness.missing_sway_tools(),
+                     "missing " + ", ".join(harness.missing_sway_tools()))
+    def test_through_a_virtual_keyboard_on_sway(self):
+        session = harness.open_session(self, harness.SwaySession)
+        viewer, control = session.start_simulated()
+        self.addCleanup(control.close)
+        place = harness.wait_for(lambda: harness.find_live_picture(session.screenshot()),
+                                 30, "the live picture on sway's screen")
+        zoom = int(control.ok("get zoom"))
+        session.press("m")
+        harness.wait_for(lambda: int(control.ok("get zoom")) != zoom, 10,
+                         "the magnifier's next zoom")
+        for leave in ("F11", "Escape"):
+            session.press("F11")
+            harness.wait_for(lambda: covers_the_screen(session.screenshot()), 10,
+                             "the full-screen window")
+            self.assertEqual(session.viewer_node()["fullscreen_mode"], 1)
+            session.press(leave)
+            harness.wait_for(lambda: strip_painted(session.screenshot(), *place), 5,
+                             "the strip painted after " + leave)
+            harness.wait_for(lambda: harness.find_live_picture(session.screenshot()) == place,
+                             10, "the picture back at its place after " + leave)
+            self.assertTrue(design_sized(session.screenshot(), place), leave)
+        self.assertTrue(viewer.running(), viewer.stderr())
+        self.assertEqual(harness.sanitizer_reports(viewer.stderr()), [])
+
+
+@unittest.skipIf(harness.missing_sway_tools(),
+                 "missing " + ", ".join(harness.missing_sway_tools()))
+class RaiseOnWayland(unittest.TestCase):
+    """On a compositor with XDG activation (sway), a second start with its launcher's token
+    raises the first viewer; one without a token cannot, and the first viewer says so."""
+
+    def test_a_second_start_raises_the_first_with_its_token(self):
+        session = harness.open_session(self, harness.SwaySession)
+        viewer, control = session.start_simulated()
+        self.addCleanup(control.close)
+        harness.wait_for(lambda: harness.find_live_picture(session.screenshot()), 30,
+                         "the live picture on sway's screen")
+        home = session.focused_workspace()
+        self.assertTrue(harness.wait_for(session.viewer_node, 10, "sway's node of the viewer")
+                        ["focused"])
+        # The viewer out of sight: the user has gone to another workspace.
+        session.swaymsg("workspace", "elsewhere")
+        harness.wait_for(lambda: session.focused_workspace() == "elsewhere", 10,
+                         "the other workspace")
+
+        second = session.start_viewer("--simulate", env={"XDG_ACTIVATION_TOKEN": ""})
+        self.assertEqual(second.wait(10), 0, second.stderr())
+        harness.wait_for(lambda: "came without an activation token" in viewer.stderr(), 10,
+                         "the first viewer's log line on the missing token")
+        self.assertEqual(session.focused_workspace(), "elsewhere")
+
+        token = wayland_token.activation_token(session.socket_path)
+        second = session.start_viewer("--simulate", env={"XDG_ACTIVATION_TOKEN": token})
+        self.assertEqual(second.wait(10), 0, second.stderr())
+        harness.wait_for(lambda: session.focused_workspace() == home and
+                         session.viewer_node()["focused"], 10,
+                         "the first viewer raised on its workspace")
+        self.assertNotIn("no XDG activation", viewer.stderr())
+        self.assertTrue(viewer.running(), viewer.stderr())
+        self.assertEqual(harness.sanitizer_reports(viewer.stderr()), [])
 
 
 class ScreenReaderOnWayland(unittest.TestCase):
