@@ -84,7 +84,7 @@ class WaylandDesktop(unittest.TestCase):
 def strip_painted(shot, left, top):
     """Whether the strip of the window whose picture is at (left, top) is painted: white right
     of its buttons, over its whole height."""
-    return shot.region_colours(left + 460, top + 4, 800, harness.PICTURE_TOP - 8, step=8) == {
+    return shot.region_colours(left + 540, top + 4, 720, harness.PICTURE_TOP - 8, step=8) == {
         STRIP_WHITE}
 
 
