@@ -187,6 +187,8 @@ void CpreviewDlg::OnInitDialog() {
     PlaceReadingOverlay();
     CreateToolbar();
     m_commands->CreateShortcuts();
+    m_freeze->OnStillChanged(
+        [this](bool frozen, bool magnified) { m_commands->EnableStillKeys(frozen, magnified); });
     m_timerId = startTimer(kPollPeriodMs);
     if (!HotPlug::MagnifierPresent()) {
         return;
@@ -577,6 +579,8 @@ CommandBindings::Handlers CpreviewDlg::CommandHandlers() {
         .fullScreen = [this] { ToggleFullScreen(); },
         .freeze = [this] { ToggleFreeze(); },
         .snapshot = [this] { SaveSnapshot(); },
+        .zoomStill = [this](int direction) { m_freeze->ZoomStill(direction); },
+        .panStill = [this](int dx, int dy) { m_freeze->PanStill(dx, dy); },
         .refused =
             [this](int) {
                 Announcer::Say(m_status.m_bLocked ? Announcer::Locked() : Announcer::NoMagnifier());
