@@ -309,8 +309,18 @@ TEST_F(StillKeys, ASnapshotOfTheMagnifiedPictureIsWhatTheScreenShows) {
     EXPECT_EQ(file, expected);
 }
 
+// Over a magnified still picture the reading view's keys are its own: none reaches the
+// picture or the snapshot beneath.
 TEST_F(StillKeys, AnOpenReadingViewKeepsItsOwnKeys) {
+    QTemporaryDir pictures;
+    QFile dirs(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath("user-dirs.dirs"));
+    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_PICTURES_DIR=\"" + pictures.path().toLocal8Bit() + "\"\n");
+    dirs.close();
     key(Qt::Key_Space);
+    key(Qt::Key_Plus, Qt::ControlModifier);
+    ASSERT_EQ(still()->Zoom(), 1.5);
+    const QPointF looked = still()->Centre();
     ReadingView view(dlg.get());
     view.PlaceIn(dlg->findChild<QWidget*>("picture1003")->geometry());
     view.Show("Some text.", {{0, 10}});
@@ -318,12 +328,22 @@ TEST_F(StillKeys, AnOpenReadingViewKeepsItsOwnKeys) {
     const int points = view.TextPoints();
     key(Qt::Key_Plus, Qt::ControlModifier);
     EXPECT_EQ(view.TextPoints(), points + ReadingView::kPointStep);
-    EXPECT_EQ(still()->Zoom(), 1) << "the text grew, not the picture under it";
     key(Qt::Key_Minus, Qt::ControlModifier);
     EXPECT_EQ(view.TextPoints(), points);
+    key(Qt::Key_0, Qt::ControlModifier);
+    key(Qt::Key_Right);
+    key(Qt::Key_Down);
+    EXPECT_EQ(still()->Zoom(), 1.5) << "the text changed, not the picture under it";
+    EXPECT_EQ(still()->Centre(), looked);
+    key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(QDir(pictures.path()).entryList({"*.txt"}).size(), 1);
+    EXPECT_EQ(QDir(pictures.path()).entryList({"*.png"}), QStringList()) << "no snapshot";
+    QFile::remove(dirs.fileName());
     view.Close();
     key(Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_EQ(still()->Zoom(), 1.5) << "closed, the keys are the picture's again";
+    EXPECT_EQ(still()->Zoom(), 2) << "closed, the keys are the picture's again";
+    key(Qt::Key_Right);
+    EXPECT_GT(still()->Centre().x(), looked.x());
 }
 
 } // namespace
