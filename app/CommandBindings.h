@@ -22,11 +22,11 @@ public:
         std::function<void()> fullScreen;
         std::function<void()> freeze;
         std::function<void()> snapshot;
+        // The key of a disabled button was pressed: say why nothing happens.
+        std::function<void(int commandId)> refused;
         // The still picture: larger (1), smaller (-1), whole (0); moved towards (dx, dy).
         std::function<void(int direction)> zoomStill;
         std::function<void(int dx, int dy)> panStill;
-        // The key of a disabled button was pressed: say why nothing happens.
-        std::function<void(int commandId)> refused;
     };
 
     // The keys act in the window, which also owns the boxes and the menu.

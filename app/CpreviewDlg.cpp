@@ -579,12 +579,12 @@ CommandBindings::Handlers CpreviewDlg::CommandHandlers() {
         .fullScreen = [this] { ToggleFullScreen(); },
         .freeze = [this] { ToggleFreeze(); },
         .snapshot = [this] { SaveSnapshot(); },
-        .zoomStill = [this](int direction) { m_freeze->ZoomStill(direction); },
-        .panStill = [this](int dx, int dy) { m_freeze->PanStill(dx, dy); },
         .refused =
             [this](int) {
                 Announcer::Say(m_status.m_bLocked ? Announcer::Locked() : Announcer::NoMagnifier());
             },
+        .zoomStill = [this](int direction) { m_freeze->ZoomStill(direction); },
+        .panStill = [this](int dx, int dy) { m_freeze->PanStill(dx, dy); },
     };
 }
 
