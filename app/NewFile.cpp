@@ -100,31 +100,32 @@ struct Temporary {
 
 } // namespace
 
-NewFileResult NotSaved(const QString& error) {
+NewFileResult NotSaved(const char* what, const QString& error) {
     NewFileResult result;
     result.error = error;
-    qCWarning(lcNewFile, "Nothing was saved: %s", qUtf8Printable(error));
+    qCWarning(lcNewFile, "The %s was not saved: %s", what, qUtf8Printable(error));
     return result;
 }
 
 NewFileResult WriteNewFile(const QByteArray& content, const QString& folder, const QDateTime& when,
-                           const QString& suffix) {
+                           const QString& suffix, const char* what) {
     if (!QDir::isAbsolutePath(folder) || !QDir().mkpath(folder))
         return NotSaved(
+            what,
             QCoreApplication::translate("Snapshot", "the folder %1 cannot be made").arg(folder));
     const platform::FileDescriptor dir(
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid())
-        return NotSaved(Reason(errno, folder));
+        return NotSaved(what, Reason(errno, folder));
 
     // Made in the folder itself, so that naming it is a rename within one file system.
     Temporary temporary;
     temporary.dir = dir.get();
     const platform::FileDescriptor file(OpenTemporary(dir.get(), &temporary.name));
     if (!file.valid())
-        return NotSaved(Reason(errno, folder));
+        return NotSaved(what, Reason(errno, folder));
     if (const int error = WriteWhole(file.get(), content))
-        return NotSaved(Reason(error, folder));
+        return NotSaved(what, Reason(error, folder));
 
     // No colons: the name stays valid on every file system a user may copy it to.
     const QString stem = QStringLiteral("Tavelin %1").arg(when.toString("yyyy-MM-dd HH-mm-ss"));
@@ -134,7 +135,7 @@ NewFileResult WriteNewFile(const QByteArray& content, const QString& folder, con
         if (error == EEXIST)
             continue;
         if (error != 0)
-            return NotSaved(Reason(error, folder));
+            return NotSaved(what, Reason(error, folder));
         temporary.named = true;
         NewFileResult result;
         result.saved = true;
@@ -142,5 +143,6 @@ NewFileResult WriteNewFile(const QByteArray& content, const QString& folder, con
         qCInfo(lcNewFile, "Saved %s", qUtf8Printable(result.path));
         return result;
     }
-    return NotSaved(QCoreApplication::translate("Snapshot", "too many files in the same second"));
+    return NotSaved(what,
+                    QCoreApplication::translate("Snapshot", "too many files in the same second"));
 }

@@ -12,11 +12,11 @@ struct NewFileResult {
     QString error; // why nothing was written, in the user's words
 };
 
-// Nothing written, for the reason given (logged).
-NewFileResult NotSaved(const QString& error);
+// Nothing written, for the reason given; the log says what it was ("picture").
+NewFileResult NotSaved(const char* what, const QString& error);
 
 // Named "Tavelin yyyy-MM-dd HH-mm-ss" and the suffix (".png"); what is already at a name, a
 // link planted there by someone else included, is left alone: a second file within the same
 // second gets " (2)" and so on. The content is on the disk before the file has its name.
 NewFileResult WriteNewFile(const QByteArray& content, const QString& folder, const QDateTime& when,
-                           const QString& suffix);
+                           const QString& suffix, const char* what);

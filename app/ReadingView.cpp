@@ -350,8 +350,8 @@ void ReadingView::SaveText() {
     if (!text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char('\n');
     const QString folder = SnapshotFolder();
-    const NewFileResult result =
-        WriteNewFile(text.toUtf8(), folder, QDateTime::currentDateTime(), QStringLiteral(".txt"));
+    const NewFileResult result = WriteNewFile(text.toUtf8(), folder, QDateTime::currentDateTime(),
+                                              QStringLiteral(".txt"), "text");
     if (result.saved) {
         // Heard, the folder is what counts; the long name of digits is shown.
         return Tell(tr("Text saved in %1 as %2")

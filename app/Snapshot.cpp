@@ -23,14 +23,15 @@ QString SnapshotFolderName(const QString& folder) {
 
 SnapshotResult SaveSnapshot(const QImage& picture, const QString& folder, const QDateTime& when) {
     if (picture.isNull())
-        return NotSaved(QCoreApplication::translate("Snapshot", "there is no picture to save"));
+        return NotSaved("picture",
+                        QCoreApplication::translate("Snapshot", "there is no picture to save"));
     QByteArray png;
     {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "png");
         if (!writer.write(picture))
-            return NotSaved(writer.errorString());
+            return NotSaved("picture", writer.errorString());
     }
-    return WriteNewFile(png, folder, when, QStringLiteral(".png"));
+    return WriteNewFile(png, folder, when, QStringLiteral(".png"), "picture");
 }
