@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,6 +136,22 @@ TEST_F(Reading, ShowsTheTextInLargePrintTakesTheFocusAndEscapeGivesItBack) {
     EXPECT_TRUE(before->hasFocus());
     view->Close(); // closing what is closed: nothing
     EXPECT_EQ(closed.count(), 1);
+}
+
+// Keys that are not the view's stay the window's: T stops the reading, F11 is full screen.
+TEST_F(Reading, TheWindowsOtherKeysStillReachIt) {
+    int fired = 0;
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_T), QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_M)}) {
+        auto* shortcut = new QShortcut(keys, &window);
+        QObject::connect(shortcut, &QShortcut::activated, [&] { ++fired; });
+    }
+    view->Show(kLetter, kLetterSentences);
+    key(Qt::Key_T);
+    key(Qt::Key_F11);
+    key(Qt::Key_M);
+    EXPECT_EQ(fired, 3);
+    EXPECT_TRUE(view->Open());
 }
 
 TEST_F(Reading, AScreenReaderFindsAReadOnlyTextWithAllOfIt) {
