@@ -58,7 +58,7 @@ void FrozenPicture::KeepInside() {
 }
 
 bool FrozenPicture::ZoomTo(int step) {
-    step = std::clamp(step, 0, int(kZoomSteps.size()) - 1);
+    step = std::clamp(step, 0, int(std::size(kZoomSteps)) - 1);
     if (!Holding() || step == m_step)
         return false;
     m_step = step; // around the same middle, as far as the edges allow

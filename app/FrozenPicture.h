@@ -8,13 +8,13 @@
 #include <QRectF>
 #include <QWidget>
 
-#include <array>
+#include <iterator>
 
 class FrozenPicture : public QWidget {
     Q_OBJECT
 public:
     // From the picture as it was on the screen to eight times that.
-    static constexpr std::array<qreal, 7> kZoomSteps{1.0, 1.5, 2.0, 3.0, 4.0, 6.0, 8.0};
+    static constexpr qreal kZoomSteps[] = {1.0, 1.5, 2.0, 3.0, 4.0, 6.0, 8.0};
     // How far one move goes, as a part of the view.
     static constexpr int kPanParts = 5;
 

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace {
 
@@ -30,8 +30,8 @@ struct Look {
     QColor text, field, markText, mark;
 };
 
-// Each scheme's mark is its strongest contrast to both of its colours.
-const std::array<Look, 3> kLooks{{
+// Each scheme's mark stands out from its page, and the marked words are readable on it.
+const Look kLooks[] = {
     {ReadingView::Colours::BlackOnWhite, "BlackOnWhite",
      QT_TRANSLATE_NOOP("ReadingView", "Black on white"), Qt::black, Qt::white, Qt::white,
      QColor(0, 0, 160)},
@@ -41,7 +41,7 @@ const std::array<Look, 3> kLooks{{
     {ReadingView::Colours::YellowOnBlack, "YellowOnBlack",
      QT_TRANSLATE_NOOP("ReadingView", "Yellow on black"), QColor(255, 255, 0), Qt::black, Qt::black,
      Qt::white},
-}};
+};
 
 const Look& lookOf(ReadingView::Colours colours) {
     return kLooks[static_cast<size_t>(colours)];
@@ -102,9 +102,9 @@ void ReadingView::ReadProfile() {
     const int points = viewer.readInt(kTextSizeKey, kDefaultPoints);
     m_points = points >= kMinPoints && points <= kMaxPoints ? points : kDefaultPoints;
     const QString stored = QString::fromStdWString(viewer.readString(kColoursKey, L"", 32));
-    const auto look = std::find_if(kLooks.begin(), kLooks.end(),
+    const auto look = std::find_if(std::begin(kLooks), std::end(kLooks),
                                    [&](const Look& l) { return stored == QLatin1String(l.key); });
-    m_colours = look != kLooks.end() ? look->colours : Colours::BlackOnWhite;
+    m_colours = look != std::end(kLooks) ? look->colours : Colours::BlackOnWhite;
     ApplyLook();
 }
 
@@ -319,7 +319,7 @@ void ReadingView::ChangeSize(int step) {
 }
 
 void ReadingView::NextColours() {
-    m_colours = static_cast<Colours>((static_cast<size_t>(m_colours) + 1) % kLooks.size());
+    m_colours = static_cast<Colours>((static_cast<size_t>(m_colours) + 1) % std::size(kLooks));
     ApplyLook();
     m_saver.writeString(kColoursKey, QString::fromLatin1(lookOf(m_colours).key).toStdWString());
     m_saver.save(m_profilePath);
