@@ -29,15 +29,26 @@ void FreezeAndSnapshot::ToggleFreeze() {
         Announcer::Say(tr("Live picture"));
         return;
     }
+    Freeze();
+}
+
+bool FreezeAndSnapshot::Freeze() {
+    if (m_frozen->Holding())
+        return true;
     if (!m_live()) { // nothing live to hold
         Announcer::Say(tr("There is no live picture to freeze."));
-        return;
+        return false;
     }
     m_frozen->Hold(m_picture.grab());
     ShowFrozenMark();
     m_picture.SetFrozen(true);
     Announcer::Say(tr("Frozen"));
     StillChangedNow();
+    return true;
+}
+
+QImage FreezeAndSnapshot::HeldPicture() const {
+    return m_frozen->Held().toImage();
 }
 
 void FreezeAndSnapshot::ReleaseFreeze() {

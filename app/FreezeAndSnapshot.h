@@ -30,7 +30,13 @@ public:
     // Holds the live picture still, or lets it go on again.
     void ToggleFreeze();
     void ReleaseFreeze();
+    // Holds the live picture still unless one is held already; false when there is none to
+    // hold, which is said.
+    bool Freeze();
     bool Frozen() const;
+    // The held picture as it was on the screen, whole and without what lies over it; null
+    // while live.
+    QImage HeldPicture() const;
     void OnStillChanged(StillChanged changed);
     // The still picture one step larger (1), smaller (-1) or whole again (0), around the
     // middle of the view; the step is shown and said. Live, nothing.

@@ -23,6 +23,7 @@ public:
     void Hold(const QPixmap& frame);
     void Release(); // and back to the whole picture
     bool Holding() const { return !m_frame.isNull(); }
+    const QPixmap& Held() const { return m_frame; }
 
     // One step larger or smaller, or the whole picture again; false when it stays as it was.
     bool ZoomIn();

@@ -2,7 +2,9 @@
 // the middle of the view, smooth, moved over by the arrows without leaving the picture; the
 // keys work only on a still picture and the freeze's end brings the whole picture back.
 
+#include "app/FreezeAndSnapshot.h"
 #include "app/FrozenPicture.h"
+#include "app/PictureArea.h"
 #include "app/PictureNotice.h"
 #include "app/ReadingView.h"
 #include "tests/app/MainWindowTest.h"
@@ -181,6 +183,33 @@ TEST_F(Still, ASmallerWindowKeepsTheViewOnThePicture) {
     const QImage image = shown();
     EXPECT_EQ(QColor(image.pixel(319, 179)), cellColour(kCells - 1, kCells - 1));
     EXPECT_FALSE(still->Pan(1, 1));
+}
+
+// What reading aloud recognises: the held picture whole, however it is magnified on the screen.
+TEST(StillHeld, TheHeldPictureIsTheWholeOneAndFreezingTwiceHoldsTheFirst) {
+    QWidget window;
+    window.resize(kView);
+    PictureArea picture(&window);
+    picture.setGeometry(QRect(QPoint(), kView));
+    bool live = false;
+    FreezeAndSnapshot freeze(
+        window, picture, [&] { return live; }, [] { return nullptr; });
+    freeze.PlaceIn(picture.geometry());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(freeze.Freeze()) << "nothing live to hold";
+    EXPECT_TRUE(freeze.HeldPicture().isNull());
+    live = true;
+    const QImage shown = picture.grab().toImage();
+    ASSERT_TRUE(freeze.Freeze());
+    EXPECT_EQ(freeze.HeldPicture(), shown);
+    freeze.ZoomStill(1);
+    freeze.ZoomStill(1);
+    EXPECT_EQ(freeze.HeldPicture(), shown) << "whole, not the magnified part";
+    EXPECT_TRUE(freeze.Freeze()) << "already held";
+    EXPECT_EQ(window.findChild<FrozenPicture*>()->Zoom(), 2) << "and left as it was";
+    freeze.ReleaseFreeze();
+    EXPECT_TRUE(freeze.HeldPicture().isNull());
 }
 
 // The keys in the main window, with the simulated magnifier streaming.
