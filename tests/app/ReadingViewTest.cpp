@@ -163,6 +163,9 @@ TEST_F(Reading, AScreenReaderFindsAReadOnlyTextWithAllOfIt) {
     EXPECT_TRUE(a11y->state().readOnly);
     EXPECT_TRUE(a11y->state().multiLine);
     EXPECT_TRUE(a11y->state().focused);
+    ASSERT_NE(a11y->parent(), nullptr);
+    EXPECT_EQ(a11y->parent()->role(), QAccessible::Document) << "a document holds the text";
+    EXPECT_EQ(a11y->parent()->indexOfChild(a11y), 0);
     ASSERT_NE(a11y->textInterface(), nullptr);
     QString all = a11y->textInterface()->text(0, a11y->textInterface()->characterCount());
     all.replace(QChar::ParagraphSeparator, '\n');

@@ -2,6 +2,7 @@
 // whole-program tests that look at it from outside (a screen reader's bus, the screen).
 // Usage: tavelin_reading_view_window FILE [SENTENCE]
 
+#include "app/AccessibleWidgets.h"
 #include "app/ReadingView.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallAccessibleWidgets();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s FILE [SENTENCE]\n", argv[0]);
         return 2;

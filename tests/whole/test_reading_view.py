@@ -79,9 +79,11 @@ class ReadingView(unittest.TestCase):
         text = node.queryText()
         whole = text.getText(0, text.characterCount).replace("\u2029", "\n")
         self.assertEqual(whole, TEXT)
-        # Nothing else of the window stands between the reader and the text.
-        names = [name for _, _, name, _, _ in tree(self.application())]
-        self.assertIn("Recognised text", names)
+        # A document holds it, and nothing else.
+        document = node.parent
+        self.assertEqual(document.getRoleName(), "document frame")
+        self.assertEqual([(role, name) for depth, role, name, _, _ in tree(document)
+                          if depth == 1], [("text", "Recognised text")])
 
     def field_colour(self):
         """The colour most of the view shows: its page."""
