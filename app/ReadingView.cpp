@@ -84,7 +84,9 @@ ReadingView::ReadingView(QWidget* window)
     m_text->installEventFilter(this);
     setFocusProxy(m_text);
     m_notice->setObjectName(QStringLiteral("readingNotice"));
-    ReadProfile();
+    // The profile is read at the first Show: the engine, which starts later, is the one that
+    // reads it first and sets a broken one aside.
+    ApplyLook();
     hide();
 }
 
@@ -98,6 +100,7 @@ void ReadingView::SetProfilePath(const QString& path) {
 }
 
 void ReadingView::ReadProfile() {
+    m_profileRead = true;
     const CaptureProfile viewer(m_profilePath, CaptureProfile::kViewerSection);
     const int points = viewer.readInt(kTextSizeKey, kDefaultPoints);
     m_points = points >= kMinPoints && points <= kMaxPoints ? points : kDefaultPoints;
@@ -118,6 +121,8 @@ void ReadingView::resizeEvent(QResizeEvent* event) {
 }
 
 void ReadingView::Show(const QString& text, const QList<std::pair<int, int>>& sentences) {
+    if (!m_profileRead)
+        ReadProfile();
     if (!isVisible()) {
         QWidget* focused = QApplication::focusWidget();
         m_focusBefore = focused && !isAncestorOf(focused) ? focused : nullptr;

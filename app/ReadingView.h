@@ -40,8 +40,8 @@ public:
     void Close();                 // hides, gives the focus back; emits Closed
     bool Open() const;
 
-    // The profile whose viewer section keeps the size and colours (read again now); until
-    // this is called, the user's own.
+    // The profile whose viewer section keeps the size and colours, read now; without it, the
+    // user's own, read at the first Show.
     void SetProfilePath(const QString& path);
     int TextPoints() const { return m_points; }
     Colours Scheme() const { return m_colours; }
@@ -76,6 +76,7 @@ private:
     int m_points = kDefaultPoints;
     Colours m_colours = Colours::BlackOnWhite;
     QString m_profilePath;
+    bool m_profileRead = false;
     ProfileSaver m_saver;
     QPointer<QWidget> m_focusBefore;
 };

@@ -5,6 +5,7 @@
 #include "app/ReadingView.h"
 
 #include "app/PictureNotice.h"
+#include "capture/CaptureProfile.h"
 #include "tests/support/LogCapture.h"
 
 #include <QAccessible>
@@ -291,6 +292,25 @@ TEST_F(Reading, NonsenseInTheProfileReadsAsTheDefaults) {
         EXPECT_EQ(read.TextPoints(), c.points);
         EXPECT_EQ(read.Scheme(), c.scheme);
     }
+}
+
+// The user's own profile, read when the view first shows: by then the engine has read it and
+// set a broken one aside.
+TEST(ReadingProfile, TheUsersOwnIsReadAtTheFirstShow) {
+    const QString path = CaptureProfile::defaultPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[viewer]\nReadingTextSize=60\nReadingColours=YellowOnBlack\n");
+    }
+    QWidget window;
+    ReadingView view(&window);
+    EXPECT_EQ(view.TextPoints(), ReadingView::kDefaultPoints);
+    view.Show("Text.", {});
+    EXPECT_EQ(view.TextPoints(), 60);
+    EXPECT_EQ(view.Scheme(), Colours::YellowOnBlack);
+    QFile::remove(path);
 }
 
 TEST_F(Reading, TheMarkedSentenceIsScrolledIntoView) {
