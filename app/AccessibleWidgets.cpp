@@ -56,6 +56,9 @@ QAccessibleInterface* viewerWidgets(const QString& className, QObject* object) {
         return new ContainerAccessible(widget, QAccessible::ToolBar);
     if (className == QLatin1String("PictureArea"))
         return new PictureAccessible(widget);
+    // The recognised text is a document to read, not a filler around a text box.
+    if (className == QLatin1String("ReadingView"))
+        return new ContainerAccessible(widget, QAccessible::Document);
     return nullptr;
 }
 

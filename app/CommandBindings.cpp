@@ -57,6 +57,37 @@ void CommandBindings::CreateShortcuts() {
     bind(QKeySequence(Qt::Key_F11), m_handlers.fullScreen);
     bind(QKeySequence(Qt::Key_Space), m_handlers.freeze);
     bind(QKeySequence(Qt::CTRL | Qt::Key_S), m_handlers.snapshot);
+    BindStillKeys();
+}
+
+void CommandBindings::BindStillKeys() {
+    const auto still = [this](QList<QKeySequence> keys, const std::function<void()>& handler) {
+        auto* shortcut = new QShortcut(&m_window);
+        shortcut->setKeys(keys);
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this, [handler] { handler(); });
+        return shortcut;
+    };
+    // A keypad key with Ctrl finds these too: Qt tries it without the keypad as well.
+    m_zoomKeys = {
+        still({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+              [this] { m_handlers.zoomStill(1); }),
+        still({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { m_handlers.zoomStill(-1); }),
+        still({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { m_handlers.zoomStill(0); }),
+    };
+    m_panKeys = {
+        still({QKeySequence(Qt::Key_Left)}, [this] { m_handlers.panStill(-1, 0); }),
+        still({QKeySequence(Qt::Key_Right)}, [this] { m_handlers.panStill(1, 0); }),
+        still({QKeySequence(Qt::Key_Up)}, [this] { m_handlers.panStill(0, -1); }),
+        still({QKeySequence(Qt::Key_Down)}, [this] { m_handlers.panStill(0, 1); }),
+    };
+}
+
+void CommandBindings::EnableStillKeys(bool frozen, bool magnified) {
+    for (QShortcut* shortcut : m_zoomKeys)
+        shortcut->setEnabled(frozen);
+    for (QShortcut* shortcut : m_panKeys)
+        shortcut->setEnabled(frozen && magnified);
 }
 
 void CommandBindings::OnCommand(int commandId) {

@@ -187,6 +187,8 @@ void CpreviewDlg::OnInitDialog() {
     PlaceReadingOverlay();
     CreateToolbar();
     m_commands->CreateShortcuts();
+    m_freeze->OnStillChanged(
+        [this](bool frozen, bool magnified) { m_commands->EnableStillKeys(frozen, magnified); });
     m_timerId = startTimer(kPollPeriodMs);
     if (!HotPlug::MagnifierPresent()) {
         return;
@@ -601,6 +603,8 @@ CommandBindings::Handlers CpreviewDlg::CommandHandlers() {
             [this](int) {
                 Announcer::Say(m_status.m_bLocked ? Announcer::Locked() : Announcer::NoMagnifier());
             },
+        .zoomStill = [this](int direction) { m_freeze->ZoomStill(direction); },
+        .panStill = [this](int dx, int dy) { m_freeze->PanStill(dx, dy); },
     };
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QLocale>
 #include <QPainter>
 
 FreezeAndSnapshot::FreezeAndSnapshot(QWidget& window, PictureArea& picture, LivePicture live,
@@ -28,14 +29,26 @@ void FreezeAndSnapshot::ToggleFreeze() {
         Announcer::Say(tr("Live picture"));
         return;
     }
+    Freeze();
+}
+
+bool FreezeAndSnapshot::Freeze() {
+    if (m_frozen->Holding())
+        return true;
     if (!m_live()) { // nothing live to hold
         Announcer::Say(tr("There is no live picture to freeze."));
-        return;
+        return false;
     }
     m_frozen->Hold(m_picture.grab());
-    m_frozenMark->Show(tr("Frozen"));
+    ShowFrozenMark();
     m_picture.SetFrozen(true);
     Announcer::Say(tr("Frozen"));
+    StillChangedNow();
+    return true;
+}
+
+QImage FreezeAndSnapshot::HeldPicture() const {
+    return m_frozen->Held().toImage();
 }
 
 void FreezeAndSnapshot::ReleaseFreeze() {
@@ -44,6 +57,48 @@ void FreezeAndSnapshot::ReleaseFreeze() {
     m_frozen->Release();
     m_frozenMark->Withdraw();
     m_picture.SetFrozen(false);
+    StillChangedNow();
+}
+
+bool FreezeAndSnapshot::Frozen() const {
+    return m_frozen->Holding();
+}
+
+void FreezeAndSnapshot::OnStillChanged(StillChanged changed) {
+    m_stillChanged = std::move(changed);
+    StillChangedNow();
+}
+
+void FreezeAndSnapshot::StillChangedNow() {
+    if (m_stillChanged)
+        m_stillChanged(m_frozen->Holding(), m_frozen->Holding() && m_frozen->Zoom() > 1.0);
+}
+
+void FreezeAndSnapshot::ShowFrozenMark() {
+    const qreal zoom = m_frozen->Zoom();
+    m_frozenMark->Show(zoom > 1.0 ? tr("Frozen, zoom %1x").arg(QLocale().toString(zoom))
+                                  : tr("Frozen"));
+}
+
+void FreezeAndSnapshot::ZoomStill(int direction) {
+    if (!m_frozen->Holding())
+        return;
+    if (direction > 0)
+        m_frozen->ZoomIn();
+    else if (direction < 0)
+        m_frozen->ZoomOut();
+    else
+        m_frozen->Fit();
+    // Said also at the end of the steps, where the key changes nothing: the user hears where
+    // the picture is.
+    ShowFrozenMark();
+    Announcer::Say(tr("Zoom %1x").arg(QLocale().toString(m_frozen->Zoom())));
+    StillChangedNow();
+}
+
+void FreezeAndSnapshot::PanStill(int dx, int dy) {
+    if (m_frozen->Holding() && !m_frozen->Pan(dx, dy))
+        Announcer::Say(tr("The edge of the picture"));
 }
 
 QImage FreezeAndSnapshot::PictureOnScreen() const {

@@ -1,0 +1,82 @@
+#pragma once
+// The recognised text of the held picture in large print over the picture area: reflowed to
+// its width, in the high-contrast colours the user chose, the sentence being spoken marked.
+// While open it has the keyboard focus and its keys win over the window's; its print size and
+// colours are kept in the profile's viewer section.
+
+#include "capture/ProfileSaver.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <utility>
+
+class PictureNotice;
+class QKeyEvent;
+class QTextEdit;
+
+// The recognised text of the held picture in large print over the picture area.
+class ReadingView : public QWidget {
+    Q_OBJECT
+public:
+    // In the order Ctrl+K goes through them; the profile keeps their names.
+    enum class Colours { BlackOnWhite, WhiteOnBlack, YellowOnBlack };
+
+    static constexpr int kMinPoints = 28;
+    static constexpr int kMaxPoints = 96;
+    static constexpr int kDefaultPoints = 36;
+    static constexpr int kPointStep = 4;
+    static constexpr const char* kTextSizeKey = "ReadingTextSize";
+    static constexpr const char* kColoursKey = "ReadingColours";
+
+    explicit ReadingView(QWidget* window); // hidden until Show
+    void PlaceIn(const QRect& pictureArea);
+    // Shows the text (paragraphs separated by '\n') and takes the focus; ranges are sentences,
+    // each (start, length) in the text's characters.
+    void Show(const QString& text, const QList<std::pair<int, int>>& sentences);
+    void Highlight(int sentence); // -1: none
+    void Close();                 // hides, gives the focus back; emits Closed
+    bool Open() const;
+
+    // The profile whose viewer section keeps the size and colours, read now; without it, the
+    // user's own, read at the first Show.
+    void SetProfilePath(const QString& path);
+    int TextPoints() const { return m_points; }
+    Colours Scheme() const { return m_colours; }
+    int Highlighted() const { return m_sentence; }
+    static QString ColoursName(Colours colours);
+
+signals:
+    void Closed(); // by Escape or Close()
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The keys of the view; true for those it takes.
+    bool IsOwnKey(const QKeyEvent& key) const;
+    void OnKey(const QKeyEvent& key);
+    void ReadProfile();
+    void ChangeSize(int step);
+    void NextColours();
+    void ApplyLook();
+    void MarkSentence();
+    void ScrollIntoView(int start, int end);
+    void Copy();
+    void SaveText();
+    void Tell(const QString& shown, const QString& said, int milliseconds);
+
+    QTextEdit* m_text;
+    PictureNotice* m_notice; // the answer to a key, over the text
+    QList<std::pair<int, int>> m_sentences;
+    int m_sentence = -1;
+    int m_points = kDefaultPoints;
+    Colours m_colours = Colours::BlackOnWhite;
+    QString m_profilePath;
+    bool m_profileRead = false;
+    ProfileSaver m_saver;
+    QPointer<QWidget> m_focusBefore;
+};
