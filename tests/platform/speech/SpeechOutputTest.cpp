@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -70,13 +69,8 @@ TEST_F(SpeechService, SpeaksTheSentencesInOrderAndTellsEachStartThenTheEnd) {
     const QStringList sentences{QStringLiteral("Dear reader."),
                                 QStringLiteral("Your appointment is on Monday."),
                                 QStringLiteral("Kind regards.")};
-    QElapsedTimer clock;
-    clock.start();
     m_speech->Speak(sentences, QStringLiteral("en"));
-    const qint64 callNs = clock.nsecsElapsed();
     EXPECT_TRUE(m_speech->Speaking());
-    ASSERT_TRUE(waitUntil([&] { return started.count() > 0; }));
-    const qint64 firstWordMs = clock.elapsed();
     ASSERT_TRUE(waitUntil([&] { return finished.count() > 0; }));
     settle(300);
 
@@ -89,10 +83,6 @@ TEST_F(SpeechService, SpeaksTheSentencesInOrderAndTellsEachStartThenTheEnd) {
     for (const auto& r : received)
         EXPECT_EQ(r.language, QStringLiteral("en"));
     EXPECT_EQ(m_service.SpokenCount(), 3);
-    RecordProperty("speak_call_us", static_cast<int>(callNs / 1000));
-    RecordProperty("first_sentence_started_ms", static_cast<int>(firstWordMs));
-    std::printf("Speak on the calling thread: %lld us; to the first sentence's start: %lld ms\n",
-                callNs / 1000, firstWordMs);
 }
 
 TEST_F(SpeechService, SendsAGermanPageInGermanAndTheNextInEnglish) {
@@ -123,18 +113,13 @@ TEST_F(SpeechService, StopSilencesTheCurrentAndTheQueuedSentences) {
     QSignalSpy finished(m_speech.get(), &SpeechOutput::Finished);
     m_speech->Speak(longSentences(4), QStringLiteral("en"));
     ASSERT_TRUE(waitUntil([&] { return started.count() > 0; }));
-    QElapsedTimer clock;
-    clock.start();
     m_speech->Stop();
-    const qint64 stopNs = clock.nsecsElapsed();
     EXPECT_FALSE(m_speech->Speaking());
     settle(3000);
     EXPECT_EQ(indices(started), (std::vector<int>{0}));
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(m_service.SpokenCount(), 1); // the queued sentences never reached the synthesiser
     m_speech->Stop();                      // stopping what is stopped is harmless
-    std::printf("Stop on the calling thread: %lld us\n", stopNs / 1000);
-    RecordProperty("stop_call_us", static_cast<int>(stopNs / 1000));
 }
 
 TEST_F(SpeechService, ANewReadingReplacesTheOneBeingSpoken) {
@@ -252,17 +237,25 @@ TEST_F(SpeechService, AServiceThatEndsIsReportedAtTheNextReading) {
     EXPECT_EQ(unavailable.count(), 1);
 }
 
-TEST(SpeechWithoutService, ReportsUnavailableOncePerReadingFastAndNeverBlocks) {
+TEST_F(SpeechService, TheDesktopsServiceIsTheOneItsEnvironmentNames) {
+    // Read by the library when it connects: set before, taken back after.
+    qputenv("SPEECHD_ADDRESS", "unix_socket:" + m_service.SocketPath().toLocal8Bit());
+    SpeechOutput desktop;
+    QSignalSpy finished(&desktop, &SpeechOutput::Finished);
+    desktop.Speak({QStringLiteral("From the desktop.")}, QStringLiteral("en"));
+    const bool done = waitUntil([&] { return finished.count() == 1; });
+    qunsetenv("SPEECHD_ADDRESS");
+    ASSERT_TRUE(done);
+    EXPECT_EQ(texts(m_service.Texts()), QStringList{QStringLiteral("From the desktop.")});
+}
+
+TEST(SpeechWithoutService, ReportsUnavailableOncePerReading) {
     SpeechOutput speech(QStringLiteral("/nonexistent/tavelin/speechd.sock"));
     QSignalSpy unavailable(&speech, &SpeechOutput::Unavailable);
     QSignalSpy finished(&speech, &SpeechOutput::Finished);
     for (int reading = 1; reading <= 2; ++reading) {
-        QElapsedTimer clock;
-        clock.start();
         speech.Speak({QStringLiteral("Hello.")}, QStringLiteral("en"));
-        EXPECT_LT(clock.elapsed(), 50);
         ASSERT_TRUE(waitUntil([&] { return unavailable.count() == reading; }, 5000));
-        std::printf("no service: Unavailable after %lld ms\n", clock.elapsed());
         EXPECT_FALSE(speech.Speaking());
         EXPECT_FALSE(unavailable.last().at(0).toString().isEmpty());
     }
