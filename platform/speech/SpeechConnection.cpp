@@ -40,24 +40,72 @@ void forget(SpeechConnection* connection) {
 
 } // namespace
 
-SpeechConnection::SpeechConnection(const QString& socketPath, const std::atomic<int>& latest)
-    : m_socketPath(socketPath), m_latest(latest) {}
+SpeechConnection::SpeechConnection(const QString& socketPath) : m_socketPath(socketPath) {}
 
 SpeechConnection::~SpeechConnection() {
     CancelPending();
     Close();
 }
 
-void SpeechConnection::OnEvent(std::size_t messageId, std::size_t clientId, int type) {
+void SpeechConnection::Post(Request request) {
+    {
+        const std::lock_guard lock(m_lock);
+        m_request = std::move(request);
+    }
+    QMetaObject::invokeMethod(this, "TakeRequest", Qt::QueuedConnection);
+}
+
+std::vector<SpeechConnection::Event> SpeechConnection::TakeEvents() {
+    const std::lock_guard lock(m_lock);
+    return std::exchange(m_events, {});
+}
+
+void SpeechConnection::Report(Outcome outcome, int generation, int index) {
+    {
+        const std::lock_guard lock(m_lock);
+        m_events.push_back({outcome, generation, index});
+    }
+    emit EventsReady();
+}
+
+void SpeechConnection::TakeRequest() {
+    std::optional<Request> request;
+    {
+        const std::lock_guard lock(m_lock);
+        request.swap(m_request);
+    }
+    if (!request)
+        return; // taken up by an earlier call
+    if (request->stop) {
+        m_generation = request->generation;
+        CancelPending();
+    } else {
+        Speak(request->generation, request->sentences, request->language);
+    }
+}
+
+void SpeechConnection::OnNotification(std::size_t messageId, std::size_t clientId, int type) {
     const std::lock_guard lock(registryMutex());
     for (const auto& [id, connection] : registry()) {
         if (id >= 0 && static_cast<std::size_t>(id) != clientId)
             continue;
+        {
+            const std::lock_guard inbox(connection->m_lock);
+            connection->m_notifications.emplace_back(messageId, type);
+        }
         // Dropped by Qt if the connection is destroyed before the call runs.
-        QMetaObject::invokeMethod(
-            connection, [connection, messageId, type] { connection->Handle(messageId, type); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(connection, "TakeNotifications", Qt::QueuedConnection);
     }
+}
+
+void SpeechConnection::TakeNotifications() {
+    std::vector<std::pair<std::size_t, int>> notifications;
+    {
+        const std::lock_guard lock(m_lock);
+        notifications.swap(m_notifications);
+    }
+    for (const auto& [messageId, type] : notifications)
+        Handle(messageId, type);
 }
 
 bool SpeechConnection::Open() {
@@ -79,7 +127,7 @@ bool SpeechConnection::Open() {
     }
     std::free(error);
     const auto callback = [](size_t messageId, size_t clientId, SPDNotificationType type) {
-        OnEvent(messageId, clientId, static_cast<int>(type));
+        OnNotification(messageId, clientId, static_cast<int>(type));
     };
     m_spd->callback_begin = callback;
     m_spd->callback_end = callback;
@@ -132,13 +180,11 @@ bool SpeechConnection::SayAll(const QStringList& sentences) {
 
 void SpeechConnection::Speak(int generation, const QStringList& sentences,
                              const QString& language) {
-    if (generation != m_latest.load())
-        return; // overtaken by a later Speak or Stop still in the queue
     CancelPending();
     m_generation = generation;
     const bool wasOpen = m_spd != nullptr;
     if (!Open()) {
-        emit Failed(generation, false);
+        Report(Outcome::Failed, generation);
         return;
     }
     spd_set_language(m_spd, language.toUtf8().constData());
@@ -148,24 +194,19 @@ void SpeechConnection::Speak(int generation, const QStringList& sentences,
         m_sentenceOf.clear();
         Close();
         if (!wasOpen || !Open()) {
-            emit Failed(generation, true);
+            Report(Outcome::Lost, generation);
             return;
         }
         spd_set_language(m_spd, language.toUtf8().constData());
         if (!SayAll(sentences)) {
             CancelPending();
             Close();
-            emit Failed(generation, true);
+            Report(Outcome::Lost, generation);
             return;
         }
     }
     if (m_sentenceOf.empty())
-        emit Finished(generation);
-}
-
-void SpeechConnection::Stop(int generation) {
-    m_generation = generation;
-    CancelPending();
+        Report(Outcome::Finished, generation);
 }
 
 void SpeechConnection::Handle(std::size_t messageId, int type) {
@@ -174,18 +215,18 @@ void SpeechConnection::Handle(std::size_t messageId, int type) {
         return; // of a request already cancelled or replaced
     switch (type) {
     case SPD_EVENT_BEGIN:
-        emit Started(m_generation, found->second);
+        Report(Outcome::Started, m_generation, found->second);
         break;
     case SPD_EVENT_END:
         if (messageId == m_lastMessage) {
             m_sentenceOf.clear();
-            emit Finished(m_generation);
+            Report(Outcome::Finished, m_generation);
         }
         break;
     case SPD_EVENT_CANCEL:
         qCInfo(lcSpeech) << "the speech service cancelled the reading";
         m_sentenceOf.clear();
-        emit Interrupted(m_generation);
+        Report(Outcome::Interrupted, m_generation);
         break;
     default:
         break;

@@ -3,7 +3,6 @@
 #include "platform/speech/SpeechConnection.h"
 
 #include <QChar>
-#include <QMetaObject>
 #include <QThread>
 
 namespace platform::speech {
@@ -11,43 +10,28 @@ namespace platform::speech {
 SpeechOutput::SpeechOutput(QObject* parent) : SpeechOutput(QString(), parent) {}
 
 SpeechOutput::SpeechOutput(const QString& socketPath, QObject* parent)
-    : QObject(parent), m_thread(new QThread(this)),
-      m_connection(new SpeechConnection(socketPath, m_generation)) {
+    : QObject(parent), m_thread(new QThread(this)), m_connection(new SpeechConnection(socketPath)) {
     m_thread->setObjectName(QStringLiteral("speech"));
     m_connection->moveToThread(m_thread);
-    connect(m_connection, &SpeechConnection::Started, this, &SpeechOutput::OnStarted);
-    connect(m_connection, &SpeechConnection::Finished, this, &SpeechOutput::OnFinished);
-    connect(m_connection, &SpeechConnection::Interrupted, this, &SpeechOutput::OnInterrupted);
-    connect(m_connection, &SpeechConnection::Failed, this, &SpeechOutput::OnFailed);
+    connect(m_connection, &SpeechConnection::EventsReady, this, &SpeechOutput::Deliver,
+            Qt::QueuedConnection);
     m_thread->start();
 }
 
 SpeechOutput::~SpeechOutput() {
-    ++m_generation; // nothing queued for the connection is sent any more
     m_thread->quit();
     m_thread->wait(); // at most the service's answer to the request under way
     delete m_connection;
 }
 
 void SpeechOutput::Speak(const QStringList& sentences, const QString& language) {
-    const int generation = ++m_generation;
     m_speaking = true;
-    SpeechConnection* connection = m_connection;
-    QMetaObject::invokeMethod(
-        connection,
-        [connection, generation, sentences, language] {
-            connection->Speak(generation, sentences, language);
-        },
-        Qt::QueuedConnection);
+    m_connection->Post({++m_generation, false, sentences, language});
 }
 
 void SpeechOutput::Stop() {
-    const int generation = ++m_generation;
     m_speaking = false;
-    SpeechConnection* connection = m_connection;
-    QMetaObject::invokeMethod(
-        connection, [connection, generation] { connection->Stop(generation); },
-        Qt::QueuedConnection);
+    m_connection->Post({++m_generation, true, {}, {}});
 }
 
 bool SpeechOutput::Speaking() const {
@@ -66,29 +50,32 @@ QString SpeechOutput::SpokenForm(const QString& sentence) {
     return text.simplified();
 }
 
-void SpeechOutput::OnStarted(int generation, int index) {
-    if (generation == m_generation.load())
-        emit SentenceStarted(index);
-}
-
-void SpeechOutput::OnFinished(int generation) {
-    if (generation != m_generation.load())
-        return;
-    m_speaking = false;
-    emit Finished();
-}
-
-void SpeechOutput::OnInterrupted(int generation) {
-    if (generation == m_generation.load())
-        m_speaking = false;
-}
-
-void SpeechOutput::OnFailed(int generation, bool lost) {
-    if (generation != m_generation.load())
-        return;
-    m_speaking = false;
-    emit Unavailable(lost ? tr("Speech stopped: the speech service no longer answers.")
-                          : tr("Speech is not available: the speech service cannot be reached."));
+void SpeechOutput::Deliver() {
+    using Outcome = SpeechConnection::Outcome;
+    for (const auto& event : m_connection->TakeEvents()) {
+        if (event.generation != m_generation)
+            continue; // about a reading since replaced or stopped
+        switch (event.outcome) {
+        case Outcome::Started:
+            emit SentenceStarted(event.index);
+            break;
+        case Outcome::Finished:
+            m_speaking = false;
+            emit Finished();
+            break;
+        case Outcome::Interrupted:
+            m_speaking = false;
+            break;
+        case Outcome::Failed:
+        case Outcome::Lost:
+            m_speaking = false;
+            emit Unavailable(
+                event.outcome == Outcome::Lost
+                    ? tr("Speech stopped: the speech service no longer answers.")
+                    : tr("Speech is not available: the speech service cannot be reached."));
+            break;
+        }
+    }
 }
 
 } // namespace platform::speech

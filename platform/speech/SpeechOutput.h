@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-
 class QThread;
 
 namespace platform::speech {
@@ -38,15 +36,12 @@ signals:
     Unavailable(const QString& why); // the service cannot be reached or fails; translatable text
 
 private:
-    void OnStarted(int generation, int index);
-    void OnFinished(int generation);
-    void OnInterrupted(int generation);
-    void OnFailed(int generation, bool lost);
+    void Deliver();
 
     QThread* m_thread = nullptr;
     SpeechConnection* m_connection = nullptr; // lives on m_thread
     // Bumped by every Speak and Stop; what the service says about an older request is dropped.
-    std::atomic<int> m_generation{0};
+    int m_generation = 0;
     bool m_speaking = false;
 };
 

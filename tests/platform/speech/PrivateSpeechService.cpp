@@ -56,6 +56,8 @@ QString PrivateSpeechService::Start() {
     env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("run")));
+    // A sanitizer's helper preloaded into the test is not for the service.
+    env.remove(QStringLiteral("LD_PRELOAD"));
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(root.filePath(QStringLiteral("log/stdout")));
