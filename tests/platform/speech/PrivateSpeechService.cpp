@@ -62,8 +62,9 @@ QString PrivateSpeechService::Start() {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(root.filePath(QStringLiteral("log/stdout")));
     m_process.start(QStringLiteral("speech-dispatcher"),
+                    // One left behind by a test that crashed ends itself without clients.
                     {QStringLiteral("--run-single"), QStringLiteral("--timeout"),
-                     QStringLiteral("0"), QStringLiteral("--communication-method"),
+                     QStringLiteral("120"), QStringLiteral("--communication-method"),
                      QStringLiteral("unix_socket"), QStringLiteral("--socket-path"), SocketPath()});
     if (!m_process.waitForStarted(10000))
         return QStringLiteral("speech-dispatcher does not start: ") + m_process.errorString();
