@@ -1,6 +1,8 @@
 #pragma once
 // A speech service of the test's own: its own socket, settings and log, its sound going to
 // libao's null driver, so that no sound card is needed. Its log is read back for what reached it.
+// Not for a ThreadSanitizer run: after a QProcess start the sanitizer loses the starting thread's
+// locks, and even a ten-line lock-guarded hand-off then shows as a race.
 
 #include <QProcess>
 #include <QString>
