@@ -1,9 +1,6 @@
 #include "platform/media/BaseFilter.h"
 
-#include "platform/media/PinEnum.h"
-
-#include <cstring>
-#include <cwchar>
+#include "platform/com/Enumerator.h"
 
 namespace platform::media {
 
@@ -22,10 +19,11 @@ HRESULT BaseFilter::QueryInterface(REFIID iid, void** out) {
 HRESULT BaseFilter::EnumPins(IEnumPins** pins) {
     if (!pins)
         return E_POINTER;
-    std::vector<IPin*> list;
+    // Each pin's reference counts with this filter, keeping it alive as long as the list.
+    std::vector<ComPtr<IPin>> list;
     for (const auto& pin : m_pins)
-        list.push_back(pin.get());
-    *pins = makeCom<IEnumPins, PinEnum>(ComPtr<IBaseFilter>(this), std::move(list)).detach();
+        list.emplace_back(pin.get());
+    *pins = makeCom<IEnumPins, com::Enumerator<IEnumPins, IPin>>(std::move(list)).detach();
     return S_OK;
 }
 
@@ -41,17 +39,6 @@ HRESULT BaseFilter::FindPin(LPCOLESTR id, IPin** pin) {
         }
     }
     return VFW_E_NOT_FOUND;
-}
-
-HRESULT BaseFilter::QueryFilterInfo(FILTER_INFO* info) {
-    if (!info)
-        return E_POINTER;
-    std::memset(info, 0, sizeof(*info));
-    std::wcsncpy(info->achName, m_name.c_str(), std::size(info->achName) - 1);
-    info->pGraph = m_graph;
-    if (m_graph)
-        m_graph->AddRef();
-    return S_OK;
 }
 
 HRESULT BaseFilter::JoinFilterGraph(IFilterGraph* graph, LPCOLESTR name) {

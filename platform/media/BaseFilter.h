@@ -23,7 +23,6 @@ public:
 
     HRESULT EnumPins(IEnumPins** pins) override;
     HRESULT FindPin(LPCOLESTR id, IPin** pin) override;
-    HRESULT QueryFilterInfo(FILTER_INFO* info) override;
     // The graph is not counted: it owns its filters.
     HRESULT JoinFilterGraph(IFilterGraph* graph, LPCOLESTR name) override;
     HRESULT GetState(DWORD timeoutMs, FILTER_STATE* state) override;
