@@ -27,31 +27,10 @@ HRESULT BaseFilter::EnumPins(IEnumPins** pins) {
     return S_OK;
 }
 
-HRESULT BaseFilter::FindPin(LPCOLESTR id, IPin** pin) {
-    if (!id || !pin)
-        return E_POINTER;
-    *pin = nullptr;
-    for (const auto& p : m_pins) {
-        if (p->name() == id) {
-            *pin = p.get();
-            p->AddRef();
-            return S_OK;
-        }
-    }
-    return VFW_E_NOT_FOUND;
-}
-
 HRESULT BaseFilter::JoinFilterGraph(IFilterGraph* graph, LPCOLESTR name) {
     m_graph = graph;
     if (name)
         m_name = name;
-    return S_OK;
-}
-
-HRESULT BaseFilter::GetState(DWORD, FILTER_STATE* state) {
-    if (!state)
-        return E_POINTER;
-    *state = m_state.load();
     return S_OK;
 }
 

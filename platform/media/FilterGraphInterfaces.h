@@ -43,9 +43,7 @@ struct IBaseFilter : IUnknown {
     static constexpr GUID kIid{
         0x56a86895, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
     virtual HRESULT EnumPins(IEnumPins** pins) = 0;
-    virtual HRESULT FindPin(LPCOLESTR id, IPin** pin) = 0;
     virtual HRESULT JoinFilterGraph(IFilterGraph* graph, LPCOLESTR name) = 0;
-    virtual HRESULT GetState(DWORD timeoutMs, FILTER_STATE* state) = 0;
 };
 
 struct IFilterGraph : IUnknown {
