@@ -1,9 +1,6 @@
 #include "platform/media/BaseFilter.h"
 
-#include "platform/media/PinEnum.h"
-
-#include <cstring>
-#include <cwchar>
+#include "platform/com/Enumerator.h"
 
 namespace platform::media {
 
@@ -22,35 +19,11 @@ HRESULT BaseFilter::QueryInterface(REFIID iid, void** out) {
 HRESULT BaseFilter::EnumPins(IEnumPins** pins) {
     if (!pins)
         return E_POINTER;
-    std::vector<IPin*> list;
+    // Each pin's reference counts with this filter, keeping it alive as long as the list.
+    std::vector<ComPtr<IPin>> list;
     for (const auto& pin : m_pins)
-        list.push_back(pin.get());
-    *pins = makeCom<IEnumPins, PinEnum>(ComPtr<IBaseFilter>(this), std::move(list)).detach();
-    return S_OK;
-}
-
-HRESULT BaseFilter::FindPin(LPCOLESTR id, IPin** pin) {
-    if (!id || !pin)
-        return E_POINTER;
-    *pin = nullptr;
-    for (const auto& p : m_pins) {
-        if (p->name() == id) {
-            *pin = p.get();
-            p->AddRef();
-            return S_OK;
-        }
-    }
-    return VFW_E_NOT_FOUND;
-}
-
-HRESULT BaseFilter::QueryFilterInfo(FILTER_INFO* info) {
-    if (!info)
-        return E_POINTER;
-    std::memset(info, 0, sizeof(*info));
-    std::wcsncpy(info->achName, m_name.c_str(), std::size(info->achName) - 1);
-    info->pGraph = m_graph;
-    if (m_graph)
-        m_graph->AddRef();
+        list.emplace_back(pin.get());
+    *pins = makeCom<IEnumPins, com::Enumerator<IEnumPins, IPin>>(std::move(list)).detach();
     return S_OK;
 }
 
@@ -58,13 +31,6 @@ HRESULT BaseFilter::JoinFilterGraph(IFilterGraph* graph, LPCOLESTR name) {
     m_graph = graph;
     if (name)
         m_name = name;
-    return S_OK;
-}
-
-HRESULT BaseFilter::GetState(DWORD, FILTER_STATE* state) {
-    if (!state)
-        return E_POINTER;
-    *state = m_state.load();
     return S_OK;
 }
 

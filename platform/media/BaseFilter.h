@@ -22,11 +22,8 @@ public:
     HRESULT QueryInterface(REFIID iid, void** out) override;
 
     HRESULT EnumPins(IEnumPins** pins) override;
-    HRESULT FindPin(LPCOLESTR id, IPin** pin) override;
-    HRESULT QueryFilterInfo(FILTER_INFO* info) override;
     // The graph is not counted: it owns its filters.
     HRESULT JoinFilterGraph(IFilterGraph* graph, LPCOLESTR name) override;
-    HRESULT GetState(DWORD timeoutMs, FILTER_STATE* state) override;
 
     const std::vector<std::unique_ptr<Pin>>& pins() const { return m_pins; }
     const std::wstring& name() const { return m_name; }

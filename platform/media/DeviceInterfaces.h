@@ -22,7 +22,6 @@ struct IPropertyBag : IUnknown {
         0x55272a00, 0x42cb, 0x11ce, {0x81, 0x35, 0x00, 0xaa, 0x00, 0x4b, 0xb8, 0x51}};
     // "FriendlyName" reads as VT_BSTR; the caller clears the variant.
     virtual HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog* log) = 0;
-    virtual HRESULT Write(LPCOLESTR name, VARIANT* value) = 0;
 };
 
 struct IMoniker : IUnknown {
@@ -39,7 +38,6 @@ struct IEnumMoniker : IUnknown {
     using Parent = IUnknown;
     static constexpr GUID kIid{0x00000102, 0x0000, 0x0000, {0xc0, 0, 0, 0, 0, 0, 0, 0x46}};
     virtual HRESULT Next(ULONG count, IMoniker** monikers, ULONG* fetched) = 0;
-    virtual HRESULT Skip(ULONG count) = 0;
     virtual HRESULT Reset() = 0;
 };
 

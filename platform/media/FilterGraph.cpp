@@ -42,9 +42,7 @@ std::vector<BaseFilter*> chainFrom(BaseFilter& source, bool& openEnd) {
 
 } // namespace
 
-FilterGraph::FilterGraph()
-    : m_failures(std::make_unique<RunFailureRelay>(
-          [this](unsigned run, HRESULT status) { runFailed(run, status); })) {}
+FilterGraph::FilterGraph() = default;
 
 FilterGraph::~FilterGraph() {
     Stop();
@@ -102,19 +100,6 @@ HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter) {
     return S_OK;
 }
 
-HRESULT FilterGraph::FindFilterByName(LPCOLESTR name, IBaseFilter** filter) {
-    if (!name || !filter)
-        return E_POINTER;
-    *filter = nullptr;
-    for (const auto& m : m_filters) {
-        if (m.name == name) {
-            *filter = ComPtr<IBaseFilter>(m.filter).detach();
-            return S_OK;
-        }
-    }
-    return VFW_E_NOT_FOUND;
-}
-
 HRESULT FilterGraph::ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt) {
     if (!out || !in)
         return E_POINTER;
@@ -137,11 +122,14 @@ HRESULT FilterGraph::startChain(BaseFilter& source) {
     if (chain.size() < 2)
         return chain.empty() ? E_FAIL : S_OK; // an unconnected source streams nothing
     GraphEvents* events = m_events.get();
-    RunFailureRelay* failures = m_failures.get();
+    QObject* uiThread = m_uiThread.get();
     const unsigned run = m_run;
     auto stream = std::make_unique<StreamPipeline>(
         [events](LONG code, LONG_PTR p1, LONG_PTR p2) { events->post(code, p1, p2); },
-        [failures, run](HRESULT status) { failures->post(run, status); });
+        [this, uiThread, run](HRESULT status) {
+            QMetaObject::invokeMethod(
+                uiThread, [this, run, status] { runFailed(run, status); }, Qt::QueuedConnection);
+        });
     HRESULT hr = stream->build(chain, openEnd);
     if (SUCCEEDED(hr))
         hr = stream->start();

@@ -8,9 +8,9 @@
 #include "platform/media/GraphControlInterfaces.h"
 #include "platform/media/GraphEvents.h"
 #include "platform/media/RunFailureNotify.h"
-#include "platform/media/RunFailureRelay.h"
 #include "platform/media/StreamPipeline.h"
 
+#include <QObject>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,16 +27,11 @@ public:
 
     HRESULT AddFilter(IBaseFilter* filter, LPCOLESTR name) override;
     HRESULT RemoveFilter(IBaseFilter* filter) override;
-    HRESULT FindFilterByName(LPCOLESTR name, IBaseFilter** filter) override;
     HRESULT ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt) override;
     // Disconnects that one side, as the framework does.
     HRESULT Disconnect(IPin* pin) override;
-    HRESULT Connect(IPin* out, IPin* in) override { return ConnectDirect(out, in, nullptr); }
-    HRESULT Render(IPin*) override { return E_NOTIMPL; }
 
     HRESULT Run() override;
-    // A live preview does not pause: E_NOTIMPL.
-    HRESULT Pause() override { return E_NOTIMPL; }
     HRESULT Stop() override;
     HRESULT GetState(LONG timeoutMs, FILTER_STATE* state) override;
 
@@ -65,7 +60,9 @@ private:
     std::vector<Member> m_filters;
     std::vector<std::unique_ptr<StreamPipeline>> m_streams;
     std::unique_ptr<GraphEvents> m_events = std::make_unique<GraphEvents>();
-    std::unique_ptr<RunFailureRelay> m_failures;
+    // Late failures come to the user-interface thread as calls queued to this object, so
+    // those still queued die with the graph.
+    std::unique_ptr<QObject> m_uiThread = std::make_unique<QObject>();
     std::function<void(HRESULT)> m_onRunFailure;
     unsigned m_run = 0; // counts Run calls, so a stopped run's late failure is not told
     FILTER_STATE m_state = State_Stopped;

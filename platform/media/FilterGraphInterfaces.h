@@ -16,11 +16,6 @@ struct PIN_INFO {
     OLECHAR achName[128];
 };
 
-struct FILTER_INFO {
-    OLECHAR achName[128];
-    IFilterGraph* pGraph; // counted when not null
-};
-
 struct IPin : IUnknown {
     using Parent = IUnknown;
     static constexpr GUID kIid{
@@ -40,7 +35,6 @@ struct IEnumPins : IUnknown {
     static constexpr GUID kIid{
         0x56a86892, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
     virtual HRESULT Next(ULONG count, IPin** pins, ULONG* fetched) = 0;
-    virtual HRESULT Skip(ULONG count) = 0;
     virtual HRESULT Reset() = 0;
 };
 
@@ -49,10 +43,7 @@ struct IBaseFilter : IUnknown {
     static constexpr GUID kIid{
         0x56a86895, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
     virtual HRESULT EnumPins(IEnumPins** pins) = 0;
-    virtual HRESULT FindPin(LPCOLESTR id, IPin** pin) = 0;
-    virtual HRESULT QueryFilterInfo(FILTER_INFO* info) = 0;
     virtual HRESULT JoinFilterGraph(IFilterGraph* graph, LPCOLESTR name) = 0;
-    virtual HRESULT GetState(DWORD timeoutMs, FILTER_STATE* state) = 0;
 };
 
 struct IFilterGraph : IUnknown {
@@ -61,7 +52,6 @@ struct IFilterGraph : IUnknown {
         0x56a8689f, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
     virtual HRESULT AddFilter(IBaseFilter* filter, LPCOLESTR name) = 0;
     virtual HRESULT RemoveFilter(IBaseFilter* filter) = 0;
-    virtual HRESULT FindFilterByName(LPCOLESTR name, IBaseFilter** filter) = 0;
     virtual HRESULT ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt) = 0;
     virtual HRESULT Disconnect(IPin* pin) = 0;
 };
@@ -70,8 +60,6 @@ struct IGraphBuilder : IFilterGraph {
     using Parent = IFilterGraph;
     static constexpr GUID kIid{
         0x56a868a9, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
-    virtual HRESULT Connect(IPin* out, IPin* in) = 0;
-    virtual HRESULT Render(IPin* out) = 0;
 };
 
 // The platform's names for the interface ids.

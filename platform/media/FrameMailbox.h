@@ -14,7 +14,7 @@ namespace platform::media {
 
 class FrameMailbox {
 public:
-    static constexpr QEvent::Type kFrameEvent = QEvent::Type(QEvent::User + 0x71);
+    static inline const QEvent::Type kFrameEvent = QEvent::Type(QEvent::registerEventType());
 
     // Streaming thread: takes the sample; posts kFrameEvent to the window unless one waits.
     void store(GstSamplePtr sample);

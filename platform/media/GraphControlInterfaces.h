@@ -11,7 +11,6 @@ struct IMediaControl : IUnknown {
     static constexpr GUID kIid{
         0x56a868b1, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
     virtual HRESULT Run() = 0;
-    virtual HRESULT Pause() = 0;
     virtual HRESULT Stop() = 0;
     virtual HRESULT GetState(LONG timeoutMs, FILTER_STATE* state) = 0;
 };
@@ -23,11 +22,9 @@ struct IVideoWindow : IUnknown {
     virtual HRESULT put_Owner(OAHWND owner) = 0;
     virtual HRESULT get_Owner(OAHWND* owner) = 0;
     virtual HRESULT put_WindowStyle(LONG style) = 0;
-    virtual HRESULT get_WindowStyle(LONG* style) = 0;
     virtual HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) = 0;
     virtual HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) = 0;
     virtual HRESULT put_Visible(LONG visible) = 0;
-    virtual HRESULT get_Visible(LONG* visible) = 0;
 };
 
 // A renderer's frame statistics.
@@ -35,12 +32,7 @@ struct IQualProp : IUnknown {
     using Parent = IUnknown;
     static constexpr GUID kIid{
         0x1bd0ecb0, 0xf8e2, 0x11ce, {0xaa, 0xc6, 0x00, 0x20, 0xaf, 0x0b, 0x99, 0xa3}};
-    virtual HRESULT get_FramesDroppedInRenderer(int* frames) = 0;
     virtual HRESULT get_FramesDrawn(int* frames) = 0;
-    virtual HRESULT get_AvgFrameRate(int* hundredthsPerSecond) = 0;
-    virtual HRESULT get_Jitter(int* jitter) = 0;
-    virtual HRESULT get_AvgSyncOffset(int* offset) = 0;
-    virtual HRESULT get_DevSyncOffset(int* offset) = 0;
 };
 
 // Graph event codes.

@@ -9,17 +9,6 @@ namespace platform::media {
 
 namespace {
 
-// Crosses from the posting thread to this object's thread.
-class RelayEvent : public QEvent {
-public:
-    static constexpr QEvent::Type kType = QEvent::Type(QEvent::User + 0x72);
-    RelayEvent(LONG code, LONG_PTR p1, LONG_PTR p2)
-        : QEvent(kType), code(code), param1(p1), param2(p2) {}
-    LONG code;
-    LONG_PTR param1;
-    LONG_PTR param2;
-};
-
 constexpr std::size_t kMaxQueued = 64;
 
 } // namespace
@@ -31,9 +20,10 @@ void GraphEvents::post(LONG code, LONG_PTR param1, LONG_PTR param2) {
         if (m_queue.size() >= kMaxQueued)
             m_queue.pop_front();
         m_queue.push_back({code, param1, param2});
+        if (m_window)
+            QCoreApplication::postEvent(m_window, new MediaEvent(code, param1, param2, m_instance));
     }
     m_arrived.notify_all();
-    QCoreApplication::postEvent(this, new RelayEvent(code, param1, param2));
 }
 
 HRESULT GraphEvents::pop(LONG& code, LONG_PTR& param1, LONG_PTR& param2, LONG timeoutMs) {
@@ -52,18 +42,20 @@ HRESULT GraphEvents::pop(LONG& code, LONG_PTR& param1, LONG_PTR& param2, LONG ti
 }
 
 void GraphEvents::setNotifyWindow(QWidget* window, LONG_PTR instance) {
-    m_window = window;
-    m_instance = instance;
-}
-
-bool GraphEvents::event(QEvent* event) {
-    if (event->type() != RelayEvent::kType)
-        return QObject::event(event);
-    const auto* relay = static_cast<RelayEvent*>(event);
-    if (m_window)
-        QCoreApplication::postEvent(
-            m_window, new MediaEvent(relay->code, relay->param1, relay->param2, m_instance));
-    return true;
+    disconnect(m_windowGone);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_window = window;
+        m_instance = instance;
+    }
+    if (window)
+        m_windowGone = connect(
+            window, &QObject::destroyed, this,
+            [this] {
+                const std::lock_guard lock(m_mutex);
+                m_window = nullptr;
+            },
+            Qt::DirectConnection);
 }
 
 } // namespace platform::media

@@ -1,12 +1,11 @@
 #pragma once
 // A graph's event queue: events come from any thread, are queued for GetEvent and are
-// forwarded to the notify window on the user-interface thread, where this object lives.
+// posted, once each, straight to the notify window.
 
 #include "platform/com/Types.h"
 #include "platform/media/Win32Aliases.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QWidget>
 #include <condition_variable>
 #include <deque>
@@ -23,9 +22,6 @@ public:
     // User-interface thread. The message number is fixed (QEvent::User + 1) and ignored.
     void setNotifyWindow(QWidget* window, LONG_PTR instance);
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     struct Entry {
         LONG code;
@@ -36,8 +32,11 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::deque<Entry> m_queue;
-    QPointer<QWidget> m_window; // user-interface thread only
+    // Read under m_mutex by the posting thread; cleared there when the window is destroyed,
+    // before its pending events are dropped.
+    QWidget* m_window = nullptr;
     LONG_PTR m_instance = 0;
+    QMetaObject::Connection m_windowGone;
 };
 
 } // namespace platform::media

@@ -2,14 +2,12 @@
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ComPtr.h"
-#include "platform/media/BindContext.h"
 #include "platform/media/CaptureGraphBuilder.h"
-#include "platform/media/DeviceMoniker.h"
+#include "platform/media/DeviceMonikers.h"
 #include "platform/media/FilterGraph.h"
 #include "platform/media/MediaGuids.h"
 #include "platform/media/NullRenderer.h"
 #include "platform/media/SampleGrabber.h"
-#include "platform/media/SystemDeviceEnum.h"
 #include "platform/media/TavelinRgbConvert.h"
 #include "platform/sim/SimSourceRegistration.h"
 
@@ -27,6 +25,15 @@ template <class I, class Object> com::ClassFactory factory() {
     };
 }
 
+// What CoCreateInstance makes, by class id.
+const std::pair<const CLSID*, com::ClassFactory> kClasses[] = {
+    {&CLSID_FilterGraph, factory<IGraphBuilder, FilterGraph>()},
+    {&CLSID_SystemDeviceEnum, factory<ICreateDevEnum, SystemDeviceEnum>()},
+    {&CLSID_CaptureGraphBuilder2, factory<ICaptureGraphBuilder2, CaptureGraphBuilder>()},
+    {&CLSID_SampleGrabber, factory<IBaseFilter, SampleGrabber>()},
+    {&CLSID_NullRenderer, factory<IBaseFilter, NullRenderer>()},
+};
+
 } // namespace
 
 void registerMediaClasses() {
@@ -36,34 +43,9 @@ void registerMediaClasses() {
             gst_init(nullptr, nullptr);
         sim::registerSimSource();
         registerRgbConvert();
-        com::registerClass(CLSID_FilterGraph, factory<IGraphBuilder, FilterGraph>());
-        com::registerClass(CLSID_SystemDeviceEnum, factory<ICreateDevEnum, SystemDeviceEnum>());
-        com::registerClass(CLSID_CaptureGraphBuilder2,
-                           factory<ICaptureGraphBuilder2, CaptureGraphBuilder>());
-        com::registerClass(CLSID_SampleGrabber, factory<IBaseFilter, SampleGrabber>());
-        com::registerClass(CLSID_NullRenderer, factory<IBaseFilter, NullRenderer>());
+        for (const auto& [clsid, make] : kClasses)
+            com::registerClass(*clsid, make);
     });
 }
 
 } // namespace platform::media
-
-HRESULT CreateBindCtx(DWORD, IBindCtx** ctx) {
-    if (!ctx)
-        return E_POINTER;
-    *ctx = makeCom<IBindCtx, platform::media::BindContext>().detach();
-    return S_OK;
-}
-
-HRESULT MkParseDisplayName(IBindCtx*, LPCOLESTR name, ULONG* eaten, IMoniker** out) {
-    if (!name || !out)
-        return E_POINTER;
-    *out = nullptr;
-    const std::wstring text = name;
-    if (text.empty())
-        return MK_E_SYNTAX;
-    if (eaten)
-        *eaten = ULONG(text.size());
-    // Only keeps the string: nothing is opened until binding.
-    *out = makeCom<IMoniker, platform::media::DeviceMoniker>(text).detach();
-    return S_OK;
-}

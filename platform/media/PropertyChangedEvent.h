@@ -10,8 +10,10 @@ namespace platform::media {
 
 class PropertyChangedEvent : public QEvent {
 public:
-    // Registered once, on first use.
-    static QEvent::Type eventType();
+    static QEvent::Type eventType() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
 
     // set: IID_IAMVideoProcAmp or IID_IAMCameraControl.
     PropertyChangedEvent(const GUID& set, LONG property)

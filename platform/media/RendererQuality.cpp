@@ -14,13 +14,6 @@ int asInt(uint64_t count) {
 
 } // namespace
 
-HRESULT RendererQuality::get_FramesDroppedInRenderer(int* frames) {
-    if (!frames)
-        return E_POINTER;
-    *frames = asInt(m_mailbox->dropped());
-    return S_OK;
-}
-
 HRESULT RendererQuality::get_FramesDrawn(int* frames) {
     if (!frames)
         return E_POINTER;

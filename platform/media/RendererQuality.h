@@ -15,13 +15,7 @@ public:
     RendererQuality(BaseFilter& renderer, std::shared_ptr<FrameMailbox> mailbox)
         : FilterInterface(renderer), m_mailbox(std::move(mailbox)) {}
 
-    HRESULT get_FramesDroppedInRenderer(int* frames) override;
     HRESULT get_FramesDrawn(int* frames) override;
-    // The rest is not kept.
-    HRESULT get_AvgFrameRate(int*) override { return E_NOTIMPL; }
-    HRESULT get_Jitter(int*) override { return E_NOTIMPL; }
-    HRESULT get_AvgSyncOffset(int*) override { return E_NOTIMPL; }
-    HRESULT get_DevSyncOffset(int*) override { return E_NOTIMPL; }
 
 private:
     std::shared_ptr<FrameMailbox> m_mailbox;

@@ -25,9 +25,6 @@ public:
     HRESULT SetMediaType(const AM_MEDIA_TYPE* mt) override;
     HRESULT GetConnectedMediaType(AM_MEDIA_TYPE* mt) override;
     HRESULT SetBufferSamples(BOOL) override { return S_OK; }
-    // Frames are not kept: E_NOTIMPL.
-    HRESULT GetCurrentBuffer(long*, long*) override { return E_NOTIMPL; }
-    HRESULT GetCurrentSample(IMediaSample**) override { return E_NOTIMPL; }
     // which 1: BufferCB per frame. which 0 (SampleCB) is accepted but nothing is called,
     // as there are no media sample objects here. Anything else: E_INVALIDARG.
     HRESULT SetCallback(ISampleGrabberCB* callback, long which) override;

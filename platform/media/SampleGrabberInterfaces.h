@@ -22,8 +22,6 @@ struct ISampleGrabber : IUnknown {
     virtual HRESULT SetMediaType(const AM_MEDIA_TYPE* mt) = 0;
     virtual HRESULT GetConnectedMediaType(AM_MEDIA_TYPE* mt) = 0;
     virtual HRESULT SetBufferSamples(BOOL buffer) = 0;
-    virtual HRESULT GetCurrentBuffer(long* size, long* buffer) = 0;
-    virtual HRESULT GetCurrentSample(IMediaSample** sample) = 0;
     // which = 0: SampleCB, 1: BufferCB; called on the streaming thread for each frame.
     virtual HRESULT SetCallback(ISampleGrabberCB* callback, long which) = 0;
 };

@@ -58,13 +58,6 @@ HRESULT VideoRenderer::put_WindowStyle(LONG style) {
     return S_OK;
 }
 
-HRESULT VideoRenderer::get_WindowStyle(LONG* style) {
-    if (!style)
-        return E_POINTER;
-    *style = m_style;
-    return S_OK;
-}
-
 HRESULT VideoRenderer::SetWindowPosition(LONG left, LONG top, LONG width, LONG height) {
     if (!m_window)
         return E_UNEXPECTED;
@@ -89,13 +82,6 @@ HRESULT VideoRenderer::put_Visible(LONG visible) {
     if (!m_window)
         return E_UNEXPECTED;
     m_window->setVisible(visible != OAFALSE);
-    return S_OK;
-}
-
-HRESULT VideoRenderer::get_Visible(LONG* visible) {
-    if (!visible)
-        return E_POINTER;
-    *visible = m_window && m_window->isVisible() ? OATRUE : OAFALSE;
     return S_OK;
 }
 

@@ -27,12 +27,10 @@ public:
     HRESULT put_Owner(OAHWND owner) override;
     HRESULT get_Owner(OAHWND* owner) override;
     HRESULT put_WindowStyle(LONG style) override;
-    HRESULT get_WindowStyle(LONG* style) override;
     // A width or height below one makes the window zero-sized.
     HRESULT SetWindowPosition(LONG left, LONG top, LONG width, LONG height) override;
     HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
     HRESULT put_Visible(LONG visible) override;
-    HRESULT get_Visible(LONG* visible) override;
 
     GstElementPtr makeStage() override;
 

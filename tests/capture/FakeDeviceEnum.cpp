@@ -19,7 +19,6 @@ public:
         value->bstrVal = SysAllocString(m_label.c_str());
         return S_OK;
     }
-    HRESULT Write(LPCOLESTR, VARIANT*) override { return E_NOTIMPL; }
 
 private:
     std::wstring m_label;
@@ -58,10 +57,6 @@ public:
         if (fetched)
             *fetched = n;
         return n == count ? S_OK : S_FALSE;
-    }
-    HRESULT Skip(ULONG count) override {
-        m_next += count;
-        return S_OK;
     }
     HRESULT Reset() override {
         m_next = 0;

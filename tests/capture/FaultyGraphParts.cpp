@@ -30,18 +30,12 @@ public:
         return m_inner->AddFilter(f, name);
     }
     HRESULT RemoveFilter(IBaseFilter* f) override { return m_inner->RemoveFilter(f); }
-    HRESULT FindFilterByName(LPCOLESTR n, IBaseFilter** f) override {
-        return m_inner->FindFilterByName(n, f);
-    }
     HRESULT ConnectDirect(IPin* o, IPin* i, const AM_MEDIA_TYPE* mt) override {
         return m_inner->ConnectDirect(o, i, mt);
     }
     HRESULT Disconnect(IPin* p) override { return m_inner->Disconnect(p); }
-    HRESULT Connect(IPin* o, IPin* i) override { return m_inner->Connect(o, i); }
-    HRESULT Render(IPin* o) override { return m_inner->Render(o); }
 
     HRESULT Run() override { return control()->Run(); }
-    HRESULT Pause() override { return control()->Pause(); }
     HRESULT Stop() override { return m_faults.failStop ? kStopFailure : control()->Stop(); }
     HRESULT GetState(LONG t, FILTER_STATE* s) override { return control()->GetState(t, s); }
 

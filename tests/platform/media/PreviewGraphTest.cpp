@@ -13,8 +13,10 @@
 #include <QPixmap>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 using namespace mediatest;
@@ -326,6 +328,51 @@ TEST_F(PreviewGraphTest, VanishingWhileStreamingPostsEventsAndStopStillWorks) {
     EXPECT_EQ(code, EC_ERRORABORT);
     EXPECT_EQ(HRESULT(p1), HRESULT(0x8007048f));
     EXPECT_EQ(events->FreeEventParams(code, p1, p2), S_OK);
+    EXPECT_EQ(preview.control->Stop(), S_OK);
+    events = nullptr;
+    preview.tearDown();
+    expectNothingLeaks();
+}
+
+TEST_F(PreviewGraphTest, EachEventReachesTheWindowOnceAndADestroyedWindowNone) {
+    ASSERT_EQ(renderPreview(), VFW_S_NOPREVIEWPIN);
+    ComPtr<IMediaEventEx> events;
+    ASSERT_EQ(preview.graph.as(events), S_OK);
+    auto gone = std::make_unique<EventWindow>();
+    ASSERT_EQ(events->SetNotifyWindow(gone.get(), 0x401, 0), S_OK);
+    ASSERT_EQ(preview.control->Run(), S_OK);
+    ASSERT_TRUE(waitFor([&] { return callback->frames > 2; }));
+    gone.reset(); // never told to the graph
+    bus().unplug("magnifier");
+    LONG code = 0;
+    LONG_PTR p1 = 0, p2 = 0;
+    ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 5000), S_OK);
+    EXPECT_EQ(code, EC_DEVICE_LOST);
+    ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 5000), S_OK);
+    EXPECT_EQ(code, EC_ERRORABORT);
+    waitFor([] { return false; }, std::chrono::milliseconds(100));
+    EXPECT_EQ(preview.control->Stop(), S_OK);
+
+    // A window set now gets each event of the next run once, as GetEvent gives them.
+    bus().plug("magnifier");
+    preview.tearDown();
+    preview.create(bindMagnifier());
+    preview.addGrabber(callback.get());
+    ASSERT_EQ(renderPreview(), VFW_S_NOPREVIEWPIN);
+    ASSERT_EQ(preview.graph.as(events), S_OK);
+    EventWindow shown;
+    ASSERT_EQ(events->SetNotifyWindow(&shown, 0x401, 0), S_OK);
+    callback->frames = 0;
+    ASSERT_EQ(preview.control->Run(), S_OK);
+    ASSERT_TRUE(waitFor([&] { return callback->frames > 2; }));
+    bus().unplug("magnifier");
+    ASSERT_TRUE(waitFor([&] { return shown.codes.size() >= 2; }));
+    waitFor([] { return false; }, std::chrono::milliseconds(200));
+    std::vector<LONG> queued;
+    while (events->GetEvent(&code, &p1, &p2, 0) == S_OK)
+        queued.push_back(code);
+    EXPECT_EQ(shown.codes, queued);
+    EXPECT_EQ(std::count(shown.codes.begin(), shown.codes.end(), EC_ERRORABORT), 1);
     EXPECT_EQ(preview.control->Stop(), S_OK);
     events = nullptr;
     preview.tearDown();

@@ -1,6 +1,7 @@
 #pragma once
-// Names one capture device by its bus identity; binding looks the identity up on the device
-// bus at that moment, so a moniker of an absent device binds to nothing.
+// Device enumeration as the framework offers it: the system device enumerator lists the
+// devices on the bus now, each named by a moniker that carries its bus identity; binding
+// looks the identity up at that moment, so a moniker of an absent device binds to nothing.
 
 #include "platform/media/DeviceInterfaces.h"
 
@@ -31,6 +32,11 @@ public:
 
 private:
     std::wstring m_identity;
+};
+
+class SystemDeviceEnum : public com::ComObject<ICreateDevEnum> {
+public:
+    HRESULT CreateClassEnumerator(REFCLSID category, IEnumMoniker** out, DWORD flags) override;
 };
 
 } // namespace platform::media

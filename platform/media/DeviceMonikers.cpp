@@ -1,0 +1,148 @@
+#include "platform/media/DeviceMonikers.h"
+
+#include "platform/com/ComPtr.h"
+#include "platform/com/Enumerator.h"
+#include "platform/devices/DeviceBus.h"
+#include "platform/media/AudioCaptureFilter.h"
+#include "platform/media/MediaGuids.h"
+#include "platform/media/VideoCaptureFilter.h"
+
+#include <QString>
+
+namespace platform::media {
+
+namespace {
+
+std::optional<CaptureDevice> presentDevice(const std::wstring& identity) {
+    return deviceBus().find(QString::fromStdWString(identity).toStdString());
+}
+
+// Null for a video device whose bus gave no backend.
+ComPtr<IBaseFilter> filterFor(const CaptureDevice& device) {
+    if (device.kind == CaptureDevice::Kind::Audio)
+        return makeCom<IBaseFilter, AudioCaptureFilter>();
+    if (!device.makeBackend)
+        return nullptr;
+    return makeCom<IBaseFilter, VideoCaptureFilter>(device.makeBackend());
+}
+
+// A capture device's properties as the enumerator shows them: its label and its identity.
+class DevicePropertyBag : public com::ComObject<IPropertyBag> {
+public:
+    DevicePropertyBag(std::wstring label, std::wstring identity)
+        : m_label(std::move(label)), m_identity(std::move(identity)) {}
+
+    // "FriendlyName" (the label) and "DevicePath" (the identity) as VT_BSTR.
+    HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
+        if (!name || !value)
+            return E_POINTER;
+        const std::wstring key = name;
+        const std::wstring* text = key == L"FriendlyName" ? &m_label
+                                   : key == L"DevicePath" ? &m_identity
+                                                          : nullptr;
+        if (!text)
+            return E_INVALIDARG;
+        value->vt = VT_BSTR;
+        value->bstrVal = SysAllocString(text->c_str());
+        if (!value->bstrVal) {
+            value->vt = VT_EMPTY;
+            return E_OUTOFMEMORY;
+        }
+        return S_OK;
+    }
+
+private:
+    std::wstring m_label;
+    std::wstring m_identity;
+};
+
+// Carries nothing here, but callers create and pass one.
+class BindContext : public com::ComObject<IBindCtx> {};
+
+} // namespace
+
+HRESULT DeviceMoniker::BindToObject(IBindCtx*, IMoniker*, REFIID iid, void** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    const auto device = presentDevice(m_identity);
+    if (!device)
+        return HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
+    const ComPtr<IBaseFilter> filter = filterFor(*device);
+    if (!filter)
+        return VFW_E_NO_CAPTURE_HARDWARE;
+    return filter->QueryInterface(iid, out);
+}
+
+HRESULT DeviceMoniker::BindToStorage(IBindCtx*, IMoniker*, REFIID iid, void** out) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    const auto device = presentDevice(m_identity);
+    if (!device)
+        return HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
+    const auto bag = makeCom<IPropertyBag, DevicePropertyBag>(
+        QString::fromStdString(device->label).toStdWString(), m_identity);
+    return bag->QueryInterface(iid, out);
+}
+
+HRESULT DeviceMoniker::IsEqual(IMoniker* other) {
+    ComPtr<IMoniker> holder(other);
+    ComPtr<IDeviceMoniker> device;
+    if (!other || FAILED(holder.as(device)))
+        return S_FALSE;
+    return device->identity() == m_identity ? S_OK : S_FALSE;
+}
+
+HRESULT DeviceMoniker::GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR* name) {
+    if (!name)
+        return E_POINTER;
+    *name = taskMemString(m_identity);
+    return *name ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT SystemDeviceEnum::CreateClassEnumerator(REFCLSID category, IEnumMoniker** out, DWORD) {
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    CaptureDevice::Kind kind;
+    if (category == CLSID_VideoInputDeviceCategory)
+        kind = CaptureDevice::Kind::Video;
+    else if (category == CLSID_AudioInputDeviceCategory)
+        kind = CaptureDevice::Kind::Audio;
+    else
+        return S_FALSE; // a category with no devices here
+    std::vector<ComPtr<IMoniker>> monikers;
+    for (const auto& device : deviceBus().devices())
+        if (device.kind == kind)
+            monikers.push_back(makeCom<IMoniker, DeviceMoniker>(
+                QString::fromStdString(device.identity).toStdWString()));
+    if (monikers.empty())
+        return S_FALSE;
+    *out = makeCom<IEnumMoniker, com::Enumerator<IEnumMoniker, IMoniker>>(std::move(monikers))
+               .detach();
+    return S_OK;
+}
+
+} // namespace platform::media
+
+HRESULT CreateBindCtx(DWORD, IBindCtx** ctx) {
+    if (!ctx)
+        return E_POINTER;
+    *ctx = makeCom<IBindCtx, platform::media::BindContext>().detach();
+    return S_OK;
+}
+
+HRESULT MkParseDisplayName(IBindCtx*, LPCOLESTR name, ULONG* eaten, IMoniker** out) {
+    if (!name || !out)
+        return E_POINTER;
+    *out = nullptr;
+    const std::wstring text = name;
+    if (text.empty())
+        return MK_E_SYNTAX;
+    if (eaten)
+        *eaten = ULONG(text.size());
+    // Only keeps the string: nothing is opened until binding.
+    *out = makeCom<IMoniker, platform::media::DeviceMoniker>(text).detach();
+    return S_OK;
+}
