@@ -11,9 +11,10 @@ namespace reading {
 
 namespace {
 
-// A text line this tall (ascender to descender) has an x-height near 25 pixels, where the
-// recogniser's models do best.
-constexpr int kWantedLineHeight = 56;
+// Lines shorter than this (ascender to descender, an x-height under about 15 pixels) are
+// enlarged to it: smaller text loses letters, while enlarging larger text only costs time
+// (measured on the test pages).
+constexpr int kWantedLineHeight = 26;
 constexpr double kMaxScale = 4.0;
 // The recogniser slows with the picture's size, and more pixels than this do not read better.
 constexpr qint64 kMaxPixels = 16'000'000;
@@ -74,6 +75,20 @@ QImage fromPix(Pix* pix) {
             row[x] = static_cast<uchar>(GET_DATA_BYTE(line, x));
     }
     return grey;
+}
+
+QImage evenedBackground(const QImage& grey) {
+    Pix* pix = toPix(grey);
+    if (pix == nullptr)
+        return grey;
+    Pix* even = pixBackgroundNormSimple(pix, nullptr, nullptr);
+    QImage out = grey;
+    if (even != nullptr) {
+        out = fromPix(even);
+        pixDestroy(&even);
+    }
+    pixDestroy(&pix);
+    return out;
 }
 
 QImage deskewed(const QImage& grey) {
@@ -141,19 +156,25 @@ QImage PreparePage(const QImage& frame, const Preparation& steps) {
 
     // The colour modes leave text and paper at two greys of any order; the ground is what
     // most of the picture is.
-    const int low = percentile(h, total, 0.01);
-    const int high = percentile(h, total, 0.99);
-    const bool lightOnDark = steps.invert && percentile(h, total, 0.5) < (low + high) / 2;
-    std::array<uchar, 256> table{};
-    for (int v = 0; v < 256; ++v) {
-        double t = v;
-        if (steps.stretch && high - low >= 16)
-            t = std::clamp((v - low) * 255.0 / (high - low), 0.0, 255.0);
-        if (lightOnDark)
-            t = 255.0 - t;
-        table[static_cast<size_t>(v)] = static_cast<uchar>(std::lround(t));
+    int low = percentile(h, total, 0.01);
+    int high = percentile(h, total, 0.99);
+    if (steps.invert && percentile(h, total, 0.5) < (low + high) / 2)
+        grey.invertPixels();
+    if (steps.stretch && high - low >= 16) {
+        // Light falling off across the page and a dull camera: the paper made even first,
+        // then the greys spread over the whole range.
+        grey = evenedBackground(grey);
+        const std::array<int, 256> even = histogram(grey);
+        low = percentile(even, total, 0.01);
+        high = percentile(even, total, 0.99);
+        if (high - low >= 16) {
+            std::array<uchar, 256> table{};
+            for (int v = 0; v < 256; ++v)
+                table[static_cast<size_t>(v)] = static_cast<uchar>(
+                    std::lround(std::clamp((v - low) * 255.0 / (high - low), 0.0, 255.0)));
+            applyTable(grey, table);
+        }
     }
-    applyTable(grey, table);
 
     if (steps.scale) {
         const int lineHeight = TypicalLineHeight(grey);

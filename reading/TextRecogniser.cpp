@@ -27,6 +27,7 @@ namespace {
 
 struct Job {
     QImage frame;
+    Preparation steps;
     quint64 generation = 0;
 };
 
@@ -116,7 +117,7 @@ struct PageReader::Worker {
         }
         QElapsedTimer timer;
         timer.start();
-        const QImage page = PreparePage(job.frame);
+        const QImage page = PreparePage(job.frame, job.steps);
         if (page.isNull()) {
             result.language = speechLanguage(engineLanguages.section(u'+', 0, 0));
             return result;
@@ -251,7 +252,7 @@ void PageReader::Read(const QImage& frame) {
     {
         const std::lock_guard lock(m_worker->mutex);
         const quint64 generation = m_worker->generation.fetch_add(1) + 1;
-        m_worker->pending = Job{frame, generation};
+        m_worker->pending = Job{frame, m_steps, generation};
     }
     m_busy = true;
     m_worker->wake.notify_one();
@@ -268,6 +269,10 @@ void PageReader::Cancel() {
 
 bool PageReader::Busy() const {
     return m_busy;
+}
+
+void PageReader::SetPreparation(const Preparation& steps) {
+    m_steps = steps;
 }
 
 void PageReader::deliver(quint64 generation, const RecognisedText& result) {

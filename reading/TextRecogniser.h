@@ -1,6 +1,7 @@
 #pragma once
 // Recognising the text of a held frame, away from the user-interface thread.
 
+#include "reading/PagePreparation.h"
 #include "reading/Sentences.h"
 
 #include <QImage>
@@ -37,6 +38,8 @@ public:
     void Read(const QImage& frame); // replaces any reading in progress
     void Cancel();                  // the reading in progress ends soon; no Finished for it
     bool Busy() const;
+    // How frames are prepared from the next reading on; all steps unless told otherwise.
+    void SetPreparation(const Preparation& steps);
 
 signals:
     void Finished(const reading::RecognisedText& result); // on the thread that owns the reader
@@ -47,6 +50,7 @@ private:
 
     std::shared_ptr<Worker> m_worker;
     bool m_busy = false;
+    Preparation m_steps;
 };
 
 } // namespace reading

@@ -62,6 +62,28 @@ QImage frame(const std::shared_ptr<const platform::sim::SimPageImage>& page,
     return QImage::fromData(bytes, "JPG");
 }
 
+QImage smallFrame(const QImage& frame) {
+    return frame.scaled(640, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QImage dimFrame(const QImage& frame) {
+    QImage out = frame.convertToFormat(QImage::Format_RGB888);
+    quint32 seed = 12345;
+    for (int y = 0; y < out.height(); ++y) {
+        uchar* row = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x) {
+            const double light = 1.0 - 0.45 * x / out.width();
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(seed >> 28) - 8;
+            for (int k = 0; k < 3; ++k) {
+                const double v = (80 + row[3 * x + k] * 0.4) * light + noise;
+                row[3 * x + k] = static_cast<uchar>(std::clamp(v, 0.0, 255.0));
+            }
+        }
+    }
+    return out;
+}
+
 QString expectedText(const QString& name, int step) {
     QFile file(folder() + u'/' + name + QStringLiteral(".lines"));
     if (!file.open(QIODevice::ReadOnly))

@@ -23,6 +23,12 @@ std::shared_ptr<const platform::sim::SimPageImage> load(const QString& name);
 QImage frame(const std::shared_ptr<const platform::sim::SimPageImage>& page,
              const platform::sim::SimPicture& picture, bool jpeg = true);
 
+// The frame as the device's 640x480 mode sends it, cropped to 16:9: text half the size.
+QImage smallFrame(const QImage& frame);
+// The frame as a dull camera takes it: weak contrast, light falling off towards the right,
+// sensor noise.
+QImage dimFrame(const QImage& frame);
+
 // The page's text in that frame: the lines wholly in view, in reading order.
 QString expectedText(const QString& name, int step);
 

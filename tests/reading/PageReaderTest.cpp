@@ -103,6 +103,22 @@ TEST(PageReader, ReadsInEveryColourModeOfTheDevice) {
     }
 }
 
+TEST(PageReader, ReadsDullUnevenlyLitAndSmallFrames) {
+    // Light falling off across the page defeats one threshold for the whole frame; small
+    // print loses letters unless enlarged.
+    for (const QString& name : {QStringLiteral("letter"), QStringLiteral("columns")}) {
+        const QString expected = pages::expectedText(name, 0);
+        const QImage frame = pageFrame(name, 0);
+        for (const QImage& worse : {pages::dimFrame(frame), pages::smallFrame(frame)}) {
+            const auto result = readNow(sharedReader(), worse);
+            ASSERT_TRUE(result);
+            EXPECT_LE(pages::characterErrorRate(expected, result->text), kMaxErrorRate)
+                << qPrintable(name) << " " << worse.width() << "\n"
+                << qPrintable(result->text);
+        }
+    }
+}
+
 TEST(PageReader, AFrameWithoutTextReadsAsEmptyWithoutError) {
     QImage paper(1280, 720, QImage::Format_RGB888);
     paper.fill(QColor(235, 225, 200));
@@ -167,9 +183,15 @@ TEST(PagePreparation, LightTextOnDarkBecomesDarkOnLightAndSmallTextGrows) {
     const QImage inverted = PreparePage(pageFrame(QStringLiteral("letter"), 0, 2));
     ASSERT_FALSE(natural.isNull());
     EXPECT_EQ(natural.format(), QImage::Format_Grayscale8);
-    // Enlarged: the 1280 frame's lines were much smaller than the recogniser likes.
-    EXPECT_GT(natural.width(), 1280);
+    // Text of this size is read as it is.
+    EXPECT_EQ(natural.size(), QSize(1280, 720));
     EXPECT_EQ(inverted.size(), natural.size());
+    // Small print (a frame from a smaller camera mode) is enlarged.
+    const QImage small = pageFrame(QStringLiteral("letter"), 0, 0)
+                             .scaled(640, 360, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage grown = PreparePage(small);
+    EXPECT_GT(grown.width(), 900);
+    EXPECT_GE(TypicalLineHeight(grown), 22);
     // Paper is white after the stretch, whichever mode the device showed.
     for (const QImage& page : {natural, inverted}) {
         long long sum = 0;
@@ -179,8 +201,8 @@ TEST(PagePreparation, LightTextOnDarkBecomesDarkOnLightAndSmallTextGrows) {
         EXPECT_GT(sum / (static_cast<long long>(page.width()) * page.height()), 200);
     }
     const int line = TypicalLineHeight(natural);
-    EXPECT_GE(line, 40);
-    EXPECT_LE(line, 80);
+    EXPECT_GE(line, 20);
+    EXPECT_LE(line, 40);
     EXPECT_TRUE(PreparePage(QImage()).isNull());
 }
 
