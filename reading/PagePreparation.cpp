@@ -78,6 +78,13 @@ QImage fromPix(Pix* pix) {
 }
 
 QImage evenedBackground(const QImage& grey) {
+    // A page with no grey paper to measure (pure black and white) is simply kept; the
+    // library would say so on standard error for every frame.
+    static const bool quiet = [] {
+        setMsgSeverity(L_SEVERITY_ERROR);
+        return true;
+    }();
+    (void)quiet;
     Pix* pix = toPix(grey);
     if (pix == nullptr)
         return grey;

@@ -32,15 +32,26 @@ struct Reading {
 };
 
 // How a frame is made worse than the simulator's clean picture, as real cameras do.
-enum class Condition { Clean, Small, Dim };
+enum class Condition { Clean, Small, Dim, Tilted };
 
 const char* conditionName(Condition c) {
-    return c == Condition::Clean ? "clean" : c == Condition::Small ? "small" : "dim";
+    switch (c) {
+    case Condition::Small:
+        return "small";
+    case Condition::Dim:
+        return "dim";
+    case Condition::Tilted:
+        return "tilted";
+    default:
+        return "clean";
+    }
 }
 
 QImage degraded(const QImage& frame, Condition c) {
     if (c == Condition::Small)
         return pages::smallFrame(frame);
+    if (c == Condition::Tilted)
+        return pages::tiltedFrame(frame);
     return c == Condition::Dim ? pages::dimFrame(frame) : frame;
 }
 
@@ -136,7 +147,8 @@ int main(int argc, char** argv) {
         std::vector<Task> tasks{{0, 0, Condition::Clean},
                                 {1, 0, Condition::Clean},
                                 {0, 0, Condition::Small},
-                                {0, 0, Condition::Dim}};
+                                {0, 0, Condition::Dim},
+                                {1, 0, Condition::Tilted}};
         if (name == QLatin1String("letter") || name == QLatin1String("inverted"))
             for (int mode = 1; mode < SimPicture::kColourModeCount; ++mode)
                 tasks.push_back({0, mode, Condition::Clean});

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPainter>
 
 #include <algorithm>
 #include <map>
@@ -81,6 +82,20 @@ QImage dimFrame(const QImage& frame) {
             }
         }
     }
+    return out;
+}
+
+QImage tiltedFrame(const QImage& frame, double degrees) {
+    // Paper beyond the turned frame's corners, so no line is lost or added.
+    QImage out(frame.size(), QImage::Format_RGB888);
+    out.fill(frame.pixel(frame.width() / 2, frame.height() - 1));
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(frame.width() / 2.0, frame.height() / 2.0);
+    painter.rotate(degrees);
+    painter.scale(0.92, 0.92);
+    painter.drawImage(QPointF(-frame.width() / 2.0, -frame.height() / 2.0), frame);
+    painter.end();
     return out;
 }
 

@@ -29,6 +29,9 @@ QImage smallFrame(const QImage& frame);
 // sensor noise.
 QImage dimFrame(const QImage& frame);
 
+// The frame of a page lying a few degrees askew under the camera.
+QImage tiltedFrame(const QImage& frame, double degrees = 3.0);
+
 // The page's text in that frame: the lines wholly in view, in reading order.
 QString expectedText(const QString& name, int step);
 
