@@ -19,7 +19,7 @@ using platform::sim::SimPicture;
 
 namespace {
 
-// The bound for the shipped pages at the two lowest steps.
+// The bound for the shipped pages at the two lowest steps.
 constexpr double kMaxErrorRate = 0.02;
 
 // One reader for the whole binary, so the engine is made once: a locale that is neither
