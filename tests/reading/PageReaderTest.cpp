@@ -119,6 +119,18 @@ TEST(PageReader, ReadsDullUnevenlyLitAndSmallFrames) {
     }
 }
 
+TEST(PageReader, ReadsAPageLyingAskew) {
+    // A hand-held page a few degrees off: without straightening, lines run into each other.
+    for (const QString& name : {QStringLiteral("letter"), QStringLiteral("inverted")}) {
+        const auto result = readNow(sharedReader(), pages::tiltedFrame(pageFrame(name, 1)));
+        ASSERT_TRUE(result);
+        EXPECT_LE(pages::characterErrorRate(pages::expectedText(name, 1), result->text),
+                  kMaxErrorRate)
+            << qPrintable(name) << "\n"
+            << qPrintable(result->text);
+    }
+}
+
 TEST(PageReader, AFrameWithoutTextReadsAsEmptyWithoutError) {
     QImage paper(1280, 720, QImage::Format_RGB888);
     paper.fill(QColor(235, 225, 200));
