@@ -1,5 +1,6 @@
 #include "platform/devices/SimControlProtocol.h"
 
+#include "platform/devices/SimPageFile.h"
 #include "platform/devices/SimulatedDeviceBus.h"
 
 #include <charconv>
@@ -115,6 +116,8 @@ std::string SimControlProtocol::answer(std::string_view line) {
         return damage(args);
     if (command == "damaged")
         return damaged(args);
+    if (command == "page")
+        return page(line, args);
     return error("unknown command");
 }
 
@@ -238,6 +241,32 @@ std::string SimControlProtocol::damaged(const Words& args) {
 std::string SimControlProtocol::frames(const Words& args) {
     const Target t = target(args, 0, "usage: frames [DEVICE]");
     return t.state ? "ok " + std::to_string(t.state->frames()) : t.error;
+}
+
+} // namespace platform
+
+namespace platform {
+
+std::string SimControlProtocol::page(std::string_view line, const Words& args) {
+    if (args.empty()) {
+        if (sim::SimDeviceState* state = m_bus.state(kDefaultDevice))
+            state->setPage(nullptr);
+        return "ok";
+    }
+    // A path may hold spaces: it is the rest of the line after the optional device name.
+    sim::SimDeviceState* state = args.size() > 1 ? m_bus.state(std::string(args.front())) : nullptr;
+    const std::string_view first = state != nullptr ? args[1] : args.front();
+    if (state == nullptr)
+        state = m_bus.state(kDefaultDevice);
+    if (state == nullptr)
+        return error("unknown device");
+    std::string_view path = line.substr(static_cast<size_t>(first.data() - line.data()));
+    path = path.substr(0, path.find_last_not_of(" \t") + 1);
+    const SimPageFile file = SimPageFile::load(std::string(path));
+    if (!file.page)
+        return error(file.error);
+    state->setPage(file.page);
+    return "ok";
 }
 
 } // namespace platform

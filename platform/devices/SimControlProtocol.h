@@ -41,6 +41,7 @@ private:
     std::string events(const Words& args);
     std::string damage(const Words& args);
     std::string damaged(const Words& args);
+    std::string page(std::string_view line, const Words& args);
 
     SimulatedDeviceBus& m_bus;
 };

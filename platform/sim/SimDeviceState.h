@@ -3,10 +3,13 @@
 // counters. Shared between the user-interface thread and the streaming thread, so every
 // member is atomic or guarded; the object lives as long as the simulated device (the program).
 
+#include "platform/sim/SimPageImage.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -108,6 +111,16 @@ public:
     bool plugged() const { return m_plugged.load(); }
     void setPlugged(bool on) { m_plugged.store(on); }
 
+    // The picture under the camera; null for the built-in page.
+    std::shared_ptr<const SimPageImage> page() const {
+        const std::lock_guard lock(m_pageMutex);
+        return m_page;
+    }
+    void setPage(std::shared_ptr<const SimPageImage> page) {
+        const std::lock_guard lock(m_pageMutex);
+        m_page = std::move(page);
+    }
+
     uint64_t frames() const { return m_frames.load(); }
     uint64_t countFrame() { return m_frames.fetch_add(1); }
     // Each time a stream from the device started, as a camera's STREAMON.
@@ -134,6 +147,8 @@ private:
     std::atomic<uint32_t> m_damageEvery{0};
     std::atomic<uint32_t> m_sinceDamage{0};
     std::atomic<uint64_t> m_damagedFrames{0};
+    mutable std::mutex m_pageMutex;
+    std::shared_ptr<const SimPageImage> m_page;
     std::mutex m_listenersMutex;
     std::vector<std::pair<int, ChangeListener>> m_listeners;
     int m_lastToken = 0;

@@ -5,6 +5,7 @@
 #include "platform/sim/SimFrameStamp.h"
 #include "platform/sim/SimPage.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -42,6 +43,43 @@ std::vector<int> axisMap(int screen, double focus, double scale, bool reversed) 
     return map;
 }
 
+// A page picture is filtered like a lens would: each screen pixel averages the picture area
+// it covers, or interpolates between picture pixels when magnified. Index -1 is the white
+// beyond the picture's edge.
+struct Tap {
+    int index;
+    float weight;
+};
+
+std::vector<std::vector<Tap>> axisTaps(int screen, int size, double scale, bool reversed) {
+    std::vector<std::vector<Tap>> taps(static_cast<size_t>(screen));
+    const double centre = size / 2.0;
+    const double span = 1.0 / scale;
+    for (int i = 0; i < screen; ++i) {
+        std::vector<Tap>& out = taps[static_cast<size_t>(reversed ? screen - 1 - i : i)];
+        const double p0 = centre + (i - screen / 2.0) * span;
+        const double p1 = p0 + span;
+        auto add = [&](int k, double w) {
+            out.push_back({k >= 0 && k < size ? k : -1, static_cast<float>(w)});
+        };
+        if (span >= 1.0) {
+            for (int k = static_cast<int>(std::floor(p0)); k < p1; ++k)
+                add(k, (std::min(p1, k + 1.0) - std::max(p0, static_cast<double>(k))) / span);
+        } else {
+            const double c = (p0 + p1) / 2.0 - 0.5;
+            const int k0 = static_cast<int>(std::floor(c));
+            const double f = c - k0;
+            add(k0, 1.0 - f);
+            add(k0 + 1, f);
+        }
+    }
+    return taps;
+}
+
+uint8_t toByte(float v) {
+    return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+}
+
 void fillPair(uint8_t* px, const Yuv& a, const Yuv& b) {
     px[0] = a.y;
     px[1] = static_cast<uint8_t>((a.u + b.u + 1) / 2);
@@ -56,19 +94,37 @@ double SimFrameRenderer::scale(int width, int step) {
     return static_cast<double>(width) * factor / SimPage::instance().width();
 }
 
+double SimFrameRenderer::imageScale(int width, int imageWidth, int step) {
+    const int factor = SimPicture::kFactors[static_cast<size_t>(step)];
+    return static_cast<double>(width) * factor / (4.0 * std::max(1, imageWidth));
+}
+
 bool SimFrameRenderer::render(uint8_t* dst, int strideBytes, int width, int height,
-                              const SimPicture& picture, uint32_t frameNumber) {
+                              const SimPicture& picture, uint32_t frameNumber,
+                              const std::shared_ptr<const SimPageImage>& page, Overlay overlay) {
     if (dst == nullptr || width < 2 || width % 2 != 0 || width > kMaxSide || height < 1 ||
         height > kMaxSide || strideBytes < 2 * width)
         return false;
+    const SimPageImage* image =
+        page && page->width > 0 && page->height > 0 &&
+                page->rgb.size() == static_cast<size_t>(page->width) * page->height * 3
+            ? page.get()
+            : nullptr;
     const Key key{width, height,
-                  SimPicture::fromValues(picture.step, picture.colourMode, picture.hand)};
-    if (!(key == m_key) || m_picture.empty())
-        renderPicture(key);
+                  SimPicture::fromValues(picture.step, picture.colourMode, picture.hand), image};
+    if (!(key == m_key) || m_picture.empty()) {
+        m_page = image != nullptr ? page : nullptr;
+        if (image != nullptr)
+            renderImage(key);
+        else
+            renderPicture(key);
+    }
     const size_t rowBytes = static_cast<size_t>(width) * 2;
     for (int row = 0; row < height; ++row)
         std::memcpy(dst + static_cast<long>(row) * strideBytes, &m_picture[row * rowBytes],
                     rowBytes);
+    if (overlay == Overlay::Left)
+        return true;
     if (height >= SimFrameStamp::kRows)
         SimFrameStamp::drawYuy2(dst, strideBytes, width, frameNumber);
     if (height >= kOverlayRows)
@@ -99,6 +155,67 @@ void SimFrameRenderer::renderPicture(const Key& key) {
             const Yuv& b = colours[page.ink(columns[x + 1], rows[y]) ? 1 : 0];
             fillPair(out + 2 * x, a, b);
         }
+    }
+    m_key = key;
+}
+
+void SimFrameRenderer::renderImage(const Key& key) {
+    const SimPageImage& image = *key.page;
+    const double s = imageScale(key.width, image.width, key.picture.step);
+    const bool turned = key.picture.hand == 1;
+    const auto columns = axisTaps(key.width, image.width, s, turned);
+    const auto rows = axisTaps(key.height, image.height, s, turned);
+
+    // Horizontally filtered picture rows, only those the view needs.
+    std::vector<int> slot(static_cast<size_t>(image.height), -1);
+    std::vector<float> filtered;
+    const size_t filteredRow = static_cast<size_t>(key.width) * 3;
+    for (const auto& taps : rows)
+        for (const Tap& t : taps) {
+            if (t.index < 0 || slot[static_cast<size_t>(t.index)] >= 0)
+                continue;
+            slot[static_cast<size_t>(t.index)] = static_cast<int>(filtered.size() / filteredRow);
+            const uint8_t* src = &image.rgb[static_cast<size_t>(t.index) * image.width * 3];
+            for (const auto& columnTaps : columns) {
+                float rgb[3] = {0, 0, 0};
+                for (const Tap& c : columnTaps)
+                    for (int k = 0; k < 3; ++k)
+                        rgb[k] += c.weight * (c.index < 0 ? 255.0F : src[c.index * 3 + k]);
+                filtered.insert(filtered.end(), rgb, rgb + 3);
+            }
+        }
+
+    const Palette& palette = kPalettes[static_cast<size_t>(key.picture.colourMode)];
+    const bool natural = key.picture.colourMode == 0;
+    const size_t rowBytes = static_cast<size_t>(key.width) * 2;
+    m_picture.resize(rowBytes * key.height);
+    std::vector<Yuv> line(static_cast<size_t>(key.width));
+    for (int y = 0; y < key.height; ++y) {
+        for (int x = 0; x < key.width; ++x) {
+            float rgb[3] = {0, 0, 0};
+            for (const Tap& t : rows[static_cast<size_t>(y)])
+                for (int k = 0; k < 3; ++k)
+                    rgb[k] +=
+                        t.weight *
+                        (t.index < 0 ? 255.0F
+                                     : filtered[static_cast<size_t>(slot[t.index]) * filteredRow +
+                                                static_cast<size_t>(x) * 3 + k]);
+            Rgb c{toByte(rgb[0]), toByte(rgb[1]), toByte(rgb[2])};
+            if (!natural) {
+                // The device's high-contrast modes: dark becomes ink, light becomes paper.
+                const float luma = 0.299F * rgb[0] + 0.587F * rgb[1] + 0.114F * rgb[2];
+                const float ink = std::clamp((210.0F - luma) / 150.0F, 0.0F, 1.0F);
+                auto mix = [ink](uint8_t paper, uint8_t inkColour) {
+                    return toByte(paper + ink * (inkColour - paper));
+                };
+                c = Rgb{mix(palette.paper.r, palette.ink.r), mix(palette.paper.g, palette.ink.g),
+                        mix(palette.paper.b, palette.ink.b)};
+            }
+            line[static_cast<size_t>(x)] = rgbToYuv(c);
+        }
+        uint8_t* out = &m_picture[y * rowBytes];
+        for (int x = 0; x < key.width; x += 2)
+            fillPair(out + 2 * x, line[static_cast<size_t>(x)], line[static_cast<size_t>(x) + 1]);
     }
     m_key = key;
 }

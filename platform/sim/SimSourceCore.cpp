@@ -163,7 +163,7 @@ GstFlowReturn SimSourceCore::create(GstBaseSrc* src, GstBuffer** out) {
         if (!mapping.ok() ||
             !m_renderer.render(mapping.data(), GST_VIDEO_INFO_PLANE_STRIDE(&m_info, 0),
                                GST_VIDEO_INFO_WIDTH(&m_info), GST_VIDEO_INFO_HEIGHT(&m_info),
-                               picture, frameNumber))
+                               picture, frameNumber, s.page()))
             return GST_FLOW_ERROR;
     }
     m_log.record(frameNumber, picture.step);

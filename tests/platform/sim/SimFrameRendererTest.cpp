@@ -284,3 +284,87 @@ TEST(SimFrameRendererCost, ReportsPerFrameCostAt1280x720) {
 }
 
 } // namespace
+
+namespace {
+
+// A white picture with one dark block left of the middle, on the middle row.
+std::shared_ptr<SimPageImage> blockPage() {
+    auto page = std::make_shared<SimPageImage>();
+    page->width = 640;
+    page->height = 360;
+    page->rgb.assign(static_cast<size_t>(640) * 360 * 3, 255);
+    for (int y = 170; y < 190; ++y)
+        for (int x = 100; x < 120; ++x)
+            for (int k = 0; k < 3; ++k)
+                page->rgb[(static_cast<size_t>(y) * 640 + x) * 3 + k] = k == 0 ? 120 : 0;
+    return page;
+}
+
+std::vector<uint8_t> renderPage(const std::shared_ptr<const SimPageImage>& page, SimPicture picture,
+                                uint32_t frame = 0) {
+    constexpr Size s{1280, 720};
+    std::vector<uint8_t> bytes(static_cast<size_t>(s.width) * 2 * s.height, 0xAB);
+    SimFrameRenderer renderer;
+    EXPECT_TRUE(
+        renderer.render(bytes.data(), s.width * 2, s.width, s.height, picture, frame, page));
+    return bytes;
+}
+
+} // namespace
+
+TEST(SimFrameRendererPage, WidthFillsTheFrameAtTheLowestStepAndEachStepMagnifiesAroundTheMiddle) {
+    constexpr Size s{1280, 720};
+    const auto page = blockPage();
+    // Frame pixels per picture pixel: 2 at 4x, 2.5 at 5x; the picture's middle stays put.
+    struct Case {
+        int step;
+        int left, right, top, bottom; // the block in the frame
+    };
+    for (const Case& c : {Case{0, 200, 240, 340, 380}, Case{1, 90, 140, 335, 385}}) {
+        EXPECT_DOUBLE_EQ(SimFrameRenderer::imageScale(1280, 640, c.step), c.step == 0 ? 2.0 : 2.5);
+        const std::vector<uint8_t> f = renderPage(page, {c.step, 1, 0});
+        // Black on white: the block is ink, around it paper; edges may blend by a pixel.
+        EXPECT_LT(luma(f, s, (c.left + c.right) / 2, (c.top + c.bottom) / 2), 40) << c.step;
+        for (auto [x, y] : {std::pair{c.left + 2, c.top + 2}, {c.right - 3, c.bottom - 3}})
+            EXPECT_LT(luma(f, s, x, y), 40) << c.step << " " << x << "," << y;
+        for (auto [x, y] : {std::pair{c.left - 3, c.top + 5},
+                            {c.right + 2, c.top + 5},
+                            {c.left + 5, c.top - 3},
+                            {c.left + 5, c.bottom + 2}})
+            EXPECT_GT(luma(f, s, x, y), 220) << c.step << " " << x << "," << y;
+    }
+}
+
+TEST(SimFrameRendererPage, ColourModesAndTheHandApplyAsToTheBuiltInPage) {
+    constexpr Size s{1280, 720};
+    const auto page = blockPage();
+    // Natural keeps the picture's own colour; the block is dark red.
+    {
+        const std::vector<uint8_t> f = renderPage(page, {0, 0, 0});
+        const size_t at = (static_cast<size_t>(360) * s.width + 220) * 2;
+        const Rgb c = yuvToRgb(f[at], f[at - at % 4 + 1], f[at - at % 4 + 3]);
+        EXPECT_NEAR(c.r, 120, 12);
+        EXPECT_LT(c.g, 20);
+    }
+    // White on black and yellow on black: ink light, paper black.
+    for (int mode : {2, 3}) {
+        const std::vector<uint8_t> f = renderPage(page, {0, mode, 0});
+        EXPECT_GT(luma(f, s, 220, 360), 180) << mode;
+        EXPECT_LT(luma(f, s, 640, 600), 30) << mode;
+    }
+    // The other hand turns the picture by 180 degrees about the frame's middle.
+    const std::vector<uint8_t> turned = renderPage(page, {0, 1, 1});
+    EXPECT_LT(luma(turned, s, 1279 - 220, 719 - 360), 40);
+    EXPECT_GT(luma(turned, s, 220, 360), 220);
+}
+
+TEST(SimFrameRendererPage, TheStampStaysAndNoPageMeansTheBuiltInOne) {
+    constexpr Size s{1280, 720};
+    const std::vector<uint8_t> withPage = renderPage(blockPage(), {0, 1, 0}, 4242);
+    EXPECT_EQ(decodeFrameStampYuy2(withPage.data(), s.width * 2), 4242u);
+    EXPECT_EQ(renderPage(nullptr, {2, 1, 0}, 7), render(s, {2, 1, 0}, 7));
+    // A picture whose pixels do not match its size is ignored rather than read past its end.
+    auto broken = blockPage();
+    broken->rgb.resize(10);
+    EXPECT_EQ(renderPage(broken, {2, 1, 0}, 7), render(s, {2, 1, 0}, 7));
+}

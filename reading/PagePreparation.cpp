@@ -1,0 +1,204 @@
+#include "reading/PagePreparation.h"
+
+#include <leptonica/allheaders.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace reading {
+
+namespace {
+
+// Lines shorter than this (ascender to descender, an x-height under about 15 pixels) are
+// enlarged to it: smaller text loses letters, while enlarging larger text only costs time
+// (measured on the test pages).
+constexpr int kWantedLineHeight = 26;
+constexpr double kMaxScale = 4.0;
+// The recogniser slows with the picture's size, and more pixels than this do not read better.
+constexpr qint64 kMaxPixels = 16'000'000;
+
+std::array<int, 256> histogram(const QImage& grey) {
+    std::array<int, 256> h{};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            ++h[row[x]];
+    }
+    return h;
+}
+
+int percentile(const std::array<int, 256>& h, qint64 total, double share) {
+    const auto wanted = static_cast<qint64>(share * static_cast<double>(total));
+    qint64 sum = 0;
+    for (int v = 0; v < 256; ++v) {
+        sum += h[static_cast<size_t>(v)];
+        if (sum > wanted)
+            return v;
+    }
+    return 255;
+}
+
+void applyTable(QImage& grey, const std::array<uchar, 256>& table) {
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* row = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            row[x] = table[row[x]];
+    }
+}
+
+Pix* toPix(const QImage& grey) {
+    Pix* pix = pixCreate(grey.width(), grey.height(), 8);
+    if (pix == nullptr)
+        return nullptr;
+    l_uint32* data = pixGetData(pix);
+    const int wpl = pixGetWpl(pix);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        l_uint32* line = data + static_cast<ptrdiff_t>(y) * wpl;
+        for (int x = 0; x < grey.width(); ++x)
+            SET_DATA_BYTE(line, x, row[x]);
+    }
+    return pix;
+}
+
+QImage fromPix(Pix* pix) {
+    QImage grey(static_cast<int>(pixGetWidth(pix)), static_cast<int>(pixGetHeight(pix)),
+                QImage::Format_Grayscale8);
+    const l_uint32* data = pixGetData(pix);
+    const int wpl = pixGetWpl(pix);
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* row = grey.scanLine(y);
+        const l_uint32* line = data + static_cast<ptrdiff_t>(y) * wpl;
+        for (int x = 0; x < grey.width(); ++x)
+            row[x] = static_cast<uchar>(GET_DATA_BYTE(line, x));
+    }
+    return grey;
+}
+
+QImage evenedBackground(const QImage& grey) {
+    // A page with no grey paper to measure (pure black and white) is simply kept; the
+    // library would say so on standard error for every frame.
+    static const bool quiet = [] {
+        setMsgSeverity(L_SEVERITY_ERROR);
+        return true;
+    }();
+    (void)quiet;
+    Pix* pix = toPix(grey);
+    if (pix == nullptr)
+        return grey;
+    Pix* even = pixBackgroundNormSimple(pix, nullptr, nullptr);
+    QImage out = grey;
+    if (even != nullptr) {
+        out = fromPix(even);
+        pixDestroy(&even);
+    }
+    pixDestroy(&pix);
+    return out;
+}
+
+QImage deskewed(const QImage& grey) {
+    Pix* pix = toPix(grey);
+    if (pix == nullptr)
+        return grey;
+    l_float32 angle = 0;
+    l_float32 confidence = 0;
+    // Found on a binary copy; only a clear, real slant is corrected, so a straight page keeps
+    // its pixels untouched.
+    Pix* binary = pixConvertTo1(pix, 128);
+    const bool found = binary != nullptr && pixFindSkewSweepAndSearch(binary, &angle, &confidence,
+                                                                      2, 2, 7.0F, 1.0F, 0.01F) == 0;
+    pixDestroy(&binary);
+    QImage out = grey;
+    if (found && confidence > 3.0F && std::fabs(angle) >= 0.2F) {
+        const l_float32 radians = angle * static_cast<l_float32>(M_PI / 180.0);
+        Pix* turned = pixRotate(pix, radians, L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0);
+        if (turned != nullptr) {
+            out = fromPix(turned);
+            pixDestroy(&turned);
+        }
+    }
+    pixDestroy(&pix);
+    return out;
+}
+
+} // namespace
+
+int TypicalLineHeight(const QImage& grey) {
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
+        return 0;
+    // Rows holding ink form runs, one per text line; a row with a few stray dots is paper.
+    const int minimumInk = std::max(2, grey.width() / 200);
+    std::vector<int> runs;
+    int run = 0;
+    for (int y = 0; y <= grey.height(); ++y) {
+        int ink = 0;
+        if (y < grey.height()) {
+            const uchar* row = grey.constScanLine(y);
+            for (int x = 0; x < grey.width(); ++x)
+                ink += row[x] < 128 ? 1 : 0;
+        }
+        if (ink >= minimumInk) {
+            ++run;
+        } else {
+            if (run >= 4)
+                runs.push_back(run);
+            run = 0;
+        }
+    }
+    if (runs.empty())
+        return 0;
+    std::nth_element(runs.begin(), runs.begin() + static_cast<ptrdiff_t>(runs.size() / 2),
+                     runs.end());
+    return runs[runs.size() / 2];
+}
+
+QImage PreparePage(const QImage& frame, const Preparation& steps) {
+    if (frame.isNull())
+        return {};
+    QImage grey = frame.convertToFormat(QImage::Format_Grayscale8);
+    const qint64 total = static_cast<qint64>(grey.width()) * grey.height();
+    const std::array<int, 256> h = histogram(grey);
+
+    // The colour modes leave text and paper at two greys of any order; the ground is what
+    // most of the picture is.
+    int low = percentile(h, total, 0.01);
+    int high = percentile(h, total, 0.99);
+    if (steps.invert && percentile(h, total, 0.5) < (low + high) / 2)
+        grey.invertPixels();
+    if (steps.stretch && high - low >= 16) {
+        // Light falling off across the page and a dull camera: the paper made even first,
+        // then the greys spread over the whole range.
+        grey = evenedBackground(grey);
+        const std::array<int, 256> even = histogram(grey);
+        low = percentile(even, total, 0.01);
+        high = percentile(even, total, 0.99);
+        if (high - low >= 16) {
+            std::array<uchar, 256> table{};
+            for (int v = 0; v < 256; ++v)
+                table[static_cast<size_t>(v)] = static_cast<uchar>(
+                    std::lround(std::clamp((v - low) * 255.0 / (high - low), 0.0, 255.0)));
+            applyTable(grey, table);
+        }
+    }
+
+    if (steps.scale) {
+        const int lineHeight = TypicalLineHeight(grey);
+        if (lineHeight > 0) {
+            double factor =
+                std::min(kMaxScale, static_cast<double>(kWantedLineHeight) / lineHeight);
+            factor = std::min(factor, std::sqrt(static_cast<double>(kMaxPixels) / total));
+            if (factor >= 1.2)
+                grey = grey.scaled(static_cast<int>(grey.width() * factor),
+                                   static_cast<int>(grey.height() * factor), Qt::IgnoreAspectRatio,
+                                   Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_Grayscale8);
+        }
+    }
+    if (steps.deskew)
+        grey = deskewed(grey);
+    return grey;
+}
+
+} // namespace reading

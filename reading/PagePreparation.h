@@ -1,0 +1,24 @@
+#pragma once
+// A camera frame made into the page a text recogniser reads best: dark text on light paper in
+// 8-bit grey, full contrast, at the text size it was trained on, straightened.
+
+#include <QImage>
+
+namespace reading {
+
+// Each step on its own, so their effect can be measured.
+struct Preparation {
+    bool stretch = true; // contrast spread over the whole grey range
+    bool invert = true;  // light text on a dark ground made dark on light
+    bool scale = true;   // small text enlarged
+    bool deskew = true;  // a slanted page straightened
+};
+
+// An 8-bit greyscale page; a null image for a null frame.
+QImage PreparePage(const QImage& frame, const Preparation& steps = {});
+
+// The height in pixels of a typical text line of an 8-bit page with dark text, or 0 when no
+// lines are seen.
+int TypicalLineHeight(const QImage& grey);
+
+} // namespace reading

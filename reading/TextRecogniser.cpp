@@ -1,0 +1,285 @@
+#include "reading/TextRecogniser.h"
+
+#include "reading/PagePreparation.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
+#include <tesseract/resultiterator.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+Q_LOGGING_CATEGORY(lcReading, "tavelin.reading")
+
+namespace reading {
+
+namespace {
+
+struct Job {
+    QImage frame;
+    Preparation steps;
+    quint64 generation = 0;
+};
+
+// Words below this confidence are mostly specks and the edges of pictures read as letters.
+constexpr float kMinimumWordConfidence = 20.0F;
+
+// With both languages loaded the engine often reads English words with its German model and
+// back; the short words every text is full of tell the languages apart far better.
+QString languageOfWords(const QString& text) {
+    static const QSet<QString> kGerman = {"der",  "die",  "das",  "und",  "ist",  "nicht",
+                                          "sie",  "mit",  "für",  "von",  "den",  "dem",
+                                          "ein",  "eine", "auf",  "bei",  "zu",   "im",
+                                          "sind", "wird", "oder", "auch", "sich", "wenn"};
+    static const QSet<QString> kEnglish = {
+        "the", "and", "of", "to",   "is",   "you", "for", "that", "with", "on", "are", "it",
+        "was", "we",  "be", "this", "from", "at",  "by",  "your", "will", "or", "not", "have"};
+    int german = 0;
+    int english = 0;
+    for (const QString& word :
+         text.toLower().split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts)) {
+        german += kGerman.contains(word) ? 1 : 0;
+        english += kEnglish.contains(word) ? 1 : 0;
+    }
+    if (german == english)
+        return {};
+    return german > english ? QStringLiteral("deu") : QStringLiteral("eng");
+}
+
+QString speechLanguage(const QString& tesseractLanguage) {
+    return tesseractLanguage == QLatin1String("deu") ? QStringLiteral("de") : QStringLiteral("en");
+}
+
+} // namespace
+
+struct PageReader::Worker {
+    QStringList languages;
+    std::atomic<quint64> generation{0};
+    std::atomic<bool> stopping{false};
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::optional<Job> pending; // guarded by mutex
+    std::thread thread;
+
+    // Only the worker thread touches these.
+    std::unique_ptr<tesseract::TessBaseAPI> engine;
+    QString engineLanguages;
+
+    struct CancelContext {
+        Worker* worker;
+        quint64 generation;
+    };
+
+    static bool cancelled(void* context, int /*words*/) {
+        const auto* c = static_cast<const CancelContext*>(context);
+        return c->worker->stopping.load() || c->worker->generation.load() != c->generation;
+    }
+
+    // The languages that could be loaded, joined for the engine; empty when none.
+    bool makeEngine() {
+        if (engine)
+            return true;
+        auto api = std::make_unique<tesseract::TessBaseAPI>();
+        // All together first; if one is missing, whichever loads on its own.
+        QStringList tries{languages.join(u'+')};
+        if (languages.size() > 1)
+            tries += languages;
+        for (const QString& tryLanguages : tries) {
+            if (api->Init(nullptr, tryLanguages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) ==
+                0) {
+                engine = std::move(api);
+                engineLanguages = tryLanguages;
+                qCInfo(lcReading) << "text recognition made for" << tryLanguages;
+                return true;
+            }
+            qCWarning(lcReading) << "no language data for" << tryLanguages;
+        }
+        return false;
+    }
+
+    RecognisedText recognise(const Job& job) {
+        RecognisedText result;
+        if (!makeEngine()) {
+            result.error = PageReader::tr("Text recognition is not available: the language "
+                                          "data for %1 is not installed.")
+                               .arg(languages.join(QStringLiteral(", ")));
+            return result;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const QImage page = PreparePage(job.frame, job.steps);
+        if (page.isNull()) {
+            result.language = speechLanguage(engineLanguages.section(u'+', 0, 0));
+            return result;
+        }
+        const qint64 prepared = timer.elapsed();
+        engine->SetPageSegMode(tesseract::PSM_AUTO);
+        engine->SetImage(page.constBits(), page.width(), page.height(), 1,
+                         static_cast<int>(page.bytesPerLine()));
+        engine->SetSourceResolution(300);
+        CancelContext context{this, job.generation};
+        tesseract::ETEXT_DESC monitor;
+        monitor.cancel = &Worker::cancelled;
+        monitor.cancel_this = &context;
+        if (engine->Recognize(&monitor) != 0 || cancelled(&context, 0)) {
+            engine->Clear();
+            return result;
+        }
+
+        QList<TextLine> lines;
+        std::map<QString, int> letters; // per recognition language
+        std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
+        if (it) {
+            TextLine line;
+            bool lineOpen = false;
+            do {
+                if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+                    if (lineOpen && !line.text.isEmpty())
+                        lines.append(line);
+                    line = TextLine{};
+                    lineOpen = true;
+                    int l = 0, t = 0, r = 0, b = 0;
+                    it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b);
+                    line.left = l;
+                    line.right = r;
+                    line.paragraphStart = it->IsAtBeginningOf(tesseract::RIL_PARA);
+                }
+                const std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
+                if (!word || it->Confidence(tesseract::RIL_WORD) < kMinimumWordConfidence)
+                    continue;
+                const QString text = QString::fromUtf8(word.get()).trimmed();
+                if (text.isEmpty())
+                    continue;
+                line.text += (line.text.isEmpty() ? QString() : QStringLiteral(" ")) + text;
+                if (const char* language = it->WordRecognitionLanguage())
+                    letters[QString::fromLatin1(language)] += static_cast<int>(text.size());
+            } while (it->Next(tesseract::RIL_WORD));
+            if (lineOpen && !line.text.isEmpty())
+                lines.append(line);
+        }
+        engine->Clear();
+
+        result.text = Reflow(lines);
+        result.sentences = SplitSentences(result.text);
+        QString language = engineLanguages.section(u'+', 0, 0);
+        int most = -1;
+        for (const auto& [name, count] : letters)
+            if (count > most) {
+                most = count;
+                language = name;
+            }
+        if (engineLanguages.contains(u'+')) {
+            const QString byWords = languageOfWords(result.text);
+            if (!byWords.isEmpty())
+                language = byWords;
+        }
+        result.language = speechLanguage(language);
+        qCInfo(lcReading) << "page read in" << timer.elapsed() << "ms (prepared in" << prepared
+                          << "ms):" << result.text.size() << "characters," << result.language;
+        return result;
+    }
+};
+
+PageReader::PageReader(const QLocale& locale, QObject* parent)
+    : QObject(parent), m_worker(std::make_shared<Worker>()) {
+    qRegisterMetaType<reading::RecognisedText>();
+    m_worker->languages = LanguagesFor(locale);
+    Worker* worker = m_worker.get();
+    QPointer<PageReader> self(this);
+    worker->thread = std::thread([worker, self] {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(worker->mutex);
+                worker->wake.wait(lock,
+                                  [worker] { return worker->stopping.load() || worker->pending; });
+                if (worker->stopping.load())
+                    return;
+                job = std::move(*worker->pending);
+                worker->pending.reset();
+            }
+            if (job.generation != worker->generation.load())
+                continue;
+            RecognisedText result = worker->recognise(job);
+            if (job.generation != worker->generation.load() || worker->stopping.load())
+                continue;
+            // Queued to the reader's thread; dropped there if the reader is gone or the
+            // reading was cancelled or replaced meanwhile.
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self, generation = job.generation, result = std::move(result)] {
+                    if (self)
+                        self->deliver(generation, result);
+                },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+PageReader::~PageReader() {
+    {
+        const std::lock_guard lock(m_worker->mutex);
+        m_worker->stopping.store(true);
+        m_worker->pending.reset();
+    }
+    m_worker->wake.notify_all();
+    if (m_worker->thread.joinable())
+        m_worker->thread.join();
+}
+
+QStringList PageReader::LanguagesFor(const QLocale& locale) {
+    switch (locale.language()) {
+    case QLocale::German:
+        return {QStringLiteral("deu")};
+    case QLocale::English:
+        return {QStringLiteral("eng")};
+    default:
+        return {QStringLiteral("eng"), QStringLiteral("deu")};
+    }
+}
+
+void PageReader::Read(const QImage& frame) {
+    {
+        const std::lock_guard lock(m_worker->mutex);
+        const quint64 generation = m_worker->generation.fetch_add(1) + 1;
+        m_worker->pending = Job{frame, m_steps, generation};
+    }
+    m_busy = true;
+    m_worker->wake.notify_one();
+}
+
+void PageReader::Cancel() {
+    {
+        const std::lock_guard lock(m_worker->mutex);
+        m_worker->generation.fetch_add(1);
+        m_worker->pending.reset();
+    }
+    m_busy = false;
+}
+
+bool PageReader::Busy() const {
+    return m_busy;
+}
+
+void PageReader::SetPreparation(const Preparation& steps) {
+    m_steps = steps;
+}
+
+void PageReader::deliver(quint64 generation, const RecognisedText& result) {
+    if (generation != m_worker->generation.load())
+        return;
+    m_busy = false;
+    emit Finished(result);
+}
+
+} // namespace reading
