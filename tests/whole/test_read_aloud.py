@@ -42,7 +42,8 @@ class ReadAloud(harness.SimulatedTestCase):
 
     def start_on(self, page, speech=True):
         self.speech = self.session.start_speech_service() if speech else None
-        self.start_with_device(before_plug=["page " + page])
+        # The lowest magnification shows the page's whole width, as a reader holds it to read.
+        self.start_with_device(before_plug=["set zoom 0", "page " + page])
 
     def picture_colours(self, shot):
         """How much of the picture area is white and how much black."""
@@ -105,8 +106,8 @@ class ReadAloud(harness.SimulatedTestCase):
         # No service answers at the address the viewer is given.
         self.start_viewer_session(plugged=False, env={
             "SPEECHD_ADDRESS": "unix_socket:" + os.path.join(self.session.root, "no-speech")})
-        self.control.ok("page " + os.path.join(PAGES, "letter.png"))
-        self.control.ok("plug")
+        for request in ("set zoom 0", "page " + os.path.join(PAGES, "letter.png"), "plug"):
+            self.control.ok(request)
         self.wait_live()
         self.session.key(self.wid, "t")
         message = harness.wait_for(
