@@ -5,7 +5,11 @@
 #include "app/PictureNotice.h"
 #include "app/ReadingView.h"
 
+#include <QLoggingCategory>
 #include <QWidget>
+
+// Each sentence as it is heard (QT_LOGGING_RULES="tavelin.reading.debug=true"), for the bench.
+Q_LOGGING_CATEGORY(lcReadAloud, "tavelin.reading", QtInfoMsg)
 
 namespace {
 constexpr int kAnswerMs = 4000;
@@ -22,8 +26,10 @@ ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze)
         new PictureNotice(PictureNotice::Place::Centre, PictureNotice::Importance::Answer, &window);
     m_answer->setObjectName(QStringLiteral("readingAnswer"));
     connect(&m_reader, &reading::PageReader::Finished, this, &ReadAloud::Recognised);
-    connect(&m_speech, &platform::speech::SpeechOutput::SentenceStarted, m_view,
-            &ReadingView::Highlight);
+    connect(&m_speech, &platform::speech::SpeechOutput::SentenceStarted, this, [this](int index) {
+        qCDebug(lcReadAloud) << "sentence" << index << "started";
+        m_view->Highlight(index);
+    });
     connect(&m_speech, &platform::speech::SpeechOutput::Finished, this, [this] {
         m_state = State::Idle;
         m_view->Highlight(-1);
