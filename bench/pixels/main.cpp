@@ -4,6 +4,11 @@
 //   decode-rgbx32  libjpeg-turbo into 32-bit pixels a raster window takes as they are
 //   paint-rgb24    the 24-bit frame converted into a 32-bit window buffer (RGB to ARGB words)
 //   paint-rgbx32   the 32-bit frame copied into the window buffer
+//   scale-libyuv-1080, scale-viewer-1080   the 32-bit frame enlarged, bilinear, to the picture
+//                  of a 1920 x 1080 full screen, by libyuv and by the viewer's own scaler
+//   scale-libyuv-2160, scale-viewer-2160   the same for a 3840 x 2160 screen
+#include "platform/media/ScaleUp.h"
+
 #include <turbojpeg.h>
 
 #include <algorithm>
@@ -15,6 +20,7 @@
 #include <functional>
 #include <iterator>
 #include <libyuv/convert_argb.h>
+#include <libyuv/scale_argb.h>
 #include <vector>
 
 namespace {
@@ -67,6 +73,26 @@ int main(int argc, char** argv) {
                 }));
     std::printf("paint-rgbx32 %.3f\n",
                 medianMs(rounds, [&] { std::memcpy(window.data(), rgbx.data(), rgbx.size()); }));
+    // The picture area under the strip (70 rows) of each screen, the frame's shape kept.
+    const struct {
+        const char* name;
+        int width, height;
+    } screens[] = {{"1080", 1795, 1010}, {"2160", 3715, 2090}};
+    platform::media::ScaleUp up;
+    for (const auto& screen : screens) {
+        std::vector<unsigned char> picture(size_t(screen.width) * screen.height * 4);
+        const QSize to(screen.width, screen.height);
+        std::printf("scale-libyuv-%s %.3f\n", screen.name, medianMs(rounds, [&] {
+                        libyuv::ARGBScale(rgbx.data(), width * 4, width, height, picture.data(),
+                                          screen.width * 4, screen.width, screen.height,
+                                          libyuv::kFilterBilinear);
+                    }));
+        if (platform::media::ScaleUp::applies(QSize(width, height), to))
+            std::printf("scale-viewer-%s %.3f\n", screen.name, medianMs(rounds, [&] {
+                            up.scale(rgbx.data(), width * 4, QSize(width, height), to,
+                                     QRect(QPoint(), to), picture.data(), screen.width * 4);
+                        }));
+    }
     tjDestroy(handle);
     return 0;
 }

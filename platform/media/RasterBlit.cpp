@@ -1,5 +1,7 @@
 #include "platform/media/RasterBlit.h"
 
+#include "platform/media/ScaleUp.h"
+
 #include <QImage>
 #include <QPaintEngine>
 #include <QPainter>
@@ -70,7 +72,7 @@ bool RasterBlit::frame(QPainter& painter, const uint8_t* pixels, int stride, QSi
 }
 
 bool RasterBlit::scaledBgrx(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
-                            const QRect& target) {
+                            const QRect& target, ScaleUp& up) {
     QImage* image = rasterTarget(painter);
     const QTransform toDevice = painter.deviceTransform();
     if (!image || !pixels || size.isEmpty() || target.isEmpty() ||
@@ -83,6 +85,10 @@ bool RasterBlit::scaledBgrx(QPainter& painter, const uint8_t* pixels, int stride
     for (const QRect& r : writable(painter, *image, frame)) {
         // Each rectangle of the clip is the same scale cut to that rectangle: no seams.
         const QRect inFrame = r.translated(-frame.topLeft());
+        if (up.scale(pixels, stride, size, frame.size(), inFrame,
+                     image->bits() + static_cast<qsizetype>(r.y()) * imageStride + 4 * r.x(),
+                     static_cast<int>(imageStride)))
+            continue;
         libyuv::ARGBScaleClip(pixels, stride, size.width(), size.height(), topLeft,
                               static_cast<int>(imageStride), frame.width(), frame.height(),
                               inFrame.x(), inFrame.y(), inFrame.width(), inFrame.height(),

@@ -12,6 +12,8 @@ class QPainter;
 
 namespace platform::media {
 
+class ScaleUp;
+
 class RasterBlit {
 public:
     // The frame at the painter's origin, unscaled, inside the painter's system clip; its
@@ -20,10 +22,11 @@ public:
     // this can write (then drawImage must do it).
     static bool frame(QPainter& painter, const uint8_t* pixels, int stride, QSize size, bool bgrx);
     // A 32-bit B, G, R, x frame scaled, filtered, into `target` (in the painter's logical
-    // coordinates) in one pass, inside the painter's system clip. False, having written
-    // nothing, where the device is not a plain 32-bit image at one device pixel per pixel.
+    // coordinates) in one pass, inside the painter's system clip; enlarged with `up` where it
+    // applies. False, having written nothing, where the device is not a plain 32-bit image at
+    // one device pixel per pixel.
     static bool scaledBgrx(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
-                           const QRect& target);
+                           const QRect& target, ScaleUp& up);
 };
 
 } // namespace platform::media

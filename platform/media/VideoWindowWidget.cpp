@@ -52,7 +52,7 @@ void VideoWindowWidget::paintScaled(QPainter& painter, const ShownFrame::View& f
     const QSize frameSize = frame.size();
     // Straight from the frame into the window's buffer where it can: one pass.
     if (frame.bgrx() && devicePixelRatioF() == 1.0 &&
-        RasterBlit::scaledBgrx(painter, frame.pixels(), frame.stride(), frameSize, target))
+        RasterBlit::scaledBgrx(painter, frame.pixels(), frame.stride(), frameSize, target, m_up))
         return;
     // A 32-bit frame is scaled as it is; a 24-bit one goes to 32 bits first.
     QImage argb;

@@ -3,6 +3,7 @@
 // widget holds with its proportions kept (black around it), straight into the window's
 // backing store when the sizes match, smoothly scaled otherwise.
 
+#include "platform/media/ScaleUp.h"
 #include "platform/media/ShownFrame.h"
 
 #include <QImage>
@@ -27,6 +28,7 @@ private:
     ShownFrame m_frame;
     QImage m_argb;   // the frame in 32 bits, for a window of another size
     QImage m_scaled; // and scaled to the screen pixels it covers
+    ScaleUp m_up;
 };
 
 } // namespace platform::media
