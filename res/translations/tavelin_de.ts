@@ -285,6 +285,18 @@ auf gelb</translation>
         <source>Picture saved in %1</source>
         <translation>Bild gespeichert in %1</translation>
     </message>
+    <message>
+        <source>Frozen, zoom %1x</source>
+        <translation>Standbild, Zoom %1x</translation>
+    </message>
+    <message>
+        <source>Zoom %1x</source>
+        <translation>Zoom %1x</translation>
+    </message>
+    <message>
+        <source>The edge of the picture</source>
+        <translation>Der Rand des Bildes</translation>
+    </message>
 </context>
 <context>
     <name>HotPlug</name>
@@ -354,6 +366,61 @@ und schließen Sie es an</translation>
     </message>
 </context>
 <context>
+    <name>ReadingView</name>
+    <message>
+        <source>Black on white</source>
+        <translation>Schwarz auf Weiß</translation>
+    </message>
+    <message>
+        <source>White on black</source>
+        <translation>Weiß auf Schwarz</translation>
+    </message>
+    <message>
+        <source>Yellow on black</source>
+        <translation>Gelb auf Schwarz</translation>
+    </message>
+    <message>
+        <source>Recognised text</source>
+        <translation>Erkannter Text</translation>
+    </message>
+    <message>
+        <source>The largest text size: %1 points</source>
+        <translation>Die größte Schrift: %1 Punkt</translation>
+    </message>
+    <message>
+        <source>The smallest text size: %1 points</source>
+        <translation>Die kleinste Schrift: %1 Punkt</translation>
+    </message>
+    <message>
+        <source>Text size %1 points</source>
+        <translation>Schriftgröße %1 Punkt</translation>
+    </message>
+    <message>
+        <source>There is no text to copy.</source>
+        <translation>Es gibt keinen Text zum Kopieren.</translation>
+    </message>
+    <message>
+        <source>Copied</source>
+        <translation>Kopiert</translation>
+    </message>
+    <message>
+        <source>There is no text to save.</source>
+        <translation>Es gibt keinen Text zum Speichern.</translation>
+    </message>
+    <message>
+        <source>Text saved in %1 as %2</source>
+        <translation>Text in %1 als %2 gespeichert</translation>
+    </message>
+    <message>
+        <source>Text saved in %1</source>
+        <translation>Text in %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>The text could not be saved: %1</source>
+        <translation>Der Text konnte nicht gespeichert werden: %1</translation>
+    </message>
+</context>
+<context>
     <name>Snapshot</name>
     <message>
         <source>there is no picture to save</source>
@@ -364,16 +431,16 @@ und schließen Sie es an</translation>
         <translation>der Ordner %1 kann nicht angelegt werden</translation>
     </message>
     <message>
-        <source>too many pictures in the same second</source>
-        <translation>zu viele Bilder in derselben Sekunde</translation>
-    </message>
-    <message>
         <source>the disk is full</source>
         <translation>der Datenträger ist voll</translation>
     </message>
     <message>
         <source>the folder %1 may not be written to</source>
         <translation>in den Ordner %1 darf nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>too many files in the same second</source>
+        <translation>zu viele Dateien in derselben Sekunde</translation>
     </message>
 </context>
 <context>

@@ -29,6 +29,7 @@ import re
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
 import time
@@ -247,6 +248,8 @@ class Session:
             "QT_QPA_PLATFORM": "xcb",
         })
         env.pop("WAYLAND_DISPLAY", None)
+        # The session's speech service is the one at its own runtime folder, if any.
+        env.pop("SPEECHD_ADDRESS", None)
         # The texts the tests compare are the English ones, whatever the developer's locale.
         for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
             env.pop(name, None)
@@ -273,6 +276,27 @@ class Session:
                               stderr_name=os.path.basename(stderr_path),
                               env=self.env(env) if env else None)
         return Viewer(process, stdout_path, stderr_path)
+
+    def start_speech_service(self):
+        """A private speech-dispatcher at the session's default speech socket, where a viewer
+        (or Orca) started afterwards in this session finds it; its sound goes to libao's null
+        driver. Returns a SpeechService whose texts() are what reached it."""
+        service = SpeechService(self)
+        home = os.path.join(self.root, "speech-home")
+        config = os.path.join(self.config_dir, "speech-dispatcher")
+        for folder in (home, config, service.log_dir, os.path.dirname(service.socket)):
+            os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(home, ".libao"), "w") as libao:
+            libao.write("default_driver=null\n")
+        with open(os.path.join(config, "speechd.conf"), "w") as conf:
+            conf.write(SPEECHD_CONF % service.log_dir)
+        env = self.env({"HOME": home})
+        self._spawn("speech-dispatcher",
+                    ["speech-dispatcher", "--run-single", "--timeout", "0",
+                     "--communication-method", "unix_socket", "--socket-path", service.socket],
+                    stdout_name="speechd.out", stderr_name="speechd.err", env=env)
+        wait_for(service.answers, DEFAULT_TIMEOUT, "the speech service to answer")
+        return service
 
     def start_program(self, name, argv, **streams):
         """Starts another X client (e.g. xmessage); it is ended with the session. streams:
@@ -451,6 +475,83 @@ class Session:
     def _run_ok(self, argv):
         return subprocess.run(argv, env=self.env(), stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL, timeout=COMMAND_TIMEOUT).returncode == 0
+
+
+# --- a speech service of the session's own ----------------------------------------------
+
+SPEECHD_CONF = """LogLevel 5
+LogDir "%s"
+AudioOutputMethod "libao"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+DefaultLanguage "en"
+"""
+# How the service logs each line a client sends: "<fd>:DATA:|<line>".
+_SPEECH_LINE = re.compile(r"\s(\d+):DATA:\|(.*)$", re.MULTILINE)
+
+
+def require_speech_service():
+    """Exits with ctest's skip status 77 when speech-dispatcher or its espeak-ng is missing."""
+    if not shutil.which("speech-dispatcher") or not os.access(
+            "/usr/lib/speech-dispatcher-modules/sd_espeak-ng", os.X_OK):
+        print("skipped: speech-dispatcher with espeak-ng is not installed")
+        raise SystemExit(77)
+
+
+class SpeechService:
+    """The session's speech-dispatcher (Session.start_speech_service), read back from its log."""
+
+    def __init__(self, session):
+        self.log_dir = os.path.join(session.root, "speech-log")
+        self.socket = os.path.join(session.runtime_dir, "speech-dispatcher", "speechd.sock")
+        # For a program that is to be pointed at it explicitly.
+        self.env = {"SPEECHD_ADDRESS": "unix_socket:" + self.socket}
+
+    def answers(self):
+        probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        try:
+            probe.connect(self.socket)
+            return True
+        except OSError:
+            return False
+        finally:
+            probe.close()
+
+    def _log(self):
+        try:
+            with open(os.path.join(self.log_dir, "speech-dispatcher.log"), encoding="utf-8",
+                      errors="replace") as log:
+                return log.read()
+        except FileNotFoundError:
+            return ""
+
+    def received(self):
+        """[(text, language)] of every text a client sent, in order; the language is the
+        client's when it sent the text."""
+        language = {}
+        block = {}  # client -> lines of the text being received
+        out = []
+        for match in _SPEECH_LINE.finditer(self._log()):
+            client, data = match.group(1), match.group(2).rstrip("\r")
+            if client in block:
+                if data == ".":
+                    out.append(("\n".join(block.pop(client)), language.get(client)))
+                else:
+                    # A text line starting with a dot comes with one more in front.
+                    block[client].append(data[1:] if data.startswith("..") else data)
+            elif data.lower() == "speak":
+                block[client] = []
+            elif data.upper().startswith("SET SELF LANGUAGE "):
+                language[client] = data[len("SET SELF LANGUAGE "):].strip()
+        return out
+
+    def texts(self):
+        """The texts the service received, in order."""
+        return [text for text, _ in self.received()]
+
+    def spoken_count(self):
+        """How many messages the service handed to its synthesiser (cancelled ones are not)."""
+        return self._log().count("Command sent to output module: |SPEAK\n")
 
 
 # --- the simulated magnifier: control channel, picture and profile ----------------------
