@@ -35,9 +35,9 @@ ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze)
         m_view->Highlight(-1);
     });
     connect(&m_speech, &platform::speech::SpeechOutput::Unavailable, this,
-            [this](const QString& why) {
+            [this](const QString& why) { // says itself that speech is not available
                 m_state = State::Idle;
-                Answer(tr("Speech is not available: %1").arg(why));
+                Answer(why);
             });
     connect(m_view, &ReadingView::Closed, this, [this] {
         Stop();
