@@ -11,6 +11,8 @@
 #include "app/NoPdfViewer.h"
 #include "app/PictureArea.h"
 #include "app/PictureNotice.h"
+#include "app/ReadAloud.h"
+#include "app/ReadingView.h"
 #include "app/Strings.h"
 #include "capture/CaptureProfile.h"
 #include "device/CReadingDlg.h"
@@ -93,6 +95,8 @@ void CpreviewDlg::CreateControls() {
     m_freeze = std::make_unique<FreezeAndSnapshot>(
         *this, *m_picture, [this] { return m_hotPlug->HasLivePicture(); },
         [this] { return static_cast<QWidget*>(m_pReadingDlg); });
+    m_readAloud = std::make_unique<ReadAloud>(*this, *m_freeze);
+    m_readAloud->View()->SetProfilePath(m_cap.profilePath());
 
     m_videoList = new QComboBox(this);
     m_videoList->setObjectName(QStringLiteral("videoList1000"));
@@ -217,6 +221,7 @@ void CpreviewDlg::LayoutChildren() {
         m_toolBar->setGeometry(layout.strip);
     m_picture->setGeometry(layout.picture);
     m_freeze->PlaceIn(layout.picture);
+    m_readAloud->PlaceIn(layout.picture);
     m_hotPlug->PlaceIn(layout.picture);
     m_videoList->setGeometry(layout.picture);
     m_lastClientWidth = width();
@@ -361,8 +366,10 @@ void CpreviewDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CpreviewDlg::reject() {
-    // Escape lands here: it leaves full screen first. A stray key press must not end the
-    // viewer without the question.
+    // Escape lands here: it stops reading aloud and leaves full screen first. A stray key
+    // press must not end the viewer without the question.
+    if (m_readAloud->Close())
+        return;
     if (isFullScreen()) {
         ToggleFullScreen();
         return;
@@ -542,6 +549,9 @@ void CpreviewDlg::SelectListedAudio(int index) {
 // Freeze and snapshot.
 
 void CpreviewDlg::ToggleFreeze() {
+    // The text read from the held picture goes with it.
+    if (m_readAloud->Close())
+        return;
     m_freeze->ToggleFreeze();
 }
 
@@ -573,7 +583,9 @@ void CpreviewDlg::PlaceReadingOverlay() {
     const auto notice = std::find_if(layers.begin(), layers.end(), [](QObject* o) {
         return qobject_cast<PictureNotice*>(o) != nullptr;
     });
-    if (notice != layers.end())
+    if (m_readAloud->View()->Open()) // under the text read from the picture, too
+        m_pReadingDlg->stackUnder(m_readAloud->View());
+    else if (notice != layers.end())
         m_pReadingDlg->stackUnder(static_cast<QWidget*>(*notice));
     else
         m_pReadingDlg->raise();
@@ -598,10 +610,12 @@ CommandBindings::Handlers CpreviewDlg::CommandHandlers() {
         .fullScreen = [this] { ToggleFullScreen(); },
         .freeze = [this] { ToggleFreeze(); },
         .snapshot = [this] { SaveSnapshot(); },
-        .readAloud = [] {},
+        .readAloud = [this] { m_readAloud->Toggle(); },
         .refused =
-            [this](int) {
-                Announcer::Say(m_status.m_bLocked ? Announcer::Locked() : Announcer::NoMagnifier());
+            [this](int commandId) {
+                const StripCommand* command = stripCommand(commandId);
+                const bool locked = m_status.m_bLocked && command && command->controlsDevice;
+                Announcer::Say(locked ? Announcer::Locked() : Announcer::NoMagnifier());
             },
         .zoomStill = [this](int direction) { m_freeze->ZoomStill(direction); },
         .panStill = [this](int dx, int dy) { m_freeze->PanStill(dx, dy); },

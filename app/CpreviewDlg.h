@@ -20,6 +20,7 @@
 class CReadingDlg;
 class CommandToolbar;
 class FreezeAndSnapshot;
+class ReadAloud;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -167,6 +168,7 @@ private:
     device::StatusProtocol m_protocol{m_cap, [] { return HotPlug::MagnifierPresent(); }};
     // The parts below use the engine and the protocol: they go first.
     std::unique_ptr<FreezeAndSnapshot> m_freeze;
+    std::unique_ptr<ReadAloud> m_readAloud;
     std::unique_ptr<HotPlug> m_hotPlug;
     std::unique_ptr<CommandBindings> m_commands;
     WindowPlacement m_placement{*this};

@@ -32,17 +32,19 @@ void FreezeAndSnapshot::ToggleFreeze() {
     Freeze();
 }
 
-bool FreezeAndSnapshot::Freeze() {
+bool FreezeAndSnapshot::Freeze(bool say) {
     if (m_frozen->Holding())
         return true;
     if (!m_live()) { // nothing live to hold
-        Announcer::Say(tr("There is no live picture to freeze."));
+        if (say)
+            Announcer::Say(tr("There is no live picture to freeze."));
         return false;
     }
     m_frozen->Hold(m_picture.grab());
     ShowFrozenMark();
     m_picture.SetFrozen(true);
-    Announcer::Say(tr("Frozen"));
+    if (say)
+        Announcer::Say(tr("Frozen"));
     StillChangedNow();
     return true;
 }

@@ -31,8 +31,8 @@ public:
     void ToggleFreeze();
     void ReleaseFreeze();
     // Holds the live picture still unless one is held already; false when there is none to
-    // hold, which is said.
-    bool Freeze();
+    // hold. Both are said unless the caller says what it does with the picture.
+    bool Freeze(bool say = true);
     bool Frozen() const;
     // The held picture as it was on the screen, whole and without what lies over it; null
     // while live.

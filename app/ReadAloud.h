@@ -1,0 +1,52 @@
+#pragma once
+// Reads the page under the magnifier aloud: holds the picture still, has its text recognised,
+// shows the text in large print and speaks it sentence by sentence. T again or Escape stops.
+
+#include "platform/speech/SpeechOutput.h"
+#include "reading/TextRecogniser.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QStringList>
+
+class FreezeAndSnapshot;
+class PictureNotice;
+class QRect;
+class QWidget;
+class ReadingView;
+
+class ReadAloud : public QObject {
+    Q_OBJECT
+public:
+    // Its view and notices go into the window, over the picture area.
+    ReadAloud(QWidget& window, FreezeAndSnapshot& freeze);
+    ~ReadAloud() override;
+
+    // The key T and the button: starts reading the held or live picture, or stops.
+    void Toggle();
+    // Escape and Space: stops, closes the text and goes live. False where nothing was open.
+    bool Close();
+    // Whether the text is recognised or spoken now, or lies open.
+    bool Active() const;
+    ReadingView* View() const { return m_view; }
+    void PlaceIn(const QRect& pictureArea);
+
+private:
+    enum class State { Idle, Recognising, Speaking };
+    void Stop();
+    void Answer(const QString& text);
+    void Recognised(const reading::RecognisedText& result);
+    void Speak();
+
+    QWidget& m_window;
+    FreezeAndSnapshot& m_freeze;
+    reading::PageReader m_reader;
+    platform::speech::SpeechOutput m_speech;
+    ReadingView* m_view = nullptr;
+    PictureNotice* m_working = nullptr; // "Reading..." while the text is recognised
+    PictureNotice* m_answer = nullptr;
+    State m_state = State::Idle;
+    bool m_froze = false; // the picture was live: going live again is the way back
+    QStringList m_sentences;
+    QString m_language;
+};

@@ -1,0 +1,138 @@
+"""Read aloud as its user meets it: a letter under the simulated camera, T, the text in large
+print over the picture and its sentences sent, in order, to a real speech-dispatcher of the
+test's own; Escape brings the live picture back. Without speech the text still shows and the
+viewer says why; a page without text is said to have none."""
+
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+import harness
+
+DEADLINE = 60.0  # recognition and the speech service on a loaded machine
+PAGES = os.environ.get("TAVELIN_TEST_PAGES", "")
+WIDTH, HEIGHT = harness.PICTURE_SIZE
+
+
+def words(text):
+    return re.findall(r"[a-z]+", text.lower())
+
+
+def ocr(session, left, top, width, height):
+    """The words tesseract reads in a region of the screen."""
+    with tempfile.TemporaryDirectory() as folder:
+        shot = os.path.join(folder, "region.png")
+        subprocess.run(["/usr/bin/import", "-window", "root", "-crop",
+                        "%dx%d+%d+%d" % (width, height, left, top), "+repage", "-colorspace",
+                        "Gray", shot], env=session.env(), check=True, timeout=60)
+        text = subprocess.run(["tesseract", shot, "-", "-l", "eng", "--psm", "6"],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True,
+                              timeout=120).stdout.decode("utf-8", "replace")
+    return " ".join(text.split())
+
+
+class ReadAloud(harness.SimulatedTestCase):
+    def setUp(self):
+        harness.require_speech_service()
+        if not os.path.exists(os.path.join(PAGES, "letter.png")):
+            raise harness.HarnessError("TAVELIN_TEST_PAGES holds no letter.png: %r" % PAGES)
+        self.session = harness.open_session(self, harness.SimulatedSession)
+
+    def start_on(self, page, speech=True):
+        self.speech = self.session.start_speech_service() if speech else None
+        # The lowest magnification shows the page's whole width, as a reader holds it to read.
+        self.start_with_device(before_plug=["set zoom 0", "page " + page])
+
+    def picture_colours(self, shot):
+        """How much of the picture area is white and how much black."""
+        white = black = total = 0
+        for y in range(40, HEIGHT - 40, 12):
+            for x in range(40, WIDTH - 40, 12):
+                r, g, b = shot.pixel(self.left + x, self.top + harness.PICTURE_TOP + y)
+                white += min(r, g, b) >= 240
+                black += max(r, g, b) <= 30
+                total += 1
+        return white / total, black / total
+
+    def picture_text(self):
+        return ocr(self.session, self.left, self.top + harness.PICTURE_TOP, WIDTH, HEIGHT)
+
+    def wait_live(self):
+        first = harness.wait_for(
+            lambda: harness.frame_stamp(self.session.screenshot(), self.left, self.top),
+            DEADLINE, "the live picture")
+        harness.wait_for(
+            lambda: (harness.frame_stamp(self.session.screenshot(), self.left, self.top) or 0)
+            > first, DEADLINE, "the live picture to go on")
+
+    def test_a_letter_is_shown_in_large_print_and_spoken_sentence_by_sentence(self):
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "reading",
+                               "pages", "letter.txt"), encoding="utf-8") as source:
+            letter = set(words(source.read()))
+        self.start_on(os.path.join(PAGES, "letter.png"))
+        self.session.key(self.wid, "t")
+        harness.wait_for(lambda: len(self.speech.texts()) >= 3, DEADLINE,
+                         "three sentences sent to the speech service")
+        spoken = self.speech.received()
+        print("\nsent to the speech service: %r" % (spoken[:4],))
+        for text, language in spoken:
+            with self.subTest(text=text):
+                said = words(text)
+                self.assertTrue(said)
+                # A sentence of the letter, read well: nearly every word is one of its words.
+                self.assertGreaterEqual(sum(w in letter for w in said) / len(said), 0.8)
+                self.assertEqual(language, "en")
+        # Each sentence on its own, not the page in one piece.
+        self.assertTrue(all(len(words(text)) < 60 for text, _ in spoken))
+
+        # Black on white in large print over the picture, saying what was spoken.
+        white, black = self.picture_colours(self.session.screenshot())
+        print("the reading view: %.0f %% white, %.0f %% black" % (100 * white, 100 * black))
+        self.assertGreater(white, 0.5)
+        self.assertGreater(black, 0.02)
+        shown = set(words(self.picture_text()))
+        first = [w for w in words(spoken[0][0]) if len(w) > 3]
+        self.assertGreaterEqual(sum(w in shown for w in first) / max(1, len(first)), 0.7,
+                                (first, shown))
+
+        # Escape: the text goes, and the live picture comes back.
+        self.session.key(self.wid, "Escape")
+        self.wait_live()
+        self.assertTrue(self.viewer.running())
+
+    def test_without_speech_the_text_still_shows_and_the_viewer_says_why(self):
+        # No service answers at the address the viewer is given.
+        self.start_viewer_session(plugged=False, env={
+            "SPEECHD_ADDRESS": "unix_socket:" + os.path.join(self.session.root, "no-speech")})
+        for request in ("set zoom 0", "page " + os.path.join(PAGES, "letter.png"), "plug"):
+            self.control.ok(request)
+        self.wait_live()
+        self.session.key(self.wid, "t")
+        message = harness.wait_for(
+            lambda: "not available" in self.picture_text(), DEADLINE,
+            "the message that speech is not available")
+        self.assertTrue(message)
+        # The message goes after a while; the text stays.
+        harness.wait_for(lambda: "not available" not in self.picture_text(), DEADLINE,
+                         "the message to go")
+        white, black = self.picture_colours(self.session.screenshot())
+        self.assertGreater(white, 0.5)
+        self.assertGreater(black, 0.02)
+
+    def test_a_page_without_text_is_said_to_have_none(self):
+        blank = os.path.join(self.session.root, "blank.png")
+        subprocess.run(["convert", "-size", "1000x1400", "xc:white", blank], check=True,
+                       timeout=60)
+        self.start_on(blank)
+        self.session.key(self.wid, "t")
+        harness.wait_for(lambda: "No text found" in self.picture_text(), DEADLINE,
+                         "the answer that there is no text")
+        self.assertEqual(self.speech.texts(), [])
+        # Nothing to read: the picture is live again for the next try.
+        self.wait_live()
+
+
+if __name__ == "__main__":
+    unittest.main()
