@@ -25,6 +25,9 @@ ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze)
     m_answer =
         new PictureNotice(PictureNotice::Place::Centre, PictureNotice::Importance::Answer, &window);
     m_answer->setObjectName(QStringLiteral("readingAnswer"));
+    m_answerOverText =
+        new PictureNotice(PictureNotice::Place::Centre, PictureNotice::Importance::Answer, m_view);
+    m_answerOverText->setObjectName(QStringLiteral("readingAnswerOverText"));
     connect(&m_reader, &reading::PageReader::Finished, this, &ReadAloud::Recognised);
     connect(&m_speech, &platform::speech::SpeechOutput::SentenceStarted, this, [this](int index) {
         qCDebug(lcReadAloud) << "sentence" << index << "started";
@@ -106,7 +109,12 @@ void ReadAloud::Stop() {
 }
 
 void ReadAloud::Answer(const QString& text) {
-    m_answer->Show(text, kAnswerMs);
+    if (m_view->Open()) {
+        m_answerOverText->PlaceIn(m_view->rect());
+        m_answerOverText->Show(text, kAnswerMs);
+    } else {
+        m_answer->Show(text, kAnswerMs);
+    }
     Announcer::Say(text);
 }
 

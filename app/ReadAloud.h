@@ -45,6 +45,9 @@ private:
     ReadingView* m_view = nullptr;
     PictureNotice* m_working = nullptr; // "Reading..." while the text is recognised
     PictureNotice* m_answer = nullptr;
+    // Over the text: a notice of the window would bring the window's others (the frozen
+    // mark) up over the words with it.
+    PictureNotice* m_answerOverText = nullptr;
     State m_state = State::Idle;
     bool m_froze = false; // the picture was live: going live again is the way back
     QStringList m_sentences;

@@ -94,7 +94,7 @@ class ScreenReader(harness.SimulatedTestCase):
         return tree(app)
 
     def test_everything_shown_has_a_useful_name_and_nothing_hidden_is_exposed(self):
-        nodes = harness.wait_for(lambda: (lambda t: t if len(t) >= 8 else None)(
+        nodes = harness.wait_for(lambda: (lambda t: t if len(t) >= 9 else None)(
             self.viewer_tree()), DEADLINE, "the whole window on the bus")
         summary = [(depth, role, name) for depth, role, name, _, _ in nodes]
         self.assertEqual(summary, [
@@ -106,6 +106,7 @@ class ScreenReader(harness.SimulatedTestCase):
             (3, "push button", "Color image, natural colours"),
             (3, "push button", "Rotate image by 180\u00b0, left hand"),
             (3, "push button", "Help"),
+            (3, "push button", "Read aloud"),
         ])
         by_name = {name: (description, states) for _, _, name, description, states in nodes}
         self.assertEqual(by_name["The device connection is lost"][0],
@@ -115,6 +116,7 @@ class ScreenReader(harness.SimulatedTestCase):
         self.assertIn("Key: C", by_name["Color image, natural colours"][0])
         self.assertIn("Key: R", by_name["Rotate image by 180\u00b0, left hand"][0])
         self.assertIn("Key: F1", by_name["Help"][0])
+        self.assertIn("Key: T", by_name["Read aloud"][0])
         for _, role, name, _, states in nodes:
             self.assertIn("showing", states, name)
             self.assertNotIn(role, ("combo box", "filler", "panel"), name)

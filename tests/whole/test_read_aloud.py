@@ -56,8 +56,19 @@ class ReadAloud(harness.SimulatedTestCase):
                 total += 1
         return white / total, black / total
 
+    def assert_no_frozen_mark(self, shot):
+        """The frozen mark (yellow) in the corner stays under the text, whose words it would
+        hide."""
+        corner = shot.region_colours(self.left, self.top + harness.PICTURE_TOP, 300, 80)
+        self.assertFalse([c for c in corner if c[0] > 200 and c[1] > 200 and c[2] < 80], corner)
+
     def picture_text(self):
         return ocr(self.session, self.left, self.top + harness.PICTURE_TOP, WIDTH, HEIGHT)
+
+    def notice_text(self):
+        """The words in the middle band of the picture, where a short notice shows."""
+        return ocr(self.session, self.left + 160, self.top + harness.PICTURE_TOP + HEIGHT // 2
+                   - 90, WIDTH - 320, 180)
 
     def wait_live(self):
         first = harness.wait_for(
@@ -88,8 +99,10 @@ class ReadAloud(harness.SimulatedTestCase):
         self.assertTrue(all(len(words(text)) < 60 for text, _ in spoken))
 
         # Black on white in large print over the picture, saying what was spoken.
-        white, black = self.picture_colours(self.session.screenshot())
+        shot = self.session.screenshot()
+        white, black = self.picture_colours(shot)
         print("the reading view: %.0f %% white, %.0f %% black" % (100 * white, 100 * black))
+        self.assert_no_frozen_mark(shot)
         self.assertGreater(white, 0.5)
         self.assertGreater(black, 0.02)
         shown = set(words(self.picture_text()))
@@ -111,11 +124,12 @@ class ReadAloud(harness.SimulatedTestCase):
         self.wait_live()
         self.session.key(self.wid, "t")
         message = harness.wait_for(
-            lambda: "not available" in self.picture_text(), DEADLINE,
+            lambda: "not available" in self.notice_text(), DEADLINE,
             "the message that speech is not available")
         self.assertTrue(message)
+        self.assert_no_frozen_mark(self.session.screenshot())
         # The message goes after a while; the text stays.
-        harness.wait_for(lambda: "not available" not in self.picture_text(), DEADLINE,
+        harness.wait_for(lambda: "not available" not in self.notice_text(), DEADLINE,
                          "the message to go")
         white, black = self.picture_colours(self.session.screenshot())
         self.assertGreater(white, 0.5)
@@ -127,7 +141,7 @@ class ReadAloud(harness.SimulatedTestCase):
                        timeout=60)
         self.start_on(blank)
         self.session.key(self.wid, "t")
-        harness.wait_for(lambda: "No text found" in self.picture_text(), DEADLINE,
+        harness.wait_for(lambda: "No text found" in self.notice_text(), DEADLINE,
                          "the answer that there is no text")
         self.assertEqual(self.speech.texts(), [])
         # Nothing to read: the picture is live again for the next try.

@@ -30,7 +30,7 @@ class StartWithoutMagnifier(unittest.TestCase):
         # The strip is white, but for its buttons, across the whole width and exactly 70
         # pixels high: the first 30-pixel gap and everything right of the Help button.
         self.assertEqual(shot.region_colours(x, y, 30, STRIP), {WHITE})
-        self.assertEqual(shot.region_colours(x + 460, y, width - 460, STRIP), {WHITE})
+        self.assertEqual(shot.region_colours(x + 540, y, width - 540, STRIP), {WHITE})
         self.assertEqual(at(0, STRIP), FIELD)
         self.assertEqual(at(width - 1, STRIP), FIELD)
         self.assertEqual(at(width - 1, height - 1), FIELD)
