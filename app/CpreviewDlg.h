@@ -24,6 +24,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class PictureArea;
+class PictureWatchClock;
 
 class CpreviewDlg : public QDialog {
     Q_OBJECT
@@ -31,7 +32,9 @@ public:
     // The modal result when the user confirms the close question.
     static constexpr int kExitResult = 2;
 
-    explicit CpreviewDlg(QWidget* parent = nullptr);
+    // The watch on a picture that stops goes by `pictureClock` where one is given (tests; it
+    // must outlive the window), by the steady clock otherwise.
+    explicit CpreviewDlg(QWidget* parent = nullptr, PictureWatchClock* pictureClock = nullptr);
     ~CpreviewDlg() override;
 
     bool IsMax() const { return m_IsMax; }
@@ -164,6 +167,7 @@ private:
     device::StatusProtocol m_protocol{m_cap, [] { return HotPlug::MagnifierPresent(); }};
     // The parts below use the engine and the protocol: they go first.
     std::unique_ptr<FreezeAndSnapshot> m_freeze;
+    PictureWatchClock* m_pictureClock = nullptr; // the caller's, or none
     std::unique_ptr<HotPlug> m_hotPlug;
     std::unique_ptr<CommandBindings> m_commands;
     WindowPlacement m_placement{*this};
