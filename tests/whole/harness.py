@@ -149,6 +149,91 @@ def require_tools():
         raise SystemExit(77)
 
 
+def display_range(environ=None):
+    """The X display numbers this run may take: range(TAVELIN_DISPLAY_FIRST,
+    TAVELIN_DISPLAY_FIRST + TAVELIN_DISPLAY_COUNT), the count 100 unless set; None where
+    TAVELIN_DISPLAY_FIRST is not set, when any free display will do."""
+    environ = os.environ if environ is None else environ
+    first = environ.get("TAVELIN_DISPLAY_FIRST", "").strip()
+    count = environ.get("TAVELIN_DISPLAY_COUNT", "").strip()
+    if not first:
+        if count:
+            raise HarnessError("TAVELIN_DISPLAY_COUNT=%s needs TAVELIN_DISPLAY_FIRST" % count)
+        return None
+    try:
+        first_number, count_number = int(first), int(count or "100")
+    except ValueError:
+        raise HarnessError("TAVELIN_DISPLAY_FIRST=%r and TAVELIN_DISPLAY_COUNT=%r must be "
+                           "whole numbers" % (first, count)) from None
+    # X displays are TCP ports 6000 + N, so N stays below 59536.
+    if first_number < 0 or count_number < 1 or first_number + count_number > 59536:
+        raise HarnessError("no displays in TAVELIN_DISPLAY_FIRST=%s TAVELIN_DISPLAY_COUNT=%s" %
+                           (first, count or "100"))
+    return range(first_number, first_number + count_number)
+
+
+def _display_taken(number):
+    return (os.path.exists("/tmp/.X%d-lock" % number) or
+            os.path.exists("/tmp/.X11-unix/X%d" % number))
+
+
+def start_x_server(screen, log_path, extra_args=()):
+    """(Popen, ":N") of an Xvfb on a free display of display_range(), or any free one where no
+    range is set. Another run may take a number between the look and the server's start: the
+    server then ends at once, and the next number is tried."""
+    numbers = display_range()
+    candidates = [None] if numbers is None else [n for n in numbers if not _display_taken(n)]
+    for number in candidates:
+        # -displayfd: the server names its display once it accepts connections.
+        read_end, write_end = os.pipe()
+        argv = ["Xvfb"] + ([] if number is None else [":%d" % number])
+        argv += ["-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
+                 *extra_args]
+        try:
+            with open(log_path, "ab") as log:
+                process = subprocess.Popen(argv, stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=log,
+                                           pass_fds=(write_end,))
+        finally:
+            os.close(write_end)
+        try:
+            name = _read_display_number(process, read_end)
+        finally:
+            os.close(read_end)
+        if name is not None:
+            return process, ":" + name
+        process.wait()
+        if number is None:
+            break
+    if numbers is None:
+        raise HarnessError("Xvfb did not start: see %s" % log_path)
+    raise HarnessError("no free X display in :%d..:%d (TAVELIN_DISPLAY_FIRST, "
+                       "TAVELIN_DISPLAY_COUNT): see %s" %
+                       (numbers[0], numbers[-1], log_path))
+
+
+def _read_display_number(process, read_end):
+    """The display number the server writes, or None when it ends first (its display was
+    taken); an Xvfb that neither answers nor ends is an error."""
+    number = b""
+    deadline = time.monotonic() + COMMAND_TIMEOUT
+    while not number.endswith(b"\n"):
+        if time.monotonic() > deadline:
+            process.kill()
+            process.wait()
+            raise HarnessError("Xvfb named no display within %.0f s" % COMMAND_TIMEOUT)
+        ready, _, _ = select.select([read_end], [], [], 0.1)
+        if not ready:
+            if process.poll() is not None:
+                return None
+            continue
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            return None
+        number += chunk
+    return number.decode().strip()
+
+
 def open_session(test, kind=None, **options):
     """A started session for a unittest case, ended by the case's cleanup even on failure."""
     session = (kind or Session)(**options)
@@ -170,6 +255,10 @@ class Session:
     def __enter__(self):
         try:
             self._start()
+        except HarnessError as error:
+            # The servers' logs tell why a session did not come up: they stay.
+            self._stop(keep=True)
+            raise HarnessError("%s (logs in %s)" % (error, self.root)) from None
         except BaseException:
             self._stop()
             raise
@@ -193,39 +282,31 @@ class Session:
         os.mkdir(self.config_dir, 0o700)
 
     def _start_xvfb(self):
-        # -displayfd lets the server pick a free display and tell us which one.
-        read_end, write_end = os.pipe()
-        try:
-            process = self._spawn("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen",
-                                           "0", self.screen, "-nolisten", "tcp"],
-                                  stderr_name="xvfb.log", env=os.environ,
-                                  pass_fds=(write_end,))
-        finally:
-            os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + COMMAND_TIMEOUT
-        try:
-            while not number.endswith(b"\n"):
-                if time.monotonic() > deadline or process.poll() is not None:
-                    raise HarnessError("Xvfb did not start: see %s/xvfb.log" % self.root)
-                ready, _, _ = select.select([read_end], [], [], 0.1)
-                if not ready:
-                    continue
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    raise HarnessError("Xvfb ended before naming its display")
-                number += chunk
-        finally:
-            os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        process, self.display = start_x_server(self.screen, os.path.join(self.root, "xvfb.log"))
+        self._processes.append(("Xvfb", process))
 
     def _start_window_manager(self):
-        self._spawn("openbox", ["openbox", "--sm-disable"], stderr_name="openbox.log")
-        # A window mapped before the window manager is ready may never be managed.
-        wait_for(lambda: self._run_ok(["wmctrl", "-m"]), WINDOW_MANAGER_TIMEOUT,
-                 "openbox to manage the screen")
+        openbox = self._spawn("openbox", ["openbox", "--sm-disable"], stderr_name="openbox.log")
+        answer = {}
 
-    def _stop(self):
+        def managing():
+            if openbox.poll() is not None:
+                raise HarnessError("openbox ended with status %s before it managed %s" %
+                                   (openbox.returncode, self.display))
+            result = subprocess.run(["wmctrl", "-m"], env=self.env(), stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.PIPE, timeout=COMMAND_TIMEOUT)
+            answer["wmctrl"] = result.stderr.decode("utf-8", "replace").strip()
+            return result.returncode == 0
+
+        # A window mapped before the window manager is ready may never be managed.
+        try:
+            wait_for(managing, WINDOW_MANAGER_TIMEOUT, "openbox to manage the screen")
+        except HarnessError as error:
+            raise HarnessError("%s; Xvfb %s, openbox %s, wmctrl -m said %r" % (
+                error, "running" if self.process("Xvfb").poll() is None else "ended",
+                "running" if openbox.poll() is None else "ended", answer.get("wmctrl")))
+
+    def _stop(self, keep=False):
         for name, process in reversed(self._processes):
             if process.poll() is None:
                 process.terminate()
@@ -235,7 +316,7 @@ class Session:
                     process.kill()
                     process.wait()
         self._processes = []
-        if self.root and not os.environ.get("TAVELIN_KEEP_TEMP"):
+        if self.root and not keep and not os.environ.get("TAVELIN_KEEP_TEMP"):
             shutil.rmtree(self.root, ignore_errors=True)
 
     def env(self, extra=None):
@@ -447,10 +528,6 @@ class Session:
                                (" ".join(argv), result.returncode,
                                 result.stderr.decode("utf-8", "replace")))
         return result.stdout.decode("utf-8", "replace")
-
-    def _run_ok(self, argv):
-        return subprocess.run(argv, env=self.env(), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, timeout=COMMAND_TIMEOUT).returncode == 0
 
 
 # --- the simulated magnifier: control channel, picture and profile ----------------------
