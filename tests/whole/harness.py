@@ -234,6 +234,45 @@ def _read_display_number(process, read_end):
     return number.decode().strip()
 
 
+def _process_state(process):
+    """How a process is: its exit status, or its state and where the kernel holds it."""
+    if process is None:
+        return "not started"
+    if process.poll() is not None:
+        return "ended with status %s" % process.returncode
+    facts = []
+    for name in ("stat", "wchan", "syscall"):
+        try:
+            with open("/proc/%d/%s" % (process.pid, name)) as f:
+                text = f.read().strip()
+        except OSError:
+            continue
+        if name == "stat":
+            text = text.rsplit(")", 1)[-1].split()[0]  # R running, S sleeping, D, T, Z
+        facts.append("%s %s" % (name, text))
+    return "running, " + ", ".join(facts)
+
+
+def _cpu_ticks(process):
+    """User and system time a live process has used so far, in clock ticks; None if gone."""
+    try:
+        with open("/proc/%d/stat" % process.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def _end(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def open_session(test, kind=None, **options):
     """A started session for a unittest case, ended by the case's cleanup even on failure."""
     session = (kind or Session)(**options)
@@ -286,35 +325,62 @@ class Session:
         self._processes.append(("Xvfb", process))
 
     def _start_window_manager(self):
-        openbox = self._spawn("openbox", ["openbox", "--sm-disable"], stderr_name="openbox.log")
-        answer = {}
-
-        def managing():
-            if openbox.poll() is not None:
-                raise HarnessError("openbox ended with status %s before it managed %s" %
-                                   (openbox.returncode, self.display))
-            result = subprocess.run(["wmctrl", "-m"], env=self.env(), stdout=subprocess.DEVNULL,
-                                    stderr=subprocess.PIPE, timeout=COMMAND_TIMEOUT)
-            answer["wmctrl"] = result.stderr.decode("utf-8", "replace").strip()
-            return result.returncode == 0
-
+        """openbox, once it manages the screen. One that ends, or that stops working (no CPU
+        time for a sixth of the deadline) before it answers, is asked to go and a new one is
+        started, up to three; one that works slowly has the whole deadline. What each one
+        was doing goes into openbox.log."""
         # A window mapped before the window manager is ready may never be managed.
-        try:
-            wait_for(managing, WINDOW_MANAGER_TIMEOUT, "openbox to manage the screen")
-        except HarnessError as error:
-            raise HarnessError("%s; Xvfb %s, openbox %s, wmctrl -m said %r" % (
-                error, "running" if self.process("Xvfb").poll() is None else "ended",
-                "running" if openbox.poll() is None else "ended", answer.get("wmctrl")))
+        deadline = time.monotonic() + WINDOW_MANAGER_TIMEOUT
+        log = os.path.join(self.root, "openbox.log")
+        failures = []
+        while True:
+            attempt = len(failures) + 1
+            with open(log, "ab") as f:
+                f.write(b"--- openbox, start %d\n" % attempt)
+            openbox = self._spawn("openbox", ["openbox", "--sm-disable"], stderr_name=None,
+                                  stderr=log)
+            answer = {}
+            progress = {"cpu": None, "at": time.monotonic()}
+
+            def managing():
+                if openbox.poll() is not None:
+                    raise HarnessError("ended with status %s" % openbox.returncode)
+                cpu, now = _cpu_ticks(openbox), time.monotonic()
+                if cpu != progress["cpu"]:
+                    progress.update(cpu=cpu, at=now)
+                elif now - progress["at"] >= WINDOW_MANAGER_TIMEOUT / 6:
+                    raise HarnessError("no answer and no work for %.1f s" %
+                                       (now - progress["at"]))
+                result = subprocess.run(["wmctrl", "-m"], env=self.env(),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        timeout=COMMAND_TIMEOUT)
+                answer["wmctrl"] = result.stderr.decode("utf-8", "replace").strip()
+                return result.returncode == 0
+
+            try:
+                wait_for(managing, deadline - time.monotonic(), "openbox to manage the screen")
+                if failures:
+                    with open(log, "ab") as f:
+                        f.write(("--- managing after: %s\n" % "; ".join(failures)).encode())
+                return
+            except HarnessError as error:
+                failure = "openbox %d: %s" % (attempt, error)
+                if openbox.poll() is None:
+                    failure += " (%s; wmctrl -m said %r)" % (_process_state(openbox),
+                                                             answer.get("wmctrl"))
+                failures.append(failure)
+                with open(log, "ab") as f:
+                    f.write(("--- %s; Xvfb: %s\n" % (
+                        failure, _process_state(self.process("Xvfb")))).encode())
+                _end(openbox)
+            if (len(failures) == 3 or time.monotonic() >= deadline or
+                    self.process("Xvfb").poll() is not None):
+                raise HarnessError("no window manager on %s: %s" %
+                                   (self.display, "; ".join(failures)))
 
     def _stop(self, keep=False):
         for name, process in reversed(self._processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            _end(process)
         self._processes = []
         if self.root and not keep and not os.environ.get("TAVELIN_KEEP_TEMP"):
             shutil.rmtree(self.root, ignore_errors=True)
@@ -499,16 +565,17 @@ class Session:
     # --- helpers ------------------------------------------------------------------------
 
     def _spawn(self, name, argv, stdout_name=None, stderr_name=None, env=None, pass_fds=(),
-               stdin=subprocess.DEVNULL, stdout=None):
+               stdin=subprocess.DEVNULL, stdout=None, stderr=None):
         """Starts a process that the session ends; its output goes to files in the root, or
-        standard output to `stdout` (e.g. subprocess.PIPE) when given."""
+        standard output to `stdout` (e.g. subprocess.PIPE) when given; `stderr` names a file
+        that its errors are added to."""
         def sink(file_name):
             if file_name is None:
                 return subprocess.DEVNULL
             return open(os.path.join(self.root, file_name), "wb")
 
         out = stdout if stdout is not None else sink(stdout_name)
-        err = sink(stderr_name)
+        err = open(stderr, "ab") if stderr is not None else sink(stderr_name)
         try:
             process = subprocess.Popen(argv, env=env if env is not None else self.env(),
                                        stdin=stdin, stdout=out, stderr=err,
