@@ -57,8 +57,10 @@ class WindowManager(unittest.TestCase):
                 with harness.Session(screen="640x480x24"):
                     pass
         message = str(raised.exception)
-        self.assertRegex(message, r"no window manager on :\d+: openbox 1: ended with status 3; "
-                                  r"openbox 2: no answer and no work .*; openbox 3: ended with status 4")
+        self.assertRegex(message, r"no window manager on :\d+: "
+                                  r"openbox 1: ended with status 3; "
+                                  r"openbox 2: no answer and no work .*; "
+                                  r"openbox 3: ended with status 4")
         root = message.rsplit("(logs in ", 1)[1].rstrip(")")
         self.kept.append(root)
         with open(os.path.join(root, "openbox.log")) as f:
