@@ -423,7 +423,8 @@ class Session:
 
     def start_program(self, name, argv, **streams):
         """Starts another X client (e.g. xmessage); it is ended with the session. streams:
-        stdout_name / stderr_name (files in the session's folder), env, stdin, stdout."""
+        stdout_name / stderr_name (files in the session's folder), env, stdin, stdout, and
+        new_session (a session of its own)."""
         return self._spawn(name, argv, **streams)
 
     def process(self, name):
@@ -565,7 +566,7 @@ class Session:
     # --- helpers ------------------------------------------------------------------------
 
     def _spawn(self, name, argv, stdout_name=None, stderr_name=None, env=None, pass_fds=(),
-               stdin=subprocess.DEVNULL, stdout=None, stderr=None):
+               stdin=subprocess.DEVNULL, stdout=None, stderr=None, new_session=False):
         """Starts a process that the session ends; its output goes to files in the root, or
         standard output to `stdout` (e.g. subprocess.PIPE) when given; `stderr` names a file
         that its errors are added to."""
@@ -579,7 +580,7 @@ class Session:
         try:
             process = subprocess.Popen(argv, env=env if env is not None else self.env(),
                                        stdin=stdin, stdout=out, stderr=err,
-                                       pass_fds=pass_fds)
+                                       pass_fds=pass_fds, start_new_session=new_session)
         finally:
             for f in (out, err):
                 if hasattr(f, "close"):
