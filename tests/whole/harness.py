@@ -30,6 +30,7 @@ import select
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -362,6 +363,10 @@ class Session:
                 if failures:
                     with open(log, "ab") as f:
                         f.write(("--- managing after: %s\n" % "; ".join(failures)).encode())
+                    # The session's folder goes with it: the test's output keeps the reason.
+                    print("harness: openbox on %s replaced: %s" % (self.display,
+                                                                   "; ".join(failures)),
+                          file=sys.stderr, flush=True)
                 return
             except HarnessError as error:
                 failure = "openbox %d: %s" % (attempt, error)
