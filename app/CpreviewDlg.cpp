@@ -66,7 +66,8 @@ using namespace device;
 
 } // namespace
 
-CpreviewDlg::CpreviewDlg(QWidget* parent) : QDialog(parent) {
+CpreviewDlg::CpreviewDlg(QWidget* parent, PictureWatchClock* pictureClock)
+    : QDialog(parent), m_pictureClock(pictureClock) {
     // A normal top-level window (taskbar entry, minimise and maximise), not a transient dialog.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -120,7 +121,7 @@ void CpreviewDlg::CreateControls() {
     m_deviceGroup->setGeometry(units.rect(20, 69, 226, 72));
     m_deviceGroup->hide();
 
-    m_hotPlug = std::make_unique<HotPlug>(*this, m_cap, *m_picture, HotPlugSteps());
+    m_hotPlug = std::make_unique<HotPlug>(*this, m_cap, *m_picture, HotPlugSteps(), m_pictureClock);
 
     connect(m_picture, &PictureArea::doubleClicked, this, &CpreviewDlg::ToggleFullScreen);
     connect(m_videoList, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -25,6 +25,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class PictureArea;
+class PictureWatchClock;
 
 class CpreviewDlg : public QDialog {
     Q_OBJECT
@@ -32,7 +33,9 @@ public:
     // The modal result when the user confirms the close question.
     static constexpr int kExitResult = 2;
 
-    explicit CpreviewDlg(QWidget* parent = nullptr);
+    // The watch on a picture that stops goes by `pictureClock` where one is given (tests; it
+    // must outlive the window), by the steady clock otherwise.
+    explicit CpreviewDlg(QWidget* parent = nullptr, PictureWatchClock* pictureClock = nullptr);
     ~CpreviewDlg() override;
 
     bool IsMax() const { return m_IsMax; }
@@ -169,6 +172,7 @@ private:
     // The parts below use the engine and the protocol: they go first.
     std::unique_ptr<FreezeAndSnapshot> m_freeze;
     std::unique_ptr<ReadAloud> m_readAloud;
+    PictureWatchClock* m_pictureClock = nullptr; // the caller's, or none
     std::unique_ptr<HotPlug> m_hotPlug;
     std::unique_ptr<CommandBindings> m_commands;
     WindowPlacement m_placement{*this};

@@ -14,13 +14,14 @@
 
 #include <QWidget>
 
-HotPlug::HotPlug(QWidget& window, CAMCap& cap, PictureArea& picture, Steps steps)
+HotPlug::HotPlug(QWidget& window, CAMCap& cap, PictureArea& picture, Steps steps,
+                 PictureWatchClock* clock)
     : m_window(window), m_cap(cap), m_picture(picture), m_steps(std::move(steps)) {
     m_noPicture = new PictureNotice(PictureNotice::Place::Whole,
                                     PictureNotice::Importance::Condition, &window);
     m_noPicture->setObjectName(QStringLiteral("noPicture"));
     m_watch = new PictureWatch([this] { return m_cap.FramesDrawn(); }, [this] { RestartPreview(); },
-                               {}, this);
+                               clock, this);
     // While the notice says it, the failure has been told once: what the restarts meet, even
     // a stream that fails after its start returned, is logged instead of boxed.
     connect(m_watch, &PictureWatch::pictureStopped, this, [this] {

@@ -11,6 +11,7 @@ class CAMCap;
 class PictureArea;
 class PictureNotice;
 class PictureWatch;
+class PictureWatchClock;
 class QRect;
 class QWidget;
 
@@ -32,8 +33,10 @@ public:
         std::function<void()> followDevice; // the device's own changes (zoom, aids) show at once
     };
 
-    // The no-picture notice goes over the window's picture area.
-    HotPlug(QWidget& window, CAMCap& cap, PictureArea& picture, Steps steps);
+    // The no-picture notice goes over the window's picture area. The picture watch goes by
+    // `clock` (it must outlive this), by the steady clock without one.
+    HotPlug(QWidget& window, CAMCap& cap, PictureArea& picture, Steps steps,
+            PictureWatchClock* clock = nullptr);
     ~HotPlug() override;
 
     // Whether any magnifier model is attached.

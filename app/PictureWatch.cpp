@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
-PictureWatch::PictureWatch(FrameCount frames, Restart restart, Clock clock, QObject* parent)
+PictureWatch::PictureWatch(FrameCount frames, Restart restart, Clock* clock, QObject* parent)
     : QObject(parent), m_frames(std::move(frames)), m_restart(std::move(restart)),
-      m_clock(std::move(clock)) {
-    m_ownClock.start();
-    m_look.setInterval(kLookEveryMs);
-    connect(&m_look, &QTimer::timeout, this, &PictureWatch::Tick);
+      m_ownClock(clock ? nullptr : Clock::Steady()), m_clock(clock ? clock : m_ownClock.get()) {}
+
+PictureWatch::~PictureWatch() {
+    // A clock of the caller's may run on after this watch: it must not look into it.
+    m_clock->Halt();
 }
 
 void PictureWatch::Start() {
@@ -16,12 +17,11 @@ void PictureWatch::Start() {
     m_graphFailed = false;
     m_retryMs = kFirstRetryMs;
     Baseline();
-    if (!m_clock)
-        m_look.start();
+    m_clock->Run(kLookEveryMs, [this] { Tick(); });
 }
 
 void PictureWatch::Stop() {
-    m_look.stop();
+    m_clock->Halt();
     Enter(State::Idle);
 }
 

@@ -3,11 +3,12 @@
 // for 2 s, a stream that failed, or a preview that did not start all mean no picture. Then the
 // preview is started again at growing intervals until frames come back by themselves.
 
-#include <QElapsedTimer>
+#include "app/PictureWatchClock.h"
+
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class PictureWatch : public QObject {
@@ -16,17 +17,18 @@ public:
     // Frames drawn so far; nothing when there is no renderer to ask.
     using FrameCount = std::function<std::optional<int>()>;
     using Restart = std::function<void()>;
-    // Milliseconds of one steady clock.
-    using Clock = std::function<qint64()>;
+    using Clock = PictureWatchClock;
 
     static constexpr qint64 kStallMs = 2000;
     static constexpr int kLookEveryMs = 250;
     static constexpr qint64 kFirstRetryMs = 1000;
     static constexpr qint64 kLongestRetryMs = 30000;
 
-    // Without a clock it keeps its own and looks every 250 ms by itself; with one (tests) it
-    // looks when Tick() is called.
-    PictureWatch(FrameCount frames, Restart restart, Clock clock = {}, QObject* parent = nullptr);
+    // It looks every 250 ms of the clock while it runs; without one it keeps the steady clock.
+    // A clock given must outlive the watch.
+    PictureWatch(FrameCount frames, Restart restart, Clock* clock = nullptr,
+                 QObject* parent = nullptr);
+    ~PictureWatch() override;
 
     // The preview runs: from now on frames are expected.
     void Start();
@@ -50,13 +52,12 @@ private:
 
     void Enter(State next);
     void Baseline();
-    qint64 Now() const { return m_clock ? m_clock() : m_ownClock.elapsed(); }
+    qint64 Now() const { return m_clock->Now(); }
 
     FrameCount m_frames;
     Restart m_restart;
-    Clock m_clock;
-    QElapsedTimer m_ownClock;
-    QTimer m_look;
+    std::unique_ptr<Clock> m_ownClock; // when none was given
+    Clock* m_clock;
     State m_state = State::Idle;
     std::optional<int> m_lastCount;
     bool m_graphFailed = false; // the running preview's stream failed

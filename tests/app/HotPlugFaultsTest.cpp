@@ -2,6 +2,7 @@
 // the simulated devices: a second magnifier taking over, and error boxes during replugs.
 
 #include "app/DeviceConnected.h"
+#include "app/PictureWatch.h"
 #include "device/CReadingDlg.h"
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
@@ -10,7 +11,6 @@
 #include "tests/app/MainWindowTest.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -79,27 +79,47 @@ TEST_F(HotPlugFaults, ABusyDeviceReplugged100TimesLeavesOneBoxAndItsRemovalClose
 
 TEST_F(HotPlugFaults, RetriesOfAStreamThatStoppedShowNoBoxAndEndWhenFramesComeBack) {
     // The device stays attached but its stream dies at once, before the first frame, at
-    // every start: what a restart meets on a device that stopped answering.
+    // every start: what a restart meets on a device that stopped answering. The watch goes
+    // by the test's clock; the window and its pipeline run for real between its looks.
     bus.plug("magnifier");
-    start();
+    startWindow(false, &pictureClock);
     ASSERT_TRUE(waitFor([&] { return bus.state("magnifier")->frames() > 5; }));
+    int most = 0;
+    // One look of the watch, then time for the window to answer it.
+    auto look = [&](int realMs) {
+        pictureClock.Advance(PictureWatch::kLookEveryMs);
+        QTest::qWait(realMs);
+        most = std::max(most, errorBoxes());
+    };
     const uint64_t starts = bus.state("magnifier")->streamStarts();
     bus.state("magnifier")->setFault(Fault::Vanish, true);
     auto* notice = dlg->findChild<QWidget*>("noPicture");
-    ASSERT_TRUE(waitFor([&] { return notice->isVisible(); }));
-    int most = 0;
-    QElapsedTimer retrying;
-    retrying.start();
-    while (retrying.elapsed() < 8000) { // restarts 1, 2 and 4 s after the stall
-        QTest::qWait(50);
+    ASSERT_TRUE(waitFor([&] {
+        look(20);
+        return notice->isVisible();
+    }));
+    // Restarts 1, 2 and 4 s after the stall, each one's failure seen before the next.
+    for (qint64 ms = 0; ms < 7000; ms += PictureWatch::kLookEveryMs)
+        look(20);
+    EXPECT_TRUE(waitFor([&] {
         most = std::max(most, errorBoxes());
-    }
-    EXPECT_GE(bus.state("magnifier")->streamStarts(), starts + 3) << "no restarts were made";
+        return bus.state("magnifier")->streamStarts() >= starts + 3;
+    })) << "no restarts were made: "
+        << bus.state("magnifier")->streamStarts() - starts;
+    QTest::qWait(200); // a box would come with the last restart's failure
+    most = std::max(most, errorBoxes());
     EXPECT_EQ(most, 0) << "a restart on the user's behalf showed a box";
     bus.state("magnifier")->setFault(Fault::Vanish, false);
     const uint64_t frames = bus.state("magnifier")->frames();
-    EXPECT_TRUE(waitFor([&] { return bus.state("magnifier")->frames() > frames + 5; }, 20000));
-    EXPECT_TRUE(waitFor([&] { return !notice->isVisible(); }));
+    // Up to the next restart (8 s of the clock later), then looks far enough apart that
+    // live frames always fall between two of them.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            look(bus.state("magnifier")->frames() > frames ? 50 : 10);
+            return bus.state("magnifier")->frames() > frames + 5 && !notice->isVisible();
+        },
+        20000));
+    EXPECT_EQ(most, 0);
 }
 
 // A device that answers absurd values for every property: the window runs, the buttons show

@@ -4,6 +4,7 @@
 #include "app/CpreviewDlg.h"
 #include "platform/devices/DeviceBus.h"
 #include "platform/devices/SimulatedDeviceBus.h"
+#include "tests/support/ManualClock.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -19,10 +20,11 @@ protected:
     }
 
     // The window, built, initialised and shown; the magnifier plugged in first when asked.
-    void startWindow(bool plugged) {
+    // With a clock its picture watch goes by that (pictureClock, say), not by real time.
+    void startWindow(bool plugged, PictureWatchClock* clock = nullptr) {
         if (plugged)
             bus.plug("magnifier");
-        dlg = std::make_unique<CpreviewDlg>();
+        dlg = std::make_unique<CpreviewDlg>(nullptr, clock);
         dlg->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
     }
@@ -30,5 +32,6 @@ protected:
     platform::sim::SimDeviceState& device() { return *bus.state("magnifier"); }
 
     platform::SimulatedDeviceBus bus;
+    ManualClock pictureClock; // outlives the window that may go by it
     std::unique_ptr<CpreviewDlg> dlg;
 };

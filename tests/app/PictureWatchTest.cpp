@@ -2,6 +2,7 @@
 // picture comes back by itself: driven by a clock and a frame count of the test's own.
 
 #include "app/PictureWatch.h"
+#include "tests/support/ManualClock.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -12,22 +13,21 @@ namespace {
 
 class Watch : public testing::Test {
 protected:
-    PictureWatch watch{[this] { return frames; }, [this] { restarts.push_back(now); },
-                       [this] { return now; }};
+    ManualClock clock;
+    PictureWatch watch{[this] { return frames; }, [this] { restarts.push_back(clock.Now()); },
+                       &clock};
     QSignalSpy stopped{&watch, &PictureWatch::pictureStopped};
     QSignalSpy back{&watch, &PictureWatch::pictureBack};
 
     // Moves the clock in steps of a look, the frames going on (or not) meanwhile.
     void run(qint64 ms, int framesPerLook = 0) {
         for (qint64 t = 0; t < ms; t += PictureWatch::kLookEveryMs) {
-            now += PictureWatch::kLookEveryMs;
             if (frames && framesPerLook)
                 *frames += framesPerLook;
-            watch.Tick();
+            clock.Advance(PictureWatch::kLookEveryMs);
         }
     }
 
-    qint64 now = 0;
     std::optional<int> frames = 0;
     std::vector<qint64> restarts;
 };
@@ -72,7 +72,7 @@ TEST_F(Watch, TheNewGraphsFramesBringThePictureBackAndTheIntervalsStartAgain) {
     EXPECT_EQ(back.count(), 1);
     EXPECT_TRUE(watch.Live());
     const size_t before = restarts.size();
-    const qint64 stopAt = now + 2000;
+    const qint64 stopAt = clock.Now() + 2000;
     run(2000); // stopped again: the first restart one second later, as at first
     EXPECT_EQ(stopped.count(), 2);
     run(1000);
@@ -147,6 +147,27 @@ TEST_F(Watch, AFailedStreamsLastFramesAreNotThePictureComingBack) {
     run(500, 15); // the new preview draws
     EXPECT_EQ(back.count(), 1);
     EXPECT_TRUE(watch.Showing());
+}
+
+// The watch's looks run only while it does: a stopped watch, or one that is gone, costs no
+// wake-ups and is never looked into.
+TEST(WatchClock, RunsOnlyWhileTheWatchDoes) {
+    ManualClock clock;
+    int restarts = 0;
+    {
+        PictureWatch watch([] { return std::optional<int>(0); }, [&] { ++restarts; }, &clock);
+        EXPECT_FALSE(clock.Running()) << "before the start";
+        watch.Start();
+        EXPECT_TRUE(clock.Running());
+        watch.Stop();
+        EXPECT_FALSE(clock.Running()) << "after the stop";
+        watch.Start();
+        clock.Advance(3000);
+        EXPECT_EQ(restarts, 1);
+    }
+    EXPECT_FALSE(clock.Running()) << "after the watch went";
+    clock.Advance(60000);
+    EXPECT_EQ(restarts, 1);
 }
 
 } // namespace

@@ -44,6 +44,10 @@ class ShortBench(unittest.TestCase):
         for name in ("ximagesink", "mpv --vo=x11", "ffplay"):
             self.assertTrue(figures["peers"][name]["ran"], figures["peers"][name].get("why"))
         self.assertIn("viewer / best peer", text)
+        # The simulated source's renderer, measured apart.
+        self.assertEqual(sorted(figures["sim_render_us_per_frame"]),
+                         ["cached-us", "new-picture-us"])
+        self.assertIn("simulated source's renderer", text)
         # The ratios against the peer that puts images as the viewer does, on both formats,
         # and what full screen costs against the window.
         for key in ("latency_ms_p99", "cpu_ms_per_frame_yuyv", "cpu_full_screen_vs_window"):

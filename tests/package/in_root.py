@@ -38,7 +38,12 @@ class Package(unittest.TestCase):
         opener = harness.DocumentOpener(session.root)
         command = exec_line()
         viewer = session.start_viewer(*command[1:], binary=command[0], env=opener.env)
-        wid = session.find_window(harness.MAIN_TITLE, timeout=60)
+        try:
+            wid = session.find_window(harness.MAIN_TITLE, timeout=60)
+        except harness.HarnessError as error:
+            state = ("still runs" if viewer.running() else
+                     "ended with status %s" % viewer.process.returncode)
+            self.fail("%s; the viewer %s; what it wrote:\n%s" % (error, state, viewer.stderr()))
         session.key(wid, "shift+F1")
         harness.wait_for(opener.called, 30, "the document opener to be called")
         self.assertEqual(opener.called(), [harness.file_url(MANUAL, follow_link=False)])

@@ -31,6 +31,7 @@ import shutil
 import signal
 import socket
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
@@ -150,6 +151,130 @@ def require_tools():
         raise SystemExit(77)
 
 
+def display_range(environ=None):
+    """The X display numbers this run may take: range(TAVELIN_DISPLAY_FIRST,
+    TAVELIN_DISPLAY_FIRST + TAVELIN_DISPLAY_COUNT), the count 100 unless set; None where
+    TAVELIN_DISPLAY_FIRST is not set, when any free display will do."""
+    environ = os.environ if environ is None else environ
+    first = environ.get("TAVELIN_DISPLAY_FIRST", "").strip()
+    count = environ.get("TAVELIN_DISPLAY_COUNT", "").strip()
+    if not first:
+        if count:
+            raise HarnessError("TAVELIN_DISPLAY_COUNT=%s needs TAVELIN_DISPLAY_FIRST" % count)
+        return None
+    try:
+        first_number, count_number = int(first), int(count or "100")
+    except ValueError:
+        raise HarnessError("TAVELIN_DISPLAY_FIRST=%r and TAVELIN_DISPLAY_COUNT=%r must be "
+                           "whole numbers" % (first, count)) from None
+    # X displays are TCP ports 6000 + N, so N stays below 59536.
+    if first_number < 0 or count_number < 1 or first_number + count_number > 59536:
+        raise HarnessError("no displays in TAVELIN_DISPLAY_FIRST=%s TAVELIN_DISPLAY_COUNT=%s" %
+                           (first, count or "100"))
+    return range(first_number, first_number + count_number)
+
+
+def _display_taken(number):
+    return (os.path.exists("/tmp/.X%d-lock" % number) or
+            os.path.exists("/tmp/.X11-unix/X%d" % number))
+
+
+def start_x_server(screen, log_path, extra_args=()):
+    """(Popen, ":N") of an Xvfb on a free display of display_range(), or any free one where no
+    range is set. Another run may take a number between the look and the server's start: the
+    server then ends at once, and the next number is tried."""
+    numbers = display_range()
+    candidates = [None] if numbers is None else [n for n in numbers if not _display_taken(n)]
+    for number in candidates:
+        # -displayfd: the server names its display once it accepts connections.
+        read_end, write_end = os.pipe()
+        argv = ["Xvfb"] + ([] if number is None else [":%d" % number])
+        argv += ["-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp",
+                 *extra_args]
+        try:
+            with open(log_path, "ab") as log:
+                process = subprocess.Popen(argv, stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=log,
+                                           pass_fds=(write_end,))
+        finally:
+            os.close(write_end)
+        try:
+            name = _read_display_number(process, read_end)
+        finally:
+            os.close(read_end)
+        if name is not None:
+            return process, ":" + name
+        process.wait()
+        if number is None:
+            break
+    if numbers is None:
+        raise HarnessError("Xvfb did not start: see %s" % log_path)
+    raise HarnessError("no free X display in :%d..:%d (TAVELIN_DISPLAY_FIRST, "
+                       "TAVELIN_DISPLAY_COUNT): see %s" %
+                       (numbers[0], numbers[-1], log_path))
+
+
+def _read_display_number(process, read_end):
+    """The display number the server writes, or None when it ends first (its display was
+    taken); an Xvfb that neither answers nor ends is an error."""
+    number = b""
+    deadline = time.monotonic() + COMMAND_TIMEOUT
+    while not number.endswith(b"\n"):
+        if time.monotonic() > deadline:
+            process.kill()
+            process.wait()
+            raise HarnessError("Xvfb named no display within %.0f s" % COMMAND_TIMEOUT)
+        ready, _, _ = select.select([read_end], [], [], 0.1)
+        if not ready:
+            if process.poll() is not None:
+                return None
+            continue
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            return None
+        number += chunk
+    return number.decode().strip()
+
+
+def _process_state(process):
+    """How a process is: its exit status, or its state and where the kernel holds it."""
+    if process is None:
+        return "not started"
+    if process.poll() is not None:
+        return "ended with status %s" % process.returncode
+    facts = []
+    for name in ("stat", "wchan", "syscall"):
+        try:
+            with open("/proc/%d/%s" % (process.pid, name)) as f:
+                text = f.read().strip()
+        except OSError:
+            continue
+        if name == "stat":
+            text = text.rsplit(")", 1)[-1].split()[0]  # R running, S sleeping, D, T, Z
+        facts.append("%s %s" % (name, text))
+    return "running, " + ", ".join(facts)
+
+
+def _cpu_ticks(process):
+    """User and system time a live process has used so far, in clock ticks; None if gone."""
+    try:
+        with open("/proc/%d/stat" % process.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return int(fields[11]) + int(fields[12])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def _end(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def open_session(test, kind=None, **options):
     """A started session for a unittest case, ended by the case's cleanup even on failure."""
     session = (kind or Session)(**options)
@@ -171,6 +296,10 @@ class Session:
     def __enter__(self):
         try:
             self._start()
+        except HarnessError as error:
+            # The servers' logs tell why a session did not come up: they stay.
+            self._stop(keep=True)
+            raise HarnessError("%s (logs in %s)" % (error, self.root)) from None
         except BaseException:
             self._stop()
             raise
@@ -194,49 +323,72 @@ class Session:
         os.mkdir(self.config_dir, 0o700)
 
     def _start_xvfb(self):
-        # -displayfd lets the server pick a free display and tell us which one.
-        read_end, write_end = os.pipe()
-        try:
-            process = self._spawn("Xvfb", ["Xvfb", "-displayfd", str(write_end), "-screen",
-                                           "0", self.screen, "-nolisten", "tcp"],
-                                  stderr_name="xvfb.log", env=os.environ,
-                                  pass_fds=(write_end,))
-        finally:
-            os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + COMMAND_TIMEOUT
-        try:
-            while not number.endswith(b"\n"):
-                if time.monotonic() > deadline or process.poll() is not None:
-                    raise HarnessError("Xvfb did not start: see %s/xvfb.log" % self.root)
-                ready, _, _ = select.select([read_end], [], [], 0.1)
-                if not ready:
-                    continue
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    raise HarnessError("Xvfb ended before naming its display")
-                number += chunk
-        finally:
-            os.close(read_end)
-        self.display = ":" + number.decode().strip()
+        process, self.display = start_x_server(self.screen, os.path.join(self.root, "xvfb.log"))
+        self._processes.append(("Xvfb", process))
 
     def _start_window_manager(self):
-        self._spawn("openbox", ["openbox", "--sm-disable"], stderr_name="openbox.log")
+        """openbox, once it manages the screen. One that ends, or that stops working (no CPU
+        time for a sixth of the deadline) before it answers, is asked to go and a new one is
+        started, up to three; one that works slowly has the whole deadline. What each one
+        was doing goes into openbox.log."""
         # A window mapped before the window manager is ready may never be managed.
-        wait_for(lambda: self._run_ok(["wmctrl", "-m"]), WINDOW_MANAGER_TIMEOUT,
-                 "openbox to manage the screen")
+        deadline = time.monotonic() + WINDOW_MANAGER_TIMEOUT
+        log = os.path.join(self.root, "openbox.log")
+        failures = []
+        while True:
+            attempt = len(failures) + 1
+            with open(log, "ab") as f:
+                f.write(b"--- openbox, start %d\n" % attempt)
+            openbox = self._spawn("openbox", ["openbox", "--sm-disable"], stderr_name=None,
+                                  stderr=log)
+            answer = {}
+            progress = {"cpu": None, "at": time.monotonic()}
 
-    def _stop(self):
+            def managing():
+                if openbox.poll() is not None:
+                    raise HarnessError("ended with status %s" % openbox.returncode)
+                cpu, now = _cpu_ticks(openbox), time.monotonic()
+                if cpu != progress["cpu"]:
+                    progress.update(cpu=cpu, at=now)
+                elif now - progress["at"] >= WINDOW_MANAGER_TIMEOUT / 6:
+                    raise HarnessError("no answer and no work for %.1f s" %
+                                       (now - progress["at"]))
+                result = subprocess.run(["wmctrl", "-m"], env=self.env(),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        timeout=COMMAND_TIMEOUT)
+                answer["wmctrl"] = result.stderr.decode("utf-8", "replace").strip()
+                return result.returncode == 0
+
+            try:
+                wait_for(managing, deadline - time.monotonic(), "openbox to manage the screen")
+                if failures:
+                    with open(log, "ab") as f:
+                        f.write(("--- managing after: %s\n" % "; ".join(failures)).encode())
+                    # The session's folder goes with it: the test's output keeps the reason.
+                    print("harness: openbox on %s replaced: %s" % (self.display,
+                                                                   "; ".join(failures)),
+                          file=sys.stderr, flush=True)
+                return
+            except HarnessError as error:
+                failure = "openbox %d: %s" % (attempt, error)
+                if openbox.poll() is None:
+                    failure += " (%s; wmctrl -m said %r)" % (_process_state(openbox),
+                                                             answer.get("wmctrl"))
+                failures.append(failure)
+                with open(log, "ab") as f:
+                    f.write(("--- %s; Xvfb: %s\n" % (
+                        failure, _process_state(self.process("Xvfb")))).encode())
+                _end(openbox)
+            if (len(failures) == 3 or time.monotonic() >= deadline or
+                    self.process("Xvfb").poll() is not None):
+                raise HarnessError("no window manager on %s: %s" %
+                                   (self.display, "; ".join(failures)))
+
+    def _stop(self, keep=False):
         for name, process in reversed(self._processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            _end(process)
         self._processes = []
-        if self.root and not os.environ.get("TAVELIN_KEEP_TEMP"):
+        if self.root and not keep and not os.environ.get("TAVELIN_KEEP_TEMP"):
             shutil.rmtree(self.root, ignore_errors=True)
 
     def env(self, extra=None):
@@ -300,7 +452,8 @@ class Session:
 
     def start_program(self, name, argv, **streams):
         """Starts another X client (e.g. xmessage); it is ended with the session. streams:
-        stdout_name / stderr_name (files in the session's folder), env, stdin, stdout."""
+        stdout_name / stderr_name (files in the session's folder), env, stdin, stdout, and
+        new_session (a session of its own)."""
         return self._spawn(name, argv, **streams)
 
     def process(self, name):
@@ -442,20 +595,21 @@ class Session:
     # --- helpers ------------------------------------------------------------------------
 
     def _spawn(self, name, argv, stdout_name=None, stderr_name=None, env=None, pass_fds=(),
-               stdin=subprocess.DEVNULL, stdout=None):
+               stdin=subprocess.DEVNULL, stdout=None, stderr=None, new_session=False):
         """Starts a process that the session ends; its output goes to files in the root, or
-        standard output to `stdout` (e.g. subprocess.PIPE) when given."""
+        standard output to `stdout` (e.g. subprocess.PIPE) when given; `stderr` names a file
+        that its errors are added to."""
         def sink(file_name):
             if file_name is None:
                 return subprocess.DEVNULL
             return open(os.path.join(self.root, file_name), "wb")
 
         out = stdout if stdout is not None else sink(stdout_name)
-        err = sink(stderr_name)
+        err = open(stderr, "ab") if stderr is not None else sink(stderr_name)
         try:
             process = subprocess.Popen(argv, env=env if env is not None else self.env(),
                                        stdin=stdin, stdout=out, stderr=err,
-                                       pass_fds=pass_fds)
+                                       pass_fds=pass_fds, start_new_session=new_session)
         finally:
             for f in (out, err):
                 if hasattr(f, "close"):
@@ -471,10 +625,6 @@ class Session:
                                (" ".join(argv), result.returncode,
                                 result.stderr.decode("utf-8", "replace")))
         return result.stdout.decode("utf-8", "replace")
-
-    def _run_ok(self, argv):
-        return subprocess.run(argv, env=self.env(), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, timeout=COMMAND_TIMEOUT).returncode == 0
 
 
 # --- a speech service of the session's own ----------------------------------------------

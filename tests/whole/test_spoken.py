@@ -72,10 +72,11 @@ class SpokenState(harness.SimulatedTestCase):
             python = script.readline()[2:].split()[0]
         orca = self.session.start_program("orca", [python, ORCA, "-u", prefs, "--debug-file",
                                                    self.log.path],
-                                          env=env, stdout_name="orca.out", stderr_name="orca.err")
+                                          env=env, stdout_name="orca.out", stderr_name="orca.err",
+                                          new_session=True)
         harness.wait_for(lambda: self.log.sentences() or orca.poll() is not None, DEADLINE,
                          "Orca's first sentence")
-        if orca.poll() is not None:  # one Orca for each user: another run's may be up
+        if orca.poll() is not None:
             with open(os.path.join(self.session.root, "orca.out"), errors="replace") as out:
                 self.fail("Orca ended at once (%d): %s" % (orca.returncode, out.read()))
         return home

@@ -179,6 +179,7 @@ TEST(SimulatedDeviceBus, EveryLiveWatchHearsAndDeadOnesAreForgotten) {
 TEST(SimulatedDeviceBus, WatchOutlivingTheBusIsSafe) {
     auto bus = std::make_unique<SimulatedDeviceBus>();
     auto watch = bus->watch();
+    ASSERT_TRUE(watch);
     bus.reset();
     watch.reset();
 }

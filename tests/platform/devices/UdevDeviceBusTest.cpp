@@ -7,7 +7,14 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <linux/netlink.h>
+#include <optional>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using platform::CaptureDevice;
 using platform::UdevDeviceBus;
@@ -29,15 +36,6 @@ TEST(UdevDeviceBus, EnumerationListsOnlyWellFormedInterfaces) {
     EXPECT_FALSE(bus.find("usb#vid_0000&pid_0000#none#video-index0"));
 }
 
-TEST(UdevDeviceBus, WatchComesUpOrIsNull) {
-    UdevDeviceBus bus;
-    auto first = bus.watch();
-    auto second = bus.watch();
-    QTest::qWait(50); // let a notifier fire if anything is queued
-    first.reset();
-    second.reset();
-}
-
 namespace {
 
 bool rigExpected() {
@@ -54,11 +52,46 @@ std::vector<CaptureDevice> magnifiers(const UdevDeviceBus& bus) {
     return out;
 }
 
+// Where the kernel sends its device events to a process that asks, a udev watch can listen;
+// the reason why not otherwise.
+std::optional<std::string> noDeviceEvents() {
+    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
+    if (fd < 0)
+        return std::string("no netlink socket for the kernel's device events: ") +
+               std::strerror(errno);
+    ::close(fd);
+    return std::nullopt;
+}
+
 bool runHelper(const QString& program) {
     return QProcess::execute(program, {}) == 0;
 }
 
 } // namespace
+
+// Two at once, as a re-registration makes the new watch before the old one goes; both quiet
+// while nothing is plugged, and both end cleanly.
+TEST(UdevDeviceBus, WatchComesUpWhereTheKernelSendsDeviceEvents) {
+    if (const auto why = noDeviceEvents()) {
+        if (rigExpected())
+            FAIL() << *why;
+        GTEST_SKIP() << *why;
+    }
+    UdevDeviceBus bus;
+    auto first = bus.watch();
+    auto second = bus.watch();
+    ASSERT_TRUE(first) << "no udev watch, although device events can be heard here";
+    ASSERT_TRUE(second) << "no second udev watch beside the first";
+    int events = 0;
+    for (auto* watch : {first.get(), second.get()}) {
+        QObject::connect(watch, &platform::DeviceWatch::deviceArrived, [&] { ++events; });
+        QObject::connect(watch, &platform::DeviceWatch::deviceRemoved, [&] { ++events; });
+    }
+    QTest::qWait(50); // let a notifier fire if anything is queued
+    EXPECT_EQ(events, 0) << "a change reported with nothing plugged or unplugged";
+    first.reset();
+    second.reset();
+}
 
 TEST(UdevDeviceBusRig, ListsExactlyOneMagnifierCaptureInterface) {
     if (!rigExpected())

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -258,29 +256,6 @@ TEST(SimFrameStamp, RejectsWhatIsNotAStamp) {
     EXPECT_EQ(decodeFrameStampYuy2(nullptr, 640 * 2), std::nullopt);
     EXPECT_EQ(decodeFrameStampYuy2(grey.data(), 511 * 2), std::nullopt);
     EXPECT_EQ(decodeFrameStampRgb(yellow.data(), 511 * 3), std::nullopt);
-}
-
-// Reports the cost; speed is not asserted.
-TEST(SimFrameRendererCost, ReportsPerFrameCostAt1280x720) {
-    const Size s{1280, 720};
-    std::vector<uint8_t> frame(static_cast<size_t>(s.width) * 2 * s.height);
-    SimFrameRenderer renderer;
-    using Clock = std::chrono::steady_clock;
-    auto measure = [&](int frames, bool changePicture) {
-        const auto start = Clock::now();
-        for (int i = 0; i < frames; ++i) {
-            const SimPicture p{changePicture ? i % SimPicture::kStepCount : 4, 0, 0};
-            renderer.render(frame.data(), s.width * 2, s.width, s.height, p,
-                            static_cast<uint32_t>(i));
-        }
-        return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / frames;
-    };
-    const double cached = measure(600, false);
-    const double changed = measure(70, true);
-    std::printf("1280x720 YUY2 per frame: cached picture %.1f us, new picture %.1f us\n", cached,
-                changed);
-    RecordProperty("cached_us", static_cast<int>(cached));
-    RecordProperty("new_picture_us", static_cast<int>(changed));
 }
 
 } // namespace
