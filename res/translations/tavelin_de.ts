@@ -366,6 +366,25 @@ und schließen Sie es an</translation>
     </message>
 </context>
 <context>
+    <name>ReadAloud</name>
+    <message>
+        <source>Reading stopped</source>
+        <translation>Vorlesen beendet</translation>
+    </message>
+    <message>
+        <source>There is no live picture to read.</source>
+        <translation>Es gibt kein Livebild zum Vorlesen.</translation>
+    </message>
+    <message>
+        <source>Reading...</source>
+        <translation>Wird gelesen...</translation>
+    </message>
+    <message>
+        <source>No text found.</source>
+        <translation>Kein Text gefunden.</translation>
+    </message>
+</context>
+<context>
     <name>ReadingView</name>
     <message>
         <source>Black on white</source>
@@ -502,6 +521,24 @@ then choose Help, Manual (Shift+F1) again.</source>
 
 Installieren Sie einen PDF-Betrachter, zum Beispiel das Paket &quot;evince&quot; oder &quot;okular&quot;,
 und wählen Sie dann erneut Hilfe, Handbuch (Umschalt+F1).</translation>
+    </message>
+</context>
+<context>
+    <name>platform::speech::SpeechOutput</name>
+    <message>
+        <source>Speech stopped: the speech service no longer answers.</source>
+        <translation>Sprachausgabe beendet: der Sprachdienst antwortet nicht mehr.</translation>
+    </message>
+    <message>
+        <source>Speech is not available: the speech service cannot be reached.</source>
+        <translation>Sprachausgabe nicht verfügbar: der Sprachdienst ist nicht erreichbar.</translation>
+    </message>
+</context>
+<context>
+    <name>reading::PageReader</name>
+    <message>
+        <source>Text recognition is not available: the language data for %1 is not installed.</source>
+        <translation>Texterkennung nicht verfügbar: die Sprachdaten für %1 sind nicht installiert.</translation>
     </message>
 </context>
 </TS>

@@ -21,7 +21,8 @@ class GermanTranslation(unittest.TestCase):
         with tempfile.TemporaryDirectory() as tmp:
             copy = os.path.join(tmp, "tavelin_de.ts")
             shutil.copy(SHIPPED, copy)
-            folders = [os.path.join(SOURCE, d) for d in ("app", "device", "capture", "res")]
+            folders = [os.path.join(SOURCE, d) for d in ("app", "device", "capture", "res",
+                                                             "reading", "platform/speech")]
             subprocess.run([LUPDATE, *folders, "-extensions", "cpp,h", "-locations", "none",
                             "-tr-function-alias", "tr+=ReportError", "-ts", copy],
                            check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE,

@@ -626,6 +626,10 @@ class Session:
                                 result.stderr.decode("utf-8", "replace")))
         return result.stdout.decode("utf-8", "replace")
 
+    def _run_ok(self, argv):
+        return subprocess.run(argv, env=self.env(), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=COMMAND_TIMEOUT).returncode == 0
+
 
 # --- a speech service of the session's own ----------------------------------------------
 
