@@ -23,7 +23,9 @@ class GermanTranslation(unittest.TestCase):
             shutil.copy(SHIPPED, copy)
             folders = [os.path.join(SOURCE, d) for d in ("app", "device", "capture", "res",
                                                              "reading", "platform/speech")]
-            subprocess.run([LUPDATE, *folders, "-extensions", "cpp,h", "-locations", "none",
+            # The source root as include path: a class's context is its namespaced name.
+            subprocess.run([LUPDATE, *folders, "-I", SOURCE, "-extensions", "cpp,h",
+                            "-locations", "none",
                             "-tr-function-alias", "tr+=ReportError", "-ts", copy],
                            check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                            timeout=120)
