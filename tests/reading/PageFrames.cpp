@@ -1,6 +1,7 @@
 #include "PageFrames.h"
 
 #include "pages/PageLayout.h"
+#include "platform/devices/SimPageFile.h"
 #include "platform/sim/SimColour.h"
 #include "platform/sim/SimFrameRenderer.h"
 
@@ -29,18 +30,10 @@ QString folder() {
 }
 
 std::shared_ptr<const platform::sim::SimPageImage> load(const QString& name) {
-    const QImage image = QImage(folder() + u'/' + name + QStringLiteral(".png"))
-                             .convertToFormat(QImage::Format_RGB888);
-    if (image.isNull())
-        return nullptr;
-    auto page = std::make_shared<platform::sim::SimPageImage>();
-    page->width = image.width();
-    page->height = image.height();
-    const size_t rowBytes = static_cast<size_t>(page->width) * 3;
-    page->rgb.resize(rowBytes * page->height);
-    for (int y = 0; y < page->height; ++y)
-        std::copy_n(image.constScanLine(y), rowBytes, &page->rgb[rowBytes * y]);
-    return page;
+    // As the control channel's page command reads it.
+    return platform::SimPageFile::load(
+               (folder() + u'/' + name + QStringLiteral(".png")).toStdString())
+        .page;
 }
 
 QImage frame(const std::shared_ptr<const platform::sim::SimPageImage>& page,

@@ -28,7 +28,6 @@ import os
 import re
 import select
 import shutil
-import signal
 import socket
 import subprocess
 import sys
@@ -872,6 +871,21 @@ def reference_frame(directory, zoom=4, colour_mode=0):
         raise HarnessError("reference frame has %d bytes, expected %d" %
                            (len(data), width * height * 3))
     return data
+
+
+def screen_text(session, left, top, width, height, language="eng", scale=100, keep=None):
+    """The words tesseract reads in a region of the screen, grey and enlarged (in per cent) as
+    small fonts need; `keep` names a file the region is kept in."""
+    with tempfile.TemporaryDirectory() as folder:
+        shot = keep or os.path.join(folder, "region.png")
+        subprocess.run(["/usr/bin/import", "-window", "root", "-crop",
+                        "%dx%d+%d+%d" % (width, height, left, top), "+repage", "-resize",
+                        "%d%%" % scale, "-colorspace", "Gray", shot], env=session.env(),
+                       check=True, timeout=60)
+        text = subprocess.run(["tesseract", shot, "-", "-l", language, "--psm", "6"],
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True,
+                              timeout=120).stdout.decode("utf-8", "replace")
+    return " ".join(text.split())
 
 
 def mean_abs_difference(a, b):

@@ -13,16 +13,9 @@ GERMAN_TITLE = "Tavelin-Anwendung"
 
 
 def ocr(session, directory, name, left, top, width, height, scale=300):
-    """The words tesseract (German) reads in a region of the screen, enlarged (in per cent)
-    as the small dialog fonts need."""
-    shot = os.path.join(directory, name + ".png")
-    subprocess.run(["/usr/bin/import", "-window", "root", "-crop",
-                    "%dx%d+%d+%d" % (width, height, left, top), "+repage", "-resize", "%d%%" % scale,
-                    "-colorspace", "Gray", shot], env=session.env(), check=True, timeout=60)
-    text = subprocess.run(["tesseract", shot, "-", "-l", "deu", "--psm", "6"],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True,
-                          timeout=120).stdout.decode("utf-8", "replace")
-    return " ".join(text.split())
+    """The German words in a region of the screen, kept as NAME.png in the directory."""
+    return harness.screen_text(session, left, top, width, height, language="deu", scale=scale,
+                               keep=os.path.join(directory, name + ".png"))
 
 
 def save_screenshot(session, name):

@@ -4,7 +4,6 @@ through a shell; without it the user is told so."""
 import os
 import shutil
 import subprocess
-import tempfile
 import time
 import unittest
 
@@ -40,18 +39,6 @@ def text_bands(shot, left, top, width, height):
     if run:
         bands.append(run)
     return bands
-
-
-def ocr(session, left, top, width, height):
-    with tempfile.TemporaryDirectory() as folder:
-        shot = os.path.join(folder, "box.png")
-        subprocess.run(["/usr/bin/import", "-window", "root", "-crop",
-                        "%dx%d+%d+%d" % (width, height, left, top), "+repage", "-colorspace",
-                        "Gray", shot], env=session.env(), check=True, timeout=60)
-        text = subprocess.run(["tesseract", shot, "-", "-l", "eng", "--psm", "6"],
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True,
-                              timeout=120).stdout.decode("utf-8", "replace")
-    return " ".join(text.split())
 
 
 class Manual(harness.SimulatedTestCase):
@@ -117,7 +104,7 @@ class Manual(harness.SimulatedTestCase):
         box = self.session.find_window("tavelin", DEADLINE)
         left, top, width, height = self.session.client_geometry(box)
         time.sleep(0.3)
-        text = ocr(self.session, left, top, width, height)
+        text = harness.screen_text(self.session, left, top, width, height)
         print("\nthe box says: %s" % text)
         for words in ("no program for PDF files", "Install a PDF viewer", "evince"):
             self.assertIn(words, text)

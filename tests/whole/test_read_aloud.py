@@ -6,7 +6,6 @@ viewer says why; a page without text is said to have none."""
 import os
 import re
 import subprocess
-import tempfile
 import unittest
 
 import harness
@@ -18,19 +17,6 @@ WIDTH, HEIGHT = harness.PICTURE_SIZE
 
 def words(text):
     return re.findall(r"[a-z]+", text.lower())
-
-
-def ocr(session, left, top, width, height):
-    """The words tesseract reads in a region of the screen."""
-    with tempfile.TemporaryDirectory() as folder:
-        shot = os.path.join(folder, "region.png")
-        subprocess.run(["/usr/bin/import", "-window", "root", "-crop",
-                        "%dx%d+%d+%d" % (width, height, left, top), "+repage", "-colorspace",
-                        "Gray", shot], env=session.env(), check=True, timeout=60)
-        text = subprocess.run(["tesseract", shot, "-", "-l", "eng", "--psm", "6"],
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True,
-                              timeout=120).stdout.decode("utf-8", "replace")
-    return " ".join(text.split())
 
 
 class ReadAloud(harness.SimulatedTestCase):
@@ -63,11 +49,11 @@ class ReadAloud(harness.SimulatedTestCase):
         self.assertFalse([c for c in corner if c[0] > 200 and c[1] > 200 and c[2] < 80], corner)
 
     def picture_text(self):
-        return ocr(self.session, self.left, self.top + harness.PICTURE_TOP, WIDTH, HEIGHT)
+        return harness.screen_text(self.session, self.left, self.top + harness.PICTURE_TOP, WIDTH, HEIGHT)
 
     def notice_text(self):
         """The words in the middle band of the picture, where a short notice shows."""
-        return ocr(self.session, self.left + 160, self.top + harness.PICTURE_TOP + HEIGHT // 2
+        return harness.screen_text(self.session, self.left + 160, self.top + harness.PICTURE_TOP + HEIGHT // 2
                    - 90, WIDTH - 320, 180)
 
     def wait_live(self):
