@@ -13,7 +13,10 @@ bool endsParagraph(const TextLine& line, const TextLine& next, int paragraphRigh
     const QString nextText = next.text.trimmed();
     if (text.isEmpty() || nextText.isEmpty())
         return true;
-    if (text.endsWith(u'-'))
+    // A sentence broken off after a comma, or going on in lower case, goes on: a paragraph
+    // never ends there, however short the line.
+    if (text.endsWith(u'-') || text.endsWith(u',') || text.endsWith(u';') ||
+        nextText.front().isLower())
         return false;
     const double charWidth = static_cast<double>(std::max(1, line.right - line.left)) /
                              std::max<qsizetype>(1, text.size());

@@ -88,4 +88,14 @@ TEST(Reflow, AShortLineEndsItsParagraph) {
     };
     EXPECT_EQ(Reflow(ragged),
               QStringLiteral("We have now used the real reading to correct your account today."));
+    // Short, but the sentence goes on: after a comma, or in lower case.
+    const QList<TextLine> goingOn = {
+        {QStringLiteral("please call us between 8 am and 6 pm,"), 0, 300, true},
+        {QStringLiteral("Monday to Friday. You can also send us your"), 0, 450, false},
+        {QStringLiteral("reading"), 0, 70, false},
+        {QStringLiteral("each month."), 0, 110, false},
+    };
+    EXPECT_EQ(Reflow(goingOn), QStringLiteral("please call us between 8 am and 6 pm, Monday to "
+                                              "Friday. You can also send us your reading each "
+                                              "month."));
 }
