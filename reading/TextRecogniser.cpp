@@ -12,6 +12,10 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#ifdef TAVELIN_HAVE_OPENMP
+#include <omp.h>
+#endif
+
 #include <atomic>
 #include <condition_variable>
 #include <map>
@@ -89,6 +93,12 @@ struct PageReader::Worker {
     bool makeEngine() {
         if (engine)
             return true;
+#ifdef TAVELIN_HAVE_OPENMP
+        // The engine's own threads spin while they wait for each other: beside the live
+        // picture on two cores a page took 8 s instead of 0.7 s, and on fifteen they gained
+        // an eighth. One thread, then.
+        omp_set_max_active_levels(0);
+#endif
         auto api = std::make_unique<tesseract::TessBaseAPI>();
         // All together first; if one is missing, whichever loads on its own.
         QStringList tries{languages.join(u'+')};
