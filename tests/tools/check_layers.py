@@ -1,9 +1,10 @@
 """The product's layers as the build sees them: each folder includes only the folders below
-it, and no folder reaches itself again through others. Run from anywhere:
+it, no folder reaches itself again through others, and platform code sits in its folder's
+namespace. Run from anywhere:
 
     python3 tests/tools/check_layers.py [SOURCE_DIR]
 
-Prints each upward include and each cycle, and exits 1 if there is one."""
+Prints each upward include, cycle and misplaced namespace, and exits 1 if there is one."""
 
 import os
 import re
@@ -28,6 +29,8 @@ LAYERS = [
 ]
 RANK = {folder: rank for rank, group in enumerate(LAYERS) for folder in group}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
+NAMESPACE = re.compile(r"^namespace ([\w:]+) \{$(.*?)^\}", re.MULTILINE | re.DOTALL)
+DECLARATION = re.compile(r"^\s*((class|struct) \w+;)?\s*$")
 
 
 def folder_of(path):
@@ -90,8 +93,24 @@ def cycles(edges):
     return found
 
 
+def namespace_problems(root):
+    """Platform code lives in the namespace of its folder (platform/media: platform::media);
+    another folder's namespace may only be opened to declare its classes ahead."""
+    out = []
+    for path in product_files(root):
+        folder = folder_of(path)
+        if not folder.startswith("platform"):
+            continue
+        own = folder.replace("/", "::")
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
+            for name, body in NAMESPACE.findall(source.read()):
+                if name != own and not all(DECLARATION.match(line) for line in body.split("\n")):
+                    out.append("%s: namespace %s in %s, not %s" % (path, name, folder, own))
+    return out
+
+
 def problems(root):
-    out, folder_edges, file_edges = [], set(), set()
+    out, folder_edges, file_edges = namespace_problems(root), set(), set()
     for path, header in include_edges(root):
         a, b = folder_of(path), folder_of(header)
         file_edges.add((path, header))

@@ -72,6 +72,30 @@ class LayerCheck(unittest.TestCase):
         self.assertEqual(len(found), 1)
         self.assertIn("a folder without a layer", found[0])
 
+    def test_platform_code_sits_in_its_folders_namespace(self):
+        cases = [
+            ("own namespace", "platform/media/Pin.h",
+             "namespace platform::media {\nclass Pin {};\n} // namespace platform::media\n", []),
+            ("top platform folder", "platform/Platform.h",
+             "namespace platform {\nint start();\n} // namespace platform\n", []),
+            ("another folder's class declared ahead", "platform/devices/Bus.h",
+             "namespace platform::backends {\nclass CaptureBackend;\n}\n\n"
+             "namespace platform::devices {\nstruct Bus;\n} // namespace platform::devices\n", []),
+            ("code in the parent's namespace", "platform/devices/Bus.h",
+             "namespace platform {\nstruct Bus {};\n} // namespace platform\n",
+             ["platform/devices/Bus.h: namespace platform in platform/devices, "
+              "not platform::devices"]),
+            ("code in a sibling's namespace", "platform/backends/Format.h",
+             "namespace platform::media {\nstruct Format {};\n} // namespace platform::media\n",
+             ["platform/backends/Format.h: namespace platform::media in platform/backends, "
+              "not platform::backends"]),
+            ("folders above the platform are left alone", "device/Model.h",
+             "namespace model {\nint rows();\n} // namespace model\n", []),
+        ]
+        for name, path, text, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(self.problems({path: text}), expected)
+
     def test_exit_status(self):
         for files, status in (({"app/A.cpp": '#include "device/D.h"\n', "device/D.h": ""}, 0),
                               ({"device/D.h": '#include "app/A.h"\n', "app/A.h": ""}, 1)):
