@@ -29,7 +29,7 @@ int RunConsoleCommand(const CommandLine& commandLine) {
             print(stderr, QStringLiteral("tavelin: %1\n").arg(layer.error()));
             return 1;
         }
-        print(stdout, DeviceReport(platform::deviceBus()).text());
+        print(stdout, DeviceReport(platform::devices::deviceBus()).text());
         return 0;
     }
     case CommandLine::Action::Refuse:

@@ -6,16 +6,16 @@
 Q_LOGGING_CATEGORY(lcDevicePresence, "tavelin.presence", QtInfoMsg)
 
 void EnumerateCaptureInterfaces(std::vector<std::string>& paths) {
-    const platform::Listing listing = platform::deviceBus().list();
-    if (listing.end == platform::ListingEnd::NoInterfaceSet)
+    const platform::devices::Listing listing = platform::devices::deviceBus().list();
+    if (listing.end == platform::devices::ListingEnd::NoInterfaceSet)
         return;
     for (const auto& device : listing.devices)
         paths.push_back(device.identity);
     switch (listing.end) {
-    case platform::ListingEnd::EnumerationFailed:
+    case platform::devices::ListingEnd::EnumerationFailed:
         qCDebug(lcDevicePresence, "SetupDiEnumDeviceInterfaces Error");
         break;
-    case platform::ListingEnd::UnreadableDevice:
+    case platform::devices::ListingEnd::UnreadableDevice:
         // One interface vanished while it was read; the others were still visited.
         qCDebug(lcDevicePresence, "SetupDiGetDeviceInterfaceDetail Error");
         qCDebug(lcDevicePresence, "No more interface");

@@ -11,8 +11,8 @@
 
 namespace {
 
-using platform::CaptureDevice;
-using platform::media::VideoFormat;
+using platform::backends::VideoFormat;
+using platform::devices::CaptureDevice;
 
 // Labels, identities and nodes come from devices and their drivers: a control character in
 // one would split a line of the report or drive the terminal that shows it. C-style escapes,
@@ -78,15 +78,15 @@ QString accessText(const std::string& node) {
         .arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
-QString endText(platform::ListingEnd end) {
+QString endText(platform::devices::ListingEnd end) {
     switch (end) {
-    case platform::ListingEnd::Complete:
+    case platform::devices::ListingEnd::Complete:
         return {};
-    case platform::ListingEnd::UnreadableDevice:
+    case platform::devices::ListingEnd::UnreadableDevice:
         return QStringLiteral("a device vanished while it was read; the others are listed");
-    case platform::ListingEnd::EnumerationFailed:
+    case platform::devices::ListingEnd::EnumerationFailed:
         return QStringLiteral("the devices could not be listed to the end");
-    case platform::ListingEnd::NoInterfaceSet:
+    case platform::devices::ListingEnd::NoInterfaceSet:
         return QStringLiteral("the system gave no list of devices");
     }
     return {};
@@ -114,7 +114,7 @@ void writeVideoDetails(QTextStream& out, const CaptureDevice& device, bool withP
 } // namespace
 
 QString DeviceReport::text() const {
-    const platform::Listing listing = m_bus.list();
+    const platform::devices::Listing listing = m_bus.list();
     QString text;
     QTextStream out(&text);
     out << QStringLiteral("capture devices: %1\n").arg(listing.devices.size());

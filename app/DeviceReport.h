@@ -10,10 +10,10 @@
 
 class DeviceReport {
 public:
-    explicit DeviceReport(const platform::DeviceBus& bus) : m_bus(bus) {}
+    explicit DeviceReport(const platform::devices::DeviceBus& bus) : m_bus(bus) {}
     // Reads every device now.
     QString text() const;
 
 private:
-    const platform::DeviceBus& m_bus;
+    const platform::devices::DeviceBus& m_bus;
 };

@@ -51,15 +51,16 @@ bool HotPlug::MagnifierPresent() {
 
 bool HotPlug::RegisterDeviceChange() {
     // The new registration comes before the old one goes, so no event falls between them.
-    std::unique_ptr<platform::DeviceWatch> registration = platform::deviceBus().watch();
+    std::unique_ptr<platform::devices::DeviceWatch> registration =
+        platform::devices::deviceBus().watch();
     UnregisterDeviceChange();
     if (registration) {
         // Queued, so a change already reported survives a re-registration.
         connect(
-            registration.get(), &platform::DeviceWatch::deviceArrived, this,
+            registration.get(), &platform::devices::DeviceWatch::deviceArrived, this,
             [this] { OnDeviceChange(DeviceChange::Arrival); }, Qt::QueuedConnection);
         connect(
-            registration.get(), &platform::DeviceWatch::deviceRemoved, this,
+            registration.get(), &platform::devices::DeviceWatch::deviceRemoved, this,
             [this] { OnDeviceChange(DeviceChange::RemoveComplete); }, Qt::QueuedConnection);
     }
     m_hDevNotify = std::move(registration);
@@ -106,7 +107,7 @@ bool HotPlug::StreamingDeviceGone() const {
     if (!state.m_pCurVideo)
         return false;
     const auto identity = displayNameOf(state.m_pCurVideo.get());
-    return !identity || !platform::deviceBus().find(toUtf8(*identity));
+    return !identity || !platform::devices::deviceBus().find(toUtf8(*identity));
 }
 
 void HotPlug::SetConnected(bool connected) {

@@ -15,7 +15,7 @@ class PictureWatchClock;
 class QRect;
 class QWidget;
 
-namespace platform {
+namespace platform::devices {
 class DeviceWatch;
 }
 
@@ -72,5 +72,5 @@ private:
     Steps m_steps;
     PictureNotice* m_noPicture = nullptr; // over the whole picture area while none comes
     PictureWatch* m_watch = nullptr;
-    std::unique_ptr<platform::DeviceWatch> m_hDevNotify; // the one current registration
+    std::unique_ptr<platform::devices::DeviceWatch> m_hDevNotify; // the one current registration
 };

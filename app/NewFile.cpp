@@ -1,6 +1,6 @@
 #include "app/NewFile.h"
 
-#include "platform/devices/FileDescriptor.h"
+#include "platform/base/FileDescriptor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -113,7 +113,7 @@ NewFileResult WriteNewFile(const QByteArray& content, const QString& folder, con
         return NotSaved(
             what,
             QCoreApplication::translate("Snapshot", "the folder %1 cannot be made").arg(folder));
-    const platform::FileDescriptor dir(
+    const platform::base::FileDescriptor dir(
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid())
         return NotSaved(what, Reason(errno, folder));
@@ -121,7 +121,7 @@ NewFileResult WriteNewFile(const QByteArray& content, const QString& folder, con
     // Made in the folder itself, so that naming it is a rename within one file system.
     Temporary temporary;
     temporary.dir = dir.get();
-    const platform::FileDescriptor file(OpenTemporary(dir.get(), &temporary.name));
+    const platform::base::FileDescriptor file(OpenTemporary(dir.get(), &temporary.name));
     if (!file.valid())
         return NotSaved(what, Reason(errno, folder));
     if (const int error = WriteWhole(file.get(), content))

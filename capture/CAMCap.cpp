@@ -6,7 +6,7 @@
 #include "capture/EngineErrors.h"
 #include "capture/MonikerText.h"
 #include "platform/com/ClassRegistry.h"
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 
 #include <QLoggingCategory>
 

@@ -4,7 +4,7 @@
 
 #include "capture/MonikerText.h"
 #include "platform/com/ClassRegistry.h"
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 #include "res/MagnifierModel.h"
 
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "capture/CaptureFormat.h"
 #include "graph/mtype.h"
 #include "platform/com/ClassRegistry.h"
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 #include "res/StripGeometry.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "capture/CaptureFormat.h"
 
 #include "graph/mtype.h"
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 #include "platform/media/StreamConfigInterfaces.h"
 
 namespace {

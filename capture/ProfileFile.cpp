@@ -1,6 +1,6 @@
 #include "capture/ProfileFile.h"
 
-#include "platform/devices/FileDescriptor.h"
+#include "platform/base/FileDescriptor.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,7 +74,7 @@ QString target(const QString& path) {
 bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why) {
     bytes->clear();
     // Without blocking: a pipe put at the profile's place must not stop the window.
-    platform::FileDescriptor fd(
+    platform::base::FileDescriptor fd(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid()) {
         if (errno == ENOENT)
@@ -116,7 +116,7 @@ bool read(const QString& path, qint64 maxBytes, QByteArray* bytes, QString* why)
 
 QString writeTemporary(const QString& path, const QByteArray& bytes, QString* why) {
     QByteArray name = QFile::encodeName(path) + kTemporaryInfix + "XXXXXX";
-    platform::FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC)); // made 0600
+    platform::base::FileDescriptor fd(::mkostemp(name.data(), O_CLOEXEC)); // made 0600
     if (!fd.valid()) {
         *why = reason("making a temporary file");
         return QString();
@@ -149,7 +149,8 @@ bool replace(const QString& temporary, const QString& path, QString* why) {
         return false;
     }
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    platform::FileDescriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    platform::base::FileDescriptor dir(
+        ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // The new file is in place; a folder that cannot be flushed only makes it less durable.
     if (!dir.valid() || ::fsync(dir.get()) != 0)
         qCInfo(lcProfileFile).noquote()

@@ -2,7 +2,7 @@
 
 #include "capture/CAMCap.h"
 #include "graph/mtype.h"
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 
 #include <cstdlib>
 #include <limits>

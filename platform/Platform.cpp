@@ -9,33 +9,33 @@
 namespace platform {
 
 struct Platform::Impl {
-    std::unique_ptr<DeviceBus> bus;
-    std::unique_ptr<SimControlServer> control;
+    std::unique_ptr<devices::DeviceBus> bus;
+    std::unique_ptr<devices::SimControlServer> control;
 };
 
 Platform::Platform(const Options& options) : m_impl(std::make_unique<Impl>()) {
     media::registerMediaClasses();
     if (!options.simulate) {
-        m_impl->bus = std::make_unique<UdevDeviceBus>();
-        setDeviceBus(m_impl->bus.get());
+        m_impl->bus = std::make_unique<devices::UdevDeviceBus>();
+        devices::setDeviceBus(m_impl->bus.get());
         return;
     }
-    auto simulated = std::make_unique<SimulatedDeviceBus>();
+    auto simulated = std::make_unique<devices::SimulatedDeviceBus>();
     if (!options.simUnplugged)
         simulated->plug("magnifier");
     if (!options.simControlPath.isEmpty()) {
-        m_impl->control = std::make_unique<SimControlServer>(*simulated);
+        m_impl->control = std::make_unique<devices::SimControlServer>(*simulated);
         if (!m_impl->control->listen(options.simControlPath))
             m_error = QStringLiteral("cannot open the control channel: %1")
                           .arg(m_impl->control->errorString());
     }
     m_impl->bus = std::move(simulated);
-    setDeviceBus(m_impl->bus.get());
+    devices::setDeviceBus(m_impl->bus.get());
 }
 
 Platform::~Platform() {
     m_impl->control.reset();
-    setDeviceBus(nullptr);
+    devices::setDeviceBus(nullptr);
 }
 
 } // namespace platform

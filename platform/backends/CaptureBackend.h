@@ -2,8 +2,8 @@
 // The device-specific part of a video capture filter: formats, properties and the GStreamer
 // source; one implementation per kind of device, so nothing else knows which runs.
 
-#include "platform/GstHandles.h"
 #include "platform/backends/VideoFormat.h"
+#include "platform/base/GstHandles.h"
 #include "platform/v4l2/PropertySet.h"
 
 #include <QObject>
@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace platform::media {
+namespace platform::backends {
 
 struct PropertyRange {
     LONG min = 0;
@@ -42,7 +42,7 @@ public:
                                            std::function<void()> changed) = 0;
 
     // A bin with one "src" pad delivering the format's subtype (image/jpeg or YUY2).
-    virtual GstElementPtr createSource(const VideoFormat& format) = 0;
+    virtual base::GstElementPtr createSource(const VideoFormat& format) = 0;
 };
 
-} // namespace platform::media
+} // namespace platform::backends

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-namespace platform::media {
+namespace platform::backends {
 
 namespace {
 
@@ -139,19 +139,19 @@ std::unique_ptr<QObject> SimCaptureBackend::watch(PropertySet set, long property
     return std::make_unique<SimPropertyWatch>(m_state, *p, std::move(changed));
 }
 
-GstElementPtr SimCaptureBackend::createSource(const VideoFormat& format) {
-    GstElementPtr source =
-        ownElement(gst_element_factory_make(sim::kSimSourceFactoryName, nullptr));
+base::GstElementPtr SimCaptureBackend::createSource(const VideoFormat& format) {
+    base::GstElementPtr source =
+        base::ownElement(gst_element_factory_make(sim::kSimSourceFactoryName, nullptr));
     if (!source)
         return nullptr;
     g_object_set(source.get(), "state", static_cast<gpointer>(&m_state), nullptr);
     const bool encode = format.subtype == MEDIASUBTYPE_MJPG;
-    GstElementPtr bin = makeSourceBin(std::move(source), rawCapsOf(format), encode);
+    base::GstElementPtr bin = makeSourceBin(std::move(source), rawCapsOf(format), encode);
     if (bin && encode) {
-        const GstPadPtr out(gst_element_get_static_pad(bin.get(), "src"));
+        const base::GstPadPtr out(gst_element_get_static_pad(bin.get(), "src"));
         sim::attachFrameDamage(out.get(), m_state);
     }
     return bin;
 }
 
-} // namespace platform::media
+} // namespace platform::backends

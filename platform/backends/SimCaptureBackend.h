@@ -8,7 +8,7 @@ namespace platform::sim {
 class SimDeviceState;
 }
 
-namespace platform::media {
+namespace platform::backends {
 
 class SimCaptureBackend : public CaptureBackend {
 public:
@@ -30,7 +30,7 @@ public:
     std::unique_ptr<QObject> watch(v4l2::PropertySet set, long property,
                                    std::function<void()> changed) override;
 
-    GstElementPtr createSource(const VideoFormat& format) override;
+    base::GstElementPtr createSource(const VideoFormat& format) override;
 
 private:
     HRESULT readable() const;
@@ -42,4 +42,4 @@ private:
     VideoFormat m_current{MEDIASUBTYPE_MJPG, 1280, 720, kFirstInterval};
 };
 
-} // namespace platform::media
+} // namespace platform::backends

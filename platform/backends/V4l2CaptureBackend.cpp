@@ -11,7 +11,7 @@
 #include <linux/videodev2.h>
 #include <numeric>
 
-namespace platform::media {
+namespace platform::backends {
 
 namespace {
 
@@ -144,8 +144,8 @@ std::unique_ptr<QObject> V4l2CaptureBackend::watch(v4l2::PropertySet set, long p
     return V4l2ControlWatch::start(m_node.path(), set, property, std::move(changed), m_syscalls);
 }
 
-GstElementPtr V4l2CaptureBackend::createSource(const VideoFormat& format) {
-    GstElementPtr source = ownElement(gst_element_factory_make("v4l2src", nullptr));
+base::GstElementPtr V4l2CaptureBackend::createSource(const VideoFormat& format) {
+    base::GstElementPtr source = base::ownElement(gst_element_factory_make("v4l2src", nullptr));
     if (!source)
         return nullptr;
     // v4l2src opens the node itself; our descriptor stays for the properties.
@@ -153,4 +153,4 @@ GstElementPtr V4l2CaptureBackend::createSource(const VideoFormat& format) {
     return makeSourceBin(std::move(source), capsOf(format), false);
 }
 
-} // namespace platform::media
+} // namespace platform::backends

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace platform::media {
+namespace platform::backends {
 
 class V4l2CaptureBackend : public CaptureBackend {
 public:
@@ -33,7 +33,7 @@ public:
     std::unique_ptr<QObject> watch(v4l2::PropertySet set, long property,
                                    std::function<void()> changed) override;
 
-    GstElementPtr createSource(const VideoFormat& format) override;
+    base::GstElementPtr createSource(const VideoFormat& format) override;
 
 private:
     v4l2::Syscalls& m_syscalls;
@@ -44,4 +44,4 @@ private:
     std::optional<VideoFormat> m_chosen;
 };
 
-} // namespace platform::media
+} // namespace platform::backends

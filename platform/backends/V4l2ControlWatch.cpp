@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace platform::media {
+namespace platform::backends {
 
 std::unique_ptr<V4l2ControlWatch> V4l2ControlWatch::start(const std::string& nodePath,
                                                           v4l2::PropertySet set, long property,
@@ -62,4 +62,4 @@ void V4l2ControlWatch::takeEvents() {
     }
 }
 
-} // namespace platform::media
+} // namespace platform::backends

@@ -15,7 +15,7 @@ namespace platform::v4l2 {
 class Syscalls;
 }
 
-namespace platform::media {
+namespace platform::backends {
 
 class V4l2ControlWatch : public QObject {
 public:
@@ -38,4 +38,4 @@ private:
     QSocketNotifier* m_notifier = nullptr;
 };
 
-} // namespace platform::media
+} // namespace platform::backends

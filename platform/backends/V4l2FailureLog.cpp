@@ -5,7 +5,7 @@
 
 Q_LOGGING_CATEGORY(lcV4l2, "tavelin.v4l2", QtWarningMsg)
 
-namespace platform::media {
+namespace platform::backends {
 
 void V4l2FailureLog::note(const std::string& step, const v4l2::Result& result) {
     if (result.ok()) {
@@ -29,4 +29,4 @@ void V4l2FailureLog::note(const std::string& step, const v4l2::Result& result) {
     qCWarning(lcV4l2, "%s: %s failed: %s", m_node.c_str(), step.c_str(), result.message().c_str());
 }
 
-} // namespace platform::media
+} // namespace platform::backends

@@ -13,7 +13,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcV4l2)
 
-namespace platform::media {
+namespace platform::backends {
 
 class V4l2FailureLog {
 public:
@@ -28,4 +28,4 @@ private:
     std::map<std::string, std::pair<int, std::string>> m_failing; // step -> errno, call
 };
 
-} // namespace platform::media
+} // namespace platform::backends

@@ -1,13 +1,13 @@
 #pragma once
 // One capture format of a video device: subtype, frame size and frame interval.
 
+#include "platform/com/MediaGuids.h"
 #include "platform/com/Types.h"
-#include "platform/media/MediaGuids.h"
 #include "platform/v4l2/Format.h"
 
 #include <vector>
 
-namespace platform::media {
+namespace platform::backends {
 
 // Frames beyond these are a device answering nonsense: such formats are not offered.
 inline constexpr LONG kMaxFrameSide = 16384;
@@ -40,4 +40,4 @@ inline const VideoFormat* findOffered(const std::vector<VideoFormat>& offered,
     return nullptr;
 }
 
-} // namespace platform::media
+} // namespace platform::backends

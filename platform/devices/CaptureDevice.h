@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-namespace platform {
-
-namespace media {
+namespace platform::backends {
 class CaptureBackend;
 }
+
+namespace platform::devices {
 
 struct CaptureDevice {
     enum class Kind { Video, Audio };
@@ -19,7 +19,7 @@ struct CaptureDevice {
     std::string node;     // "/dev/videoN", ALSA "hw:C,D", or empty for a simulated device
     // The bus's way to this video device's formats, properties and pictures; opens nothing
     // until used. Empty for a sound device.
-    std::function<std::unique_ptr<media::CaptureBackend>()> makeBackend;
+    std::function<std::unique_ptr<backends::CaptureBackend>()> makeBackend;
 };
 
-} // namespace platform
+} // namespace platform::devices

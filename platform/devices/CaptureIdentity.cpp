@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace platform::devices {
 
 namespace {
 
@@ -114,4 +114,4 @@ bool isVideoCapture(const PropertyMap& properties, std::optional<uint32_t> devic
     return deviceCaps && (*deviceCaps & (V4L2_CAP_VIDEO_CAPTURE | V4L2_CAP_VIDEO_CAPTURE_MPLANE));
 }
 
-} // namespace platform
+} // namespace platform::devices

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace platform {
+namespace platform::devices {
 
 using PropertyMap = std::map<std::string, std::string>;
 
@@ -32,4 +32,4 @@ std::string captureIdentity(const NodeFacts& facts);
 // device capabilities, when they could be read.
 bool isVideoCapture(const PropertyMap& properties, std::optional<uint32_t> deviceCaps);
 
-} // namespace platform
+} // namespace platform::devices

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <sys/socket.h>
 
-namespace platform {
+namespace platform::devices {
 
 namespace {
 
@@ -119,4 +119,4 @@ void ControlConnection::finish() {
     emit finished();
 }
 
-} // namespace platform
+} // namespace platform::devices

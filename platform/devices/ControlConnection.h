@@ -3,7 +3,7 @@
 // answers, every complete request answered before the connection ends, with bounded
 // buffers both ways (a client that stops reading stops being read).
 
-#include "platform/devices/FileDescriptor.h"
+#include "platform/base/FileDescriptor.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -14,7 +14,7 @@
 
 class QSocketNotifier;
 
-namespace platform {
+namespace platform::devices {
 
 class ControlConnection : public QObject {
     Q_OBJECT
@@ -44,7 +44,7 @@ private:
     void updateNotifiers();
     void finish();
 
-    FileDescriptor m_fd;
+    base::FileDescriptor m_fd;
     Answer m_answer;
     QSocketNotifier* m_reader;
     QSocketNotifier* m_writer;
@@ -54,4 +54,4 @@ private:
     bool m_finished = false;
 };
 
-} // namespace platform
+} // namespace platform::devices

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-namespace platform {
+namespace platform::devices {
 
 namespace {
 
@@ -34,4 +34,4 @@ void setDeviceBus(DeviceBus* bus) {
     g_bus.store(bus);
 }
 
-} // namespace platform
+} // namespace platform::devices

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::devices {
 
 // How a listing ended, from best to worst: after the last interface, or early with what
 // was collected so far.
@@ -48,4 +48,4 @@ public:
 DeviceBus& deviceBus();
 void setDeviceBus(DeviceBus* bus);
 
-} // namespace platform
+} // namespace platform::devices

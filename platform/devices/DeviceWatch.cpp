@@ -1,6 +1,6 @@
 #include "platform/devices/DeviceWatch.h"
 
-namespace platform {
+namespace platform::devices {
 
 DeviceWatch::DeviceWatch(QObject* parent) : QObject(parent) {}
 
@@ -19,4 +19,4 @@ void DeviceWatch::postRemoved(const QString& identity) {
         this, [this, identity] { emit deviceRemoved(identity); }, Qt::QueuedConnection);
 }
 
-} // namespace platform
+} // namespace platform::devices

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-namespace platform {
+namespace platform::devices {
 
 class DeviceWatch : public QObject {
     Q_OBJECT
@@ -29,4 +29,4 @@ private:
     std::function<void()> m_detach;
 };
 
-} // namespace platform
+} // namespace platform::devices

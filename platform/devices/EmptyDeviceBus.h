@@ -3,7 +3,7 @@
 
 #include "platform/devices/DeviceBus.h"
 
-namespace platform {
+namespace platform::devices {
 
 class EmptyDeviceBus : public DeviceBus {
     Q_OBJECT
@@ -13,4 +13,4 @@ public:
     std::unique_ptr<DeviceWatch> watch() override { return nullptr; }
 };
 
-} // namespace platform
+} // namespace platform::devices

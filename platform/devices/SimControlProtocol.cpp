@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace platform {
+namespace platform::devices {
 
 namespace {
 
@@ -243,9 +243,9 @@ std::string SimControlProtocol::frames(const Words& args) {
     return t.state ? "ok " + std::to_string(t.state->frames()) : t.error;
 }
 
-} // namespace platform
+} // namespace platform::devices
 
-namespace platform {
+namespace platform::devices {
 
 std::string SimControlProtocol::page(std::string_view line, const Words& args) {
     if (args.empty()) {
@@ -269,4 +269,4 @@ std::string SimControlProtocol::page(std::string_view line, const Words& args) {
     return "ok";
 }
 
-} // namespace platform
+} // namespace platform::devices

@@ -6,12 +6,13 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
-
-class SimulatedDeviceBus;
-namespace sim {
+namespace platform::sim {
 class SimDeviceState;
 }
+
+namespace platform::devices {
+
+class SimulatedDeviceBus;
 
 class SimControlProtocol {
 public:
@@ -46,4 +47,4 @@ private:
     SimulatedDeviceBus& m_bus;
 };
 
-} // namespace platform
+} // namespace platform::devices

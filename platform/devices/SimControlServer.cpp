@@ -13,7 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace platform {
+namespace platform::devices {
 
 namespace {
 
@@ -35,7 +35,7 @@ bool addressFor(const QByteArray& path, sockaddr_un& address) {
 
 // A stale socket refuses at once; only a live server accepts.
 bool serverAnswers(const sockaddr_un& address) {
-    FileDescriptor probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    base::FileDescriptor probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!probe.valid())
         return false;
     if (::connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
@@ -99,7 +99,7 @@ bool SimControlServer::listen(const QString& path) {
     }
     if (!clearPath(native))
         return false;
-    auto listener = std::make_unique<FileDescriptor>(
+    auto listener = std::make_unique<base::FileDescriptor>(
         ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     // The mode is given before the file exists, so no other user can ever reach it.
     if (!listener->valid() || ::fchmod(listener->get(), S_IRUSR | S_IWUSR) != 0 ||
@@ -159,4 +159,4 @@ void SimControlServer::onNewConnection() {
     }
 }
 
-} // namespace platform
+} // namespace platform::devices

@@ -3,8 +3,8 @@
 // and demonstrations plug, unplug and change the simulated devices, one line per request.
 // Only the same user's processes are served, and only so many at once.
 
+#include "platform/base/FileDescriptor.h"
 #include "platform/devices/ControlConnection.h"
-#include "platform/devices/FileDescriptor.h"
 #include "platform/devices/SimControlProtocol.h"
 
 #include <QObject>
@@ -15,7 +15,7 @@
 
 class QSocketNotifier;
 
-namespace platform {
+namespace platform::devices {
 
 class SimulatedDeviceBus;
 
@@ -41,7 +41,7 @@ private:
     void onNewConnection();
 
     SimControlProtocol m_protocol;
-    std::unique_ptr<FileDescriptor> m_listener;
+    std::unique_ptr<base::FileDescriptor> m_listener;
     QSocketNotifier* m_notifier = nullptr; // child of this object
     QByteArray m_path;
     ino_t m_inode = 0; // of the socket file made, so only that one is removed
@@ -49,4 +49,4 @@ private:
     QString m_error;
 };
 
-} // namespace platform
+} // namespace platform::devices

@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QImageReader>
 
-namespace platform {
+namespace platform::devices {
 
 SimPageFile SimPageFile::load(const std::string& path) {
     const QString name = QString::fromStdString(path);
@@ -38,4 +38,4 @@ SimPageFile SimPageFile::load(const std::string& path) {
     return {std::move(page), {}};
 }
 
-} // namespace platform
+} // namespace platform::devices

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-namespace platform {
+namespace platform::devices {
 
 struct SimPageFile {
     std::shared_ptr<const sim::SimPageImage> page; // null on error
@@ -15,4 +15,4 @@ struct SimPageFile {
     static SimPageFile load(const std::string& path);
 };
 
-} // namespace platform
+} // namespace platform::devices

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace platform {
+namespace platform::devices {
 
 struct SimulatedDeviceBus::Device {
     std::string name;
@@ -69,7 +69,7 @@ SimulatedDeviceBus::SimulatedDeviceBus(QObject* parent)
             device->interfaces.push_back(
                 simInterface(model, CaptureDevice::Kind::Audio, model.microphone));
         device->interfaces.front().makeBackend = [state = &device->state] {
-            return std::make_unique<media::SimCaptureBackend>(*state);
+            return std::make_unique<backends::SimCaptureBackend>(*state);
         };
         m_devices.push_back(std::move(device));
     }
@@ -163,4 +163,4 @@ void SimulatedDeviceBus::tellWatches(const Device& device, bool arrived) {
     }
 }
 
-} // namespace platform
+} // namespace platform::devices

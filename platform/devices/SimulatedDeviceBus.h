@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace platform::devices {
 
 class SimulatedDeviceBus : public DeviceBus {
     Q_OBJECT
@@ -44,4 +44,4 @@ private:
     std::vector<const Device*> m_plugged; // in plug order
 };
 
-} // namespace platform
+} // namespace platform::devices

@@ -1,7 +1,7 @@
 #include "platform/devices/UdevCaptureNode.h"
 
+#include "platform/base/FileDescriptor.h"
 #include "platform/devices/CaptureIdentity.h"
-#include "platform/devices/FileDescriptor.h"
 
 #include <fcntl.h>
 #include <linux/videodev2.h>
@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-namespace platform {
+namespace platform::devices {
 
 namespace {
 
@@ -34,7 +34,7 @@ void addProperties(udev_device* device, PropertyMap& into) {
 std::optional<uint32_t> queryDeviceCaps(const char* node) {
     if (!node)
         return std::nullopt;
-    FileDescriptor fd(::open(node, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    base::FileDescriptor fd(::open(node, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid())
         return std::nullopt;
     v4l2_capability caps{};
@@ -118,4 +118,4 @@ std::optional<CaptureDevice> captureDeviceFromUdev(udev_device* device) {
     return std::nullopt;
 }
 
-} // namespace platform
+} // namespace platform::devices

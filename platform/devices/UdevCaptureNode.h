@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace platform {
+namespace platform::devices {
 
 // Null unless the device is a video capture node or a sound capture pcm device.
 std::optional<CaptureDevice> captureDeviceFromUdev(udev_device* device);
@@ -15,4 +15,4 @@ std::optional<CaptureDevice> captureDeviceFromUdev(udev_device* device);
 // True for the subsystems that can hold a capture interface.
 bool isCaptureSubsystem(const char* subsystem);
 
-} // namespace platform
+} // namespace platform::devices

@@ -5,7 +5,7 @@
 #include "platform/devices/UdevDeviceWatch.h"
 #include "platform/devices/UdevHandles.h"
 
-namespace platform {
+namespace platform::devices {
 
 namespace {
 
@@ -60,7 +60,7 @@ Listing UdevDeviceBus::list() const {
     for (auto& [syspath, device] : enumerate(&listing.end)) {
         if (device.kind == CaptureDevice::Kind::Video)
             device.makeBackend = [node = device.node] {
-                return std::make_unique<media::V4l2CaptureBackend>(node);
+                return std::make_unique<backends::V4l2CaptureBackend>(node);
             };
         listing.devices.push_back(std::move(device));
     }
@@ -75,4 +75,4 @@ std::unique_ptr<DeviceWatch> UdevDeviceBus::watch() {
     return UdevDeviceWatch::create();
 }
 
-} // namespace platform
+} // namespace platform::devices

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+namespace platform::devices {
 
 class UdevDeviceBus : public DeviceBus {
     Q_OBJECT
@@ -23,4 +23,4 @@ public:
     static std::vector<std::pair<std::string, CaptureDevice>> enumerate(ListingEnd* end = nullptr);
 };
 
-} // namespace platform
+} // namespace platform::devices

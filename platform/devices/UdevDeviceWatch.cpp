@@ -6,7 +6,7 @@
 #include <QSocketNotifier>
 #include <cstring>
 
-namespace platform {
+namespace platform::devices {
 
 std::unique_ptr<UdevDeviceWatch> UdevDeviceWatch::create() {
     UdevPtr context(udev_new());
@@ -70,4 +70,4 @@ void UdevDeviceWatch::onEvent(udev_device* device) {
     }
 }
 
-} // namespace platform
+} // namespace platform::devices

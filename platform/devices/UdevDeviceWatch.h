@@ -10,7 +10,7 @@
 
 class QSocketNotifier;
 
-namespace platform {
+namespace platform::devices {
 
 class UdevDeviceWatch : public DeviceWatch {
     Q_OBJECT
@@ -31,4 +31,4 @@ private:
     std::map<std::string, std::string> m_identityBySyspath;
 };
 
-} // namespace platform
+} // namespace platform::devices

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace platform {
+namespace platform::devices {
 
 struct UdevUnref {
     void operator()(udev* p) const { udev_unref(p); }
@@ -19,4 +19,4 @@ using UdevEnumeratePtr = std::unique_ptr<udev_enumerate, UdevUnref>;
 using UdevDevicePtr = std::unique_ptr<udev_device, UdevUnref>;
 using UdevMonitorPtr = std::unique_ptr<udev_monitor, UdevUnref>;
 
-} // namespace platform
+} // namespace platform::devices

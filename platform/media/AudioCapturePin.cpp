@@ -1,6 +1,6 @@
 #include "platform/media/AudioCapturePin.h"
 
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 #include "platform/media/MediaTypeRecords.h"
 
 #include <cstring>

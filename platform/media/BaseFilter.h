@@ -2,7 +2,7 @@
 // What every filter of the graph shares: its pins, its name and graph, its state, and the
 // GStreamer stage it adds to a running stream.
 
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 #include "platform/com/Unknown.h"
 #include "platform/media/FilterGraphInterfaces.h"
 #include "platform/media/Pin.h"
@@ -34,7 +34,7 @@ public:
     void disconnectAll();
 
     // A bin for the stream built from the chain this filter is in; null when it adds none.
-    virtual GstElementPtr makeStage() { return nullptr; }
+    virtual base::GstElementPtr makeStage() { return nullptr; }
     // True for the filters a stream starts from.
     virtual bool isVideoSource() const { return false; }
 

@@ -1,7 +1,7 @@
 #include "platform/media/CaptureGraphBuilder.h"
 
+#include "platform/com/MediaGuids.h"
 #include "platform/media/BaseFilter.h"
-#include "platform/media/MediaGuids.h"
 #include "platform/media/NullRenderer.h"
 #include "platform/media/VideoRenderer.h"
 

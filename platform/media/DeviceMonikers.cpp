@@ -2,9 +2,9 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/com/Enumerator.h"
+#include "platform/com/MediaGuids.h"
 #include "platform/devices/DeviceBus.h"
 #include "platform/media/AudioCaptureFilter.h"
-#include "platform/media/MediaGuids.h"
 #include "platform/media/VideoCaptureFilter.h"
 
 #include <QString>
@@ -13,13 +13,13 @@ namespace platform::media {
 
 namespace {
 
-std::optional<CaptureDevice> presentDevice(const std::wstring& identity) {
-    return deviceBus().find(QString::fromStdWString(identity).toStdString());
+std::optional<devices::CaptureDevice> presentDevice(const std::wstring& identity) {
+    return devices::deviceBus().find(QString::fromStdWString(identity).toStdString());
 }
 
 // Null for a video device whose bus gave no backend.
-ComPtr<IBaseFilter> filterFor(const CaptureDevice& device) {
-    if (device.kind == CaptureDevice::Kind::Audio)
+ComPtr<IBaseFilter> filterFor(const devices::CaptureDevice& device) {
+    if (device.kind == devices::CaptureDevice::Kind::Audio)
         return makeCom<IBaseFilter, AudioCaptureFilter>();
     if (!device.makeBackend)
         return nullptr;
@@ -105,15 +105,15 @@ HRESULT SystemDeviceEnum::CreateClassEnumerator(REFCLSID category, IEnumMoniker*
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    CaptureDevice::Kind kind;
+    devices::CaptureDevice::Kind kind;
     if (category == CLSID_VideoInputDeviceCategory)
-        kind = CaptureDevice::Kind::Video;
+        kind = devices::CaptureDevice::Kind::Video;
     else if (category == CLSID_AudioInputDeviceCategory)
-        kind = CaptureDevice::Kind::Audio;
+        kind = devices::CaptureDevice::Kind::Audio;
     else
         return S_FALSE; // a category with no devices here
     std::vector<ComPtr<IMoniker>> monikers;
-    for (const auto& device : deviceBus().devices())
+    for (const auto& device : devices::deviceBus().devices())
         if (device.kind == kind)
             monikers.push_back(makeCom<IMoniker, DeviceMoniker>(
                 QString::fromStdString(device.identity).toStdWString()));

@@ -4,10 +4,10 @@
 
 namespace platform::media {
 
-DeviceSurvey surveyDevice(const CaptureDevice& device) {
+DeviceSurvey surveyDevice(const devices::CaptureDevice& device) {
     using v4l2::PropertySet;
     DeviceSurvey survey;
-    if (device.kind != CaptureDevice::Kind::Video || !device.makeBackend)
+    if (device.kind != devices::CaptureDevice::Kind::Video || !device.makeBackend)
         return survey;
     survey.properties = {
         {"zoom", PropertySet::CameraControl, CameraControl_Zoom},
@@ -17,7 +17,7 @@ DeviceSurvey surveyDevice(const CaptureDevice& device) {
         {"hue", PropertySet::ProcAmp, VideoProcAmp_Hue},
         {"saturation", PropertySet::ProcAmp, VideoProcAmp_Saturation},
     };
-    const std::unique_ptr<CaptureBackend> backend = device.makeBackend();
+    const std::unique_ptr<backends::CaptureBackend> backend = device.makeBackend();
     survey.formats = backend->formats();
     for (SurveyedProperty& p : survey.properties) {
         LONG flags = 0;

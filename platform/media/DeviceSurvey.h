@@ -19,11 +19,11 @@ struct SurveyedProperty {
 };
 
 struct DeviceSurvey {
-    std::vector<VideoFormat> formats;
+    std::vector<backends::VideoFormat> formats;
     std::vector<SurveyedProperty> properties; // the magnifier's six, in the device's order
 };
 
 // Reads the device now; an unreadable property keeps its failure status.
-DeviceSurvey surveyDevice(const CaptureDevice& device);
+DeviceSurvey surveyDevice(const devices::CaptureDevice& device);
 
 } // namespace platform::media

@@ -4,8 +4,8 @@
 
 namespace platform::media {
 
-void FrameMailbox::store(GstSamplePtr sample) {
-    GstSamplePtr old;
+void FrameMailbox::store(base::GstSamplePtr sample) {
+    base::GstSamplePtr old;
     const std::lock_guard lock(m_mutex);
     ++m_stored;
     m_dropped += m_repaintPending; // the frame waiting to be painted never will be
@@ -16,10 +16,10 @@ void FrameMailbox::store(GstSamplePtr sample) {
     }
 }
 
-GstSamplePtr FrameMailbox::newest() {
+base::GstSamplePtr FrameMailbox::newest() {
     const std::lock_guard lock(m_mutex);
     m_repaintPending = false;
-    return GstSamplePtr(m_newest ? gst_sample_ref(m_newest.get()) : nullptr);
+    return base::GstSamplePtr(m_newest ? gst_sample_ref(m_newest.get()) : nullptr);
 }
 
 void FrameMailbox::attach(QObject* window) {

@@ -2,7 +2,7 @@
 // The newest frame between the streaming thread and the video window: storing replaces the
 // frame not yet painted and asks for at most one repaint at a time.
 
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 
 #include <QEvent>
 #include <cstdint>
@@ -17,10 +17,10 @@ public:
     static inline const QEvent::Type kFrameEvent = QEvent::Type(QEvent::registerEventType());
 
     // Streaming thread: takes the sample; posts kFrameEvent to the window unless one waits.
-    void store(GstSamplePtr sample);
+    void store(base::GstSamplePtr sample);
     // User-interface thread: a new reference to the newest sample (null when none); the next
     // store posts again.
-    GstSamplePtr newest();
+    base::GstSamplePtr newest();
     // The window to tell, or null; under the same lock as store, so nothing is posted to a
     // window that detached.
     void attach(QObject* window);
@@ -32,7 +32,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    GstSamplePtr m_newest;
+    base::GstSamplePtr m_newest;
     QObject* m_window = nullptr;
     bool m_repaintPending = false;
     uint64_t m_stored = 0;

@@ -1,6 +1,6 @@
 #include "platform/media/GrabberCallbackSlot.h"
 
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 #include "platform/media/GrabberFramesUnread.h"
 
 #include <gst/video/video.h>
@@ -37,11 +37,11 @@ void GrabberCallbackSlot::deliver(GstBuffer* buffer, GstPad* pad) {
         callback->BufferCB(seconds, nullptr, 0);
         return;
     }
-    const GstCapsPtr caps(gst_pad_get_current_caps(pad));
+    const base::GstCapsPtr caps(gst_pad_get_current_caps(pad));
     GstVideoInfo info;
     if (!caps || !gst_video_info_from_caps(&info, caps.get()))
         return;
-    const GstBufferMapping map(buffer, GST_MAP_READ);
+    const base::GstBufferMapping map(buffer, GST_MAP_READ);
     if (!map.ok() || map.size() < GST_VIDEO_INFO_SIZE(&info))
         return;
     const uint8_t* rgb = map.data();

@@ -1,6 +1,6 @@
 #include "platform/media/GstErrorStatus.h"
 
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 #include "platform/media/MediaLog.h"
 
 namespace platform::media {
@@ -47,8 +47,8 @@ StreamError streamErrorOf(GstMessage* msg) {
     GError* raw = nullptr;
     gchar* rawDebug = nullptr;
     gst_message_parse_error(msg, &raw, &rawDebug);
-    const GErrorPtr error(raw);
-    const GCharPtr debug(rawDebug);
+    const base::GErrorPtr error(raw);
+    const base::GCharPtr debug(rawDebug);
     if (debug)
         g_strdelimit(debug.get(), "\n", ' '); // one line per failure in the log
     const StreamError result = error ? mapped(msg, *error) : StreamError{};

@@ -2,10 +2,10 @@
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/MediaGuids.h"
 #include "platform/media/CaptureGraphBuilder.h"
 #include "platform/media/DeviceMonikers.h"
 #include "platform/media/FilterGraph.h"
-#include "platform/media/MediaGuids.h"
 #include "platform/media/NullRenderer.h"
 #include "platform/media/SampleGrabber.h"
 #include "platform/media/TavelinRgbConvert.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/com/MediaGuids.h"
 #include "platform/com/TaskMemory.h"
-#include "platform/media/MediaGuids.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -75,7 +75,7 @@ HRESULT fillVideo(AM_MEDIA_TYPE& mt, const GUID& subtype, LONG width, LONG heigh
 
 } // namespace
 
-HRESULT fillVideoType(AM_MEDIA_TYPE& mt, const VideoFormat& format) {
+HRESULT fillVideoType(AM_MEDIA_TYPE& mt, const backends::VideoFormat& format) {
     return fillVideo(mt, format.subtype, format.width, format.height, format.interval);
 }
 
@@ -102,7 +102,7 @@ void freeMediaTypeBlock(AM_MEDIA_TYPE& mt) {
     mt.cbFormat = 0;
 }
 
-bool videoFormatOf(const AM_MEDIA_TYPE& mt, VideoFormat& format) {
+bool videoFormatOf(const AM_MEDIA_TYPE& mt, backends::VideoFormat& format) {
     if (!(mt.majortype == MEDIATYPE_Video) || !(mt.formattype == FORMAT_VideoInfo) ||
         !mt.pbFormat || mt.cbFormat < sizeof(VIDEOINFOHEADER))
         return false;

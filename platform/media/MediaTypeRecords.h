@@ -10,7 +10,7 @@ namespace platform::media {
 
 // Zeroes the record, then sets a video type with a VIDEOINFOHEADER block (E_OUTOFMEMORY when
 // the block cannot be had). RGB24 records are top-down: a negative height.
-HRESULT fillVideoType(AM_MEDIA_TYPE& mt, const VideoFormat& format);
+HRESULT fillVideoType(AM_MEDIA_TYPE& mt, const backends::VideoFormat& format);
 HRESULT fillRgb24Type(AM_MEDIA_TYPE& mt, LONG width, LONG height);
 HRESULT fillPcmType(AM_MEDIA_TYPE& mt);
 // A record in task memory, filled by fill(); null with the status when it failed.
@@ -18,7 +18,7 @@ template <class Fill> HRESULT newTaskMediaType(AM_MEDIA_TYPE** out, Fill fill);
 // Frees the format block (not the record).
 void freeMediaTypeBlock(AM_MEDIA_TYPE& mt);
 // The video format a record describes; false when it is not a usable video record.
-bool videoFormatOf(const AM_MEDIA_TYPE& mt, VideoFormat& format);
+bool videoFormatOf(const AM_MEDIA_TYPE& mt, backends::VideoFormat& format);
 
 template <class Fill> HRESULT newTaskMediaType(AM_MEDIA_TYPE** out, Fill fill) {
     if (!out)

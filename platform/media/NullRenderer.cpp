@@ -6,8 +6,8 @@ NullRenderer::NullRenderer(std::wstring name) : BaseFilter(std::move(name)) {
     addPin(std::make_unique<Pin>(*this, PINDIR_INPUT, L"In", GUID_NULL, GUID_NULL));
 }
 
-GstElementPtr NullRenderer::makeStage() {
-    GstElementPtr sink = ownElement(gst_element_factory_make("fakesink", nullptr));
+base::GstElementPtr NullRenderer::makeStage() {
+    base::GstElementPtr sink = base::ownElement(gst_element_factory_make("fakesink", nullptr));
     if (sink)
         g_object_set(sink.get(), "sync", FALSE, nullptr);
     return sink;

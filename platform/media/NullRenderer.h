@@ -10,7 +10,7 @@ class NullRenderer : public BaseFilter {
 public:
     explicit NullRenderer(std::wstring name = L"Null Renderer");
 
-    GstElementPtr makeStage() override;
+    base::GstElementPtr makeStage() override;
 };
 
 } // namespace platform::media

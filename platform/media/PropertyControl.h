@@ -11,14 +11,14 @@ namespace platform::media {
 template <class Interface, v4l2::PropertySet kSet>
 class PropertyControl : public FilterInterface<Interface> {
 public:
-    PropertyControl(BaseFilter& filter, CaptureBackend& backend)
+    PropertyControl(BaseFilter& filter, backends::CaptureBackend& backend)
         : FilterInterface<Interface>(filter), m_backend(backend) {}
 
     HRESULT GetRange(LONG property, LONG* min, LONG* max, LONG* step, LONG* deflt,
                      LONG* capsFlags) override {
         if (!min || !max || !step || !deflt || !capsFlags)
             return E_POINTER;
-        PropertyRange r;
+        backends::PropertyRange r;
         const HRESULT hr = m_backend.range(kSet, property, r);
         if (SUCCEEDED(hr)) {
             *min = r.min;
@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    CaptureBackend& m_backend;
+    backends::CaptureBackend& m_backend;
 };
 
 } // namespace platform::media

@@ -13,7 +13,7 @@ namespace platform::media {
 
 class PropertyEvents : public FilterInterface<IPropertyEvents> {
 public:
-    PropertyEvents(BaseFilter& filter, CaptureBackend& backend)
+    PropertyEvents(BaseFilter& filter, backends::CaptureBackend& backend)
         : FilterInterface(filter), m_backend(backend) {}
 
     // E_INVALIDARG for an unknown set, E_NOTIMPL when the device reports no changes of it.
@@ -26,7 +26,7 @@ private:
         std::unique_ptr<QObject> watch;
     };
 
-    CaptureBackend& m_backend;
+    backends::CaptureBackend& m_backend;
     std::vector<Follow> m_follows;
 };
 

@@ -1,6 +1,6 @@
 #include "platform/media/RgbConvertCore.h"
 
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 
 #include <libyuv/convert_argb.h>
 #include <libyuv/convert_from_argb.h>
@@ -44,7 +44,7 @@ GstCaps* RgbConvertCore::srcTemplate() {
 }
 
 GstCaps* RgbConvertCore::transformCaps(GstPadDirection direction, GstCaps* caps, GstCaps* filter) {
-    GstCapsPtr out(gst_caps_new_empty());
+    base::GstCapsPtr out(gst_caps_new_empty());
     const auto add = [&out](GstStructure* s) {
         out.reset(gst_caps_merge_structure(out.release(), s));
     };
@@ -112,8 +112,8 @@ bool RgbConvertCore::setCaps(GstCaps* in, GstCaps* out, bool& passthrough) {
 }
 
 bool RgbConvertCore::convert(GstBuffer* in, GstBuffer* out, bool& damaged) {
-    const GstBufferMapping from(in, GST_MAP_READ);
-    const GstBufferMapping to(out, GST_MAP_WRITE);
+    const base::GstBufferMapping from(in, GST_MAP_READ);
+    const base::GstBufferMapping to(out, GST_MAP_WRITE);
     if (!from.ok() || !to.ok() || to.size() < outputSize())
         return false;
     const int width = GST_VIDEO_INFO_WIDTH(&m_out);

@@ -7,24 +7,26 @@ namespace platform::media {
 namespace {
 
 void ghost(GstElement* bin, GstElement* element, const char* name) {
-    GstPadPtr pad(gst_element_get_static_pad(element, name));
+    base::GstPadPtr pad(gst_element_get_static_pad(element, name));
     gst_element_add_pad(bin, gst_ghost_pad_new(name, pad.get()));
 }
 
 } // namespace
 
-GstElementPtr makeRgbStage(GstElementPtr tail, PackedRgb output, GstPadPtr* rgbPad) {
-    GstElementPtr bin = ownElement(gst_bin_new(nullptr));
-    GstElementPtr convert = ownElement(gst_element_factory_make(kRgbConvertFactoryName, nullptr));
-    GstElementPtr filter = ownElement(gst_element_factory_make("capsfilter", nullptr));
+base::GstElementPtr makeRgbStage(base::GstElementPtr tail, PackedRgb output,
+                                 base::GstPadPtr* rgbPad) {
+    base::GstElementPtr bin = base::ownElement(gst_bin_new(nullptr));
+    base::GstElementPtr convert =
+        base::ownElement(gst_element_factory_make(kRgbConvertFactoryName, nullptr));
+    base::GstElementPtr filter = base::ownElement(gst_element_factory_make("capsfilter", nullptr));
     if (!convert || !filter)
         return nullptr;
     const char* formats[] = {"video/x-raw, format=(string)RGB", "video/x-raw, format=(string)BGRx",
                              "video/x-raw, format=(string){ BGRx, RGB }"};
-    GstCapsPtr caps(gst_caps_from_string(formats[static_cast<int>(output)]));
+    base::GstCapsPtr caps(gst_caps_from_string(formats[static_cast<int>(output)]));
     g_object_set(filter.get(), "caps", caps.get(), nullptr);
-    GstElement* c = addToBin(GST_BIN(bin.get()), std::move(convert));
-    GstElement* f = addToBin(GST_BIN(bin.get()), std::move(filter));
+    GstElement* c = base::addToBin(GST_BIN(bin.get()), std::move(convert));
+    GstElement* f = base::addToBin(GST_BIN(bin.get()), std::move(filter));
     if (!c || !f || !gst_element_link(c, f))
         return nullptr;
     if (rgbPad)
@@ -34,7 +36,7 @@ GstElementPtr makeRgbStage(GstElementPtr tail, PackedRgb output, GstPadPtr* rgbP
         ghost(bin.get(), f, "src");
         return bin;
     }
-    GstElement* t = addToBin(GST_BIN(bin.get()), std::move(tail));
+    GstElement* t = base::addToBin(GST_BIN(bin.get()), std::move(tail));
     if (!t || !gst_element_link(f, t))
         return nullptr;
     return bin;

@@ -3,7 +3,7 @@
 // optional element after it, behind ghost pads: MJPEG is decoded and YUYV converted straight
 // to the packed form asked for, and a frame already in it passes through untouched.
 
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 
 namespace platform::media {
 
@@ -13,6 +13,7 @@ enum class PackedRgb { Rgb, Bgrx, Either };
 
 // A bin "tavelinrgbconvert ! video/x-raw,format=... [! tail]" with a "sink" pad, and a "src"
 // pad when there is no tail. rgbPad (optional) receives the converted frames' pad for a probe.
-GstElementPtr makeRgbStage(GstElementPtr tail, PackedRgb output, GstPadPtr* rgbPad = nullptr);
+base::GstElementPtr makeRgbStage(base::GstElementPtr tail, PackedRgb output,
+                                 base::GstPadPtr* rgbPad = nullptr);
 
 } // namespace platform::media

@@ -1,6 +1,6 @@
 #include "platform/media/SampleGrabber.h"
 
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 #include "platform/media/MediaTypeRecords.h"
 #include "platform/media/RgbStage.h"
 
@@ -44,7 +44,7 @@ HRESULT SampleGrabber::GetConnectedMediaType(AM_MEDIA_TYPE* mt) {
     const HRESULT hr = pins().front()->ConnectionMediaType(&upstream);
     if (FAILED(hr))
         return hr;
-    VideoFormat format;
+    backends::VideoFormat format;
     const bool ok = videoFormatOf(upstream, format);
     freeMediaTypeBlock(upstream);
     if (!ok)
@@ -59,11 +59,11 @@ HRESULT SampleGrabber::SetCallback(ISampleGrabberCB* callback, long which) {
     return S_OK;
 }
 
-GstElementPtr SampleGrabber::makeStage() {
-    GstPadPtr rgbPad;
+base::GstElementPtr SampleGrabber::makeStage() {
+    base::GstPadPtr rgbPad;
     // The frame is made in the form the renderer after it shows; a callback that reads the
     // bytes gets them in 24 bits whatever that form is.
-    GstElementPtr stage = makeRgbStage(nullptr, PackedRgb::Either, &rgbPad);
+    base::GstElementPtr stage = makeRgbStage(nullptr, PackedRgb::Either, &rgbPad);
     if (!stage)
         return nullptr;
     gst_pad_add_probe(rgbPad.get(), GST_PAD_PROBE_TYPE_BUFFER, onFrame,

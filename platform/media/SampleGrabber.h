@@ -29,7 +29,7 @@ public:
     // as there are no media sample objects here. Anything else: E_INVALIDARG.
     HRESULT SetCallback(ISampleGrabberCB* callback, long which) override;
 
-    GstElementPtr makeStage() override;
+    base::GstElementPtr makeStage() override;
 
 protected:
     HRESULT queryExtra(REFIID iid, void** out) override;

@@ -16,7 +16,7 @@ ShownFrame::~ShownFrame() {
 bool ShownFrame::take(const QEvent* event) {
     if (event->type() != FrameMailbox::kFrameEvent)
         return false;
-    if (GstSamplePtr sample = m_mailbox->newest())
+    if (base::GstSamplePtr sample = m_mailbox->newest())
         m_shown = std::move(sample);
     return true;
 }

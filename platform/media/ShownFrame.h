@@ -36,7 +36,7 @@ public:
         bool bgrx() const { return m_bgrx; }
 
     private:
-        std::optional<GstBufferMapping> m_mapping;
+        std::optional<base::GstBufferMapping> m_mapping;
         int m_stride = 0;
         bool m_bgrx = false;
         QSize m_size;
@@ -45,7 +45,7 @@ public:
 private:
     std::shared_ptr<FrameMailbox> m_mailbox;
     QObject* m_window;
-    GstSamplePtr m_shown;
+    base::GstSamplePtr m_shown;
 };
 
 } // namespace platform::media

@@ -6,8 +6,8 @@
 
 namespace platform::media {
 
-bool StreamPipeline::addStage(GstElementPtr stage, GstElement*& previous) {
-    GstElement* raw = addToBin(GST_BIN(m_pipeline.get()), std::move(stage));
+bool StreamPipeline::addStage(base::GstElementPtr stage, GstElement*& previous) {
+    GstElement* raw = base::addToBin(GST_BIN(m_pipeline.get()), std::move(stage));
     if (!raw)
         return false;
     const bool linked = !previous || gst_element_link(previous, raw);
@@ -17,7 +17,7 @@ bool StreamPipeline::addStage(GstElementPtr stage, GstElement*& previous) {
 
 HRESULT StreamPipeline::build(const std::vector<BaseFilter*>& chain, bool openEnd) {
     stop();
-    m_pipeline = ownElement(gst_pipeline_new(nullptr));
+    m_pipeline = base::ownElement(gst_pipeline_new(nullptr));
     GstElement* last = nullptr;
     for (BaseFilter* filter : chain) {
         if (!addStage(filter->makeStage(), last)) {
@@ -28,9 +28,9 @@ HRESULT StreamPipeline::build(const std::vector<BaseFilter*>& chain, bool openEn
             return E_FAIL;
         }
     }
-    GstElementPtr end;
+    base::GstElementPtr end;
     if (openEnd) {
-        end = ownElement(gst_element_factory_make("fakesink", nullptr));
+        end = base::ownElement(gst_element_factory_make("fakesink", nullptr));
         if (end)
             g_object_set(end.get(), "sync", FALSE, nullptr);
         if (!addStage(std::move(end), last)) {
@@ -40,7 +40,7 @@ HRESULT StreamPipeline::build(const std::vector<BaseFilter*>& chain, bool openEn
         }
     }
     // The first frame into the last stage means the chain negotiated and flows.
-    GstPadPtr pad(last ? gst_element_get_static_pad(last, "sink") : nullptr);
+    base::GstPadPtr pad(last ? gst_element_get_static_pad(last, "sink") : nullptr);
     if (!pad) {
         m_pipeline.reset();
         return E_FAIL;

@@ -2,7 +2,7 @@
 // The GStreamer pipeline of one connected chain (capture filter, grabber, renderer): builds
 // it from the filters' stages, starts it without waiting for a frame, reports its errors.
 
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 #include "platform/media/BaseFilter.h"
 #include "platform/media/Win32Aliases.h"
 
@@ -38,12 +38,12 @@ private:
     static GstBusSyncReply onMessage(GstBus* bus, GstMessage* msg, gpointer self);
     static GstPadProbeReturn onBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     void handle(GstMessage* msg);
-    bool addStage(GstElementPtr stage, GstElement*& previous);
+    bool addStage(base::GstElementPtr stage, GstElement*& previous);
 
     EventSink m_events;
     FailureSink m_failure;
-    GstElementPtr m_pipeline;
-    GstBusPtr m_bus;
+    base::GstElementPtr m_pipeline;
+    base::GstBusPtr m_bus;
     std::mutex m_mutex;
     bool m_frameSeen = false;
     bool m_started = false; // start() succeeded: later failures are told, not returned

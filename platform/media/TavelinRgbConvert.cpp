@@ -1,6 +1,6 @@
 #include "platform/media/TavelinRgbConvert.h"
 
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 #include "platform/media/RgbConvertCore.h"
 
 #include <mutex>
@@ -53,9 +53,9 @@ gboolean transformSize(GstBaseTransform* element, GstPadDirection direction, Gst
 gboolean decideAllocation(GstBaseTransform* element, GstQuery* query) {
     // A pool of our own when downstream offers none: a frame then costs no fresh pages.
     if (gst_query_get_n_allocation_pools(query) == 0) {
-        const platform::GstCapsPtr caps(core(element).outputCaps());
+        const platform::base::GstCapsPtr caps(core(element).outputCaps());
         const auto size = static_cast<guint>(core(element).outputSize());
-        const platform::GstBufferPoolPtr pool(gst_video_buffer_pool_new());
+        const platform::base::GstBufferPoolPtr pool(gst_video_buffer_pool_new());
         GstStructure* config = gst_buffer_pool_get_config(pool.get());
         gst_buffer_pool_config_set_params(config, caps.get(), size, 2, 0);
         if (gst_buffer_pool_set_config(pool.get(), config))
@@ -74,8 +74,8 @@ void tavelin_rgb_convert_class_init(TavelinRgbConvertClass* klass) {
     GstElementClass* element = GST_ELEMENT_CLASS(klass);
     gst_element_class_set_static_metadata(element, "RGB converter", "Codec/Decoder/Video",
                                           "MJPEG or YUYV to packed 24-bit RGB", "Tavelin");
-    const platform::GstCapsPtr sink(RgbConvertCore::sinkTemplate());
-    const platform::GstCapsPtr src(RgbConvertCore::srcTemplate());
+    const platform::base::GstCapsPtr sink(RgbConvertCore::sinkTemplate());
+    const platform::base::GstCapsPtr src(RgbConvertCore::srcTemplate());
     gst_element_class_add_pad_template(
         element, gst_pad_template_new("sink", GST_PAD_SINK, GST_PAD_ALWAYS, sink.get()));
     gst_element_class_add_pad_template(

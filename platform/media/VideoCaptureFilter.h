@@ -14,18 +14,18 @@ namespace platform::media {
 
 class VideoCaptureFilter : public BaseFilter {
 public:
-    explicit VideoCaptureFilter(std::unique_ptr<CaptureBackend> backend);
+    explicit VideoCaptureFilter(std::unique_ptr<backends::CaptureBackend> backend);
 
     // The source with the chosen format, as the device sends it (MJPEG stays compressed
     // until the RGB stage decodes it).
-    GstElementPtr makeStage() override;
+    base::GstElementPtr makeStage() override;
     bool isVideoSource() const override { return true; }
 
 protected:
     HRESULT queryExtra(REFIID iid, void** out) override;
 
 private:
-    std::unique_ptr<CaptureBackend> m_backend;
+    std::unique_ptr<backends::CaptureBackend> m_backend;
     PropertyControl<IAMVideoProcAmp, v4l2::PropertySet::ProcAmp> m_procAmp;
     PropertyControl<IAMCameraControl, v4l2::PropertySet::CameraControl> m_cameraControl;
     PropertyEvents m_events;

@@ -5,7 +5,7 @@
 
 namespace platform::media {
 
-VideoCapturePin::VideoCapturePin(BaseFilter& filter, CaptureBackend& backend)
+VideoCapturePin::VideoCapturePin(BaseFilter& filter, backends::CaptureBackend& backend)
     : StreamConfigPin(filter, PINDIR_OUTPUT, L"Capture", PIN_CATEGORY_CAPTURE, MEDIATYPE_Video),
       m_backend(backend) {}
 
@@ -14,11 +14,11 @@ HRESULT VideoCapturePin::SetFormat(AM_MEDIA_TYPE* mt) {
         return E_POINTER;
     if (filter().state() != State_Stopped)
         return VFW_E_NOT_STOPPED;
-    VideoFormat asked;
+    backends::VideoFormat asked;
     if (!videoFormatOf(*mt, asked))
         return VFW_E_INVALIDMEDIATYPE;
     const auto offered = m_backend.formats();
-    const VideoFormat* match = findOffered(offered, asked);
+    const backends::VideoFormat* match = backends::findOffered(offered, asked);
     if (!match)
         return VFW_E_INVALIDMEDIATYPE;
     m_backend.choose(*match);
@@ -30,7 +30,7 @@ HRESULT VideoCapturePin::GetFormat(AM_MEDIA_TYPE** mt) {
 }
 
 HRESULT VideoCapturePin::offeredType(AM_MEDIA_TYPE& mt) {
-    const VideoFormat now = m_backend.current();
+    const backends::VideoFormat now = m_backend.current();
     if (now.width <= 0 || now.height <= 0)
         return VFW_E_NO_CAPTURE_HARDWARE; // a device that offers nothing we stream
     return fillVideoType(mt, now);

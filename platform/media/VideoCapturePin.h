@@ -8,7 +8,7 @@ namespace platform::media {
 
 class VideoCapturePin : public StreamConfigPin {
 public:
-    VideoCapturePin(BaseFilter& filter, CaptureBackend& backend);
+    VideoCapturePin(BaseFilter& filter, backends::CaptureBackend& backend);
 
     // Only offered formats are taken; while the filter streams none is.
     HRESULT SetFormat(AM_MEDIA_TYPE* mt) override;
@@ -18,7 +18,7 @@ protected:
     HRESULT offeredType(AM_MEDIA_TYPE& mt) override;
 
 private:
-    CaptureBackend& m_backend;
+    backends::CaptureBackend& m_backend;
 };
 
 } // namespace platform::media

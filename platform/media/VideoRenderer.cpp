@@ -1,6 +1,6 @@
 #include "platform/media/VideoRenderer.h"
 
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 #include "platform/media/RgbStage.h"
 #include "platform/media/VideoWindowChoice.h"
 
@@ -12,7 +12,7 @@ namespace platform::media {
 namespace {
 
 GstFlowReturn onSample(GstAppSink* sink, gpointer mailbox) {
-    GstSamplePtr sample(gst_app_sink_pull_sample(sink));
+    base::GstSamplePtr sample(gst_app_sink_pull_sample(sink));
     if (sample)
         static_cast<std::shared_ptr<FrameMailbox>*>(mailbox)->get()->store(std::move(sample));
     return GST_FLOW_OK;
@@ -85,8 +85,8 @@ HRESULT VideoRenderer::put_Visible(LONG visible) {
     return S_OK;
 }
 
-GstElementPtr VideoRenderer::makeStage() {
-    GstElementPtr sink = ownElement(gst_element_factory_make("appsink", nullptr));
+base::GstElementPtr VideoRenderer::makeStage() {
+    base::GstElementPtr sink = base::ownElement(gst_element_factory_make("appsink", nullptr));
     if (!sink)
         return nullptr;
     // Latency over smoothness: never wait for the clock, keep only the newest frame.

@@ -32,7 +32,7 @@ public:
     HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
     HRESULT put_Visible(LONG visible) override;
 
-    GstElementPtr makeStage() override;
+    base::GstElementPtr makeStage() override;
 
 protected:
     ~VideoRenderer() override;

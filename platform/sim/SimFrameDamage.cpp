@@ -1,6 +1,6 @@
 #include "platform/sim/SimFrameDamage.h"
 
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 
 #include <optional>
 
@@ -77,7 +77,7 @@ GstPadProbeReturn damageFrame(GstPad*, GstPadProbeInfo* info, gpointer data) {
     GST_PAD_PROBE_INFO_DATA(info) = buffer;
     size_t size = 0;
     {
-        const GstBufferMapping mapping(buffer, GST_MAP_READWRITE);
+        const base::GstBufferMapping mapping(buffer, GST_MAP_READWRITE);
         if (!mapping.ok())
             return GST_PAD_PROBE_OK;
         size = damageJpeg(mapping.data(), mapping.size(), damageOf(*damaged), turnOf(*damaged));

@@ -2,7 +2,7 @@
 // When TAVELIN_FRAME_LOG names a file, appends one line per frame the simulated source hands
 // on: "frame-number monotonic-ns zoom-step". Benchmarks match these with what reaches the screen.
 
-#include "platform/devices/FileDescriptor.h"
+#include "platform/base/FileDescriptor.h"
 
 #include <cstdint>
 
@@ -16,7 +16,7 @@ public:
     void record(uint32_t frameNumber, int zoomStep);
 
 private:
-    FileDescriptor m_fd;
+    base::FileDescriptor m_fd;
 };
 
 } // namespace platform::sim

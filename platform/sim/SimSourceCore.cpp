@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 #include "platform/sim/SimPicture.h"
 
 namespace platform::sim {
@@ -43,7 +43,7 @@ SimDeviceState& SimSourceCore::state() const {
 
 GstCaps* SimSourceCore::caps(GstCaps* filter) const {
     // A device that refuses 720p offers only the small mode, so the viewer must fall back.
-    GstCapsPtr offered(gst_caps_from_string(kCaps480));
+    base::GstCapsPtr offered(gst_caps_from_string(kCaps480));
     if (!state().fault(Fault::Refuse720p))
         offered.reset(gst_caps_merge(gst_caps_from_string(kCaps720), offered.release()));
     if (filter == nullptr)
@@ -90,7 +90,7 @@ bool SimSourceCore::decideAllocation(GstQuery* query) {
     gst_query_parse_allocation(query, &caps, nullptr);
     const guint size = static_cast<guint>(GST_VIDEO_INFO_SIZE(&m_info));
     constexpr guint kMinBuffers = 2;
-    const GstBufferPoolPtr pool(gst_video_buffer_pool_new());
+    const base::GstBufferPoolPtr pool(gst_video_buffer_pool_new());
     GstStructure* config = gst_buffer_pool_get_config(pool.get());
     gst_buffer_pool_config_set_params(config, caps, size, kMinBuffers, 0);
     if (!gst_buffer_pool_set_config(pool.get(), config))
@@ -159,7 +159,7 @@ GstFlowReturn SimSourceCore::create(GstBaseSrc* src, GstBuffer** out) {
     const SimPicture picture = SimPicture::fromState(s);
     const auto frameNumber = static_cast<uint32_t>(s.countFrame());
     {
-        const GstBufferMapping mapping(buffer.get(), GST_MAP_WRITE);
+        const base::GstBufferMapping mapping(buffer.get(), GST_MAP_WRITE);
         if (!mapping.ok() ||
             !m_renderer.render(mapping.data(), GST_VIDEO_INFO_PLANE_STRIDE(&m_info, 0),
                                GST_VIDEO_INFO_WIDTH(&m_info), GST_VIDEO_INFO_HEIGHT(&m_info),
@@ -178,7 +178,7 @@ GstFlowReturn SimSourceCore::create(GstBaseSrc* src, GstBuffer** out) {
 
 GstFlowReturn SimSourceCore::allocate(GstBaseSrc* src,
                                       std::unique_ptr<GstBuffer, BufferUnref>& out) {
-    const GstBufferPoolPtr pool(gst_base_src_get_buffer_pool(src));
+    const base::GstBufferPoolPtr pool(gst_base_src_get_buffer_pool(src));
     GstBuffer* buffer = nullptr;
     if (pool) {
         const GstFlowReturn r = gst_buffer_pool_acquire_buffer(pool.get(), &buffer, nullptr);
@@ -194,7 +194,7 @@ GstFlowReturn SimSourceCore::allocate(GstBaseSrc* src,
 }
 
 GstFlowReturn SimSourceCore::waitForFrame(GstElement* element, GstClockTime* pts) {
-    GstClockPtr clock(gst_element_get_clock(element));
+    base::GstClockPtr clock(gst_element_get_clock(element));
     if (!clock) {
         // Without a clock nothing can be paced; frames simply follow each other.
         *pts = m_offset * m_frameDuration.load();
@@ -218,7 +218,7 @@ GstFlowReturn SimSourceCore::waitForFrame(GstElement* element, GstClockTime* pts
 }
 
 GstFlowReturn SimSourceCore::waitUntil(GstClock* clock, GstClockTime time) {
-    GstClockIdPtr wait(gst_clock_new_single_shot_id(clock, time));
+    base::GstClockIdPtr wait(gst_clock_new_single_shot_id(clock, time));
     {
         std::lock_guard lock(m_waitMutex);
         if (m_flushing)

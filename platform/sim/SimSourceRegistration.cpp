@@ -1,6 +1,6 @@
 #include "platform/sim/SimSourceRegistration.h"
 
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 #include "platform/sim/TavelinSimSrc.h"
 
 #include <mutex>
@@ -13,7 +13,7 @@ bool registerSimSource() {
     std::call_once(once, [] {
         GstElementFactory* found = gst_element_factory_find(kSimSourceFactoryName);
         if (found != nullptr) {
-            const std::unique_ptr<GstElementFactory, GstObjectUnref> holder(found);
+            const std::unique_ptr<GstElementFactory, base::GstObjectUnref> holder(found);
             registered = true;
             return;
         }

@@ -1,6 +1,6 @@
 #include "platform/sim/TavelinSimSrc.h"
 
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 #include "platform/sim/SimSourceCore.h"
 
 #include <gst/base/gstpushsrc.h>
@@ -156,7 +156,7 @@ void tavelin_sim_src_class_init(TavelinSimSrcClass* klass) {
     gst_element_class_set_static_metadata(element, "Simulated magnifier source", "Source/Video",
                                           "Streams the simulated magnifier's picture", "Tavelin");
     const SimSourceCore templateCore;
-    const platform::GstCapsPtr caps(templateCore.caps(nullptr));
+    const platform::base::GstCapsPtr caps(templateCore.caps(nullptr));
     gst_element_class_add_pad_template(
         element, gst_pad_template_new("src", GST_PAD_SRC, GST_PAD_ALWAYS, caps.get()));
 

@@ -14,21 +14,22 @@
 namespace {
 
 // A bus with a fixed listing: the presence rule is all that runs.
-class FixedBus : public platform::DeviceBus {
+class FixedBus : public platform::devices::DeviceBus {
 public:
     explicit FixedBus(std::vector<std::string> identities,
-                      platform::ListingEnd end = platform::ListingEnd::Complete)
+                      platform::devices::ListingEnd end = platform::devices::ListingEnd::Complete)
         : m_end(end) {
         for (auto& identity : identities)
-            m_devices.push_back({platform::CaptureDevice::Kind::Video, identity, "label", "", {}});
+            m_devices.push_back(
+                {platform::devices::CaptureDevice::Kind::Video, identity, "label", "", {}});
     }
-    std::vector<platform::CaptureDevice> devices() const override { return m_devices; }
-    platform::Listing list() const override { return {m_devices, m_end}; }
-    std::unique_ptr<platform::DeviceWatch> watch() override { return nullptr; }
+    std::vector<platform::devices::CaptureDevice> devices() const override { return m_devices; }
+    platform::devices::Listing list() const override { return {m_devices, m_end}; }
+    std::unique_ptr<platform::devices::DeviceWatch> watch() override { return nullptr; }
 
 private:
-    std::vector<platform::CaptureDevice> m_devices;
-    platform::ListingEnd m_end;
+    std::vector<platform::devices::CaptureDevice> m_devices;
+    platform::devices::ListingEnd m_end;
 };
 
 // Collects what the presence test writes to its logging category.
@@ -65,9 +66,9 @@ class Presence : public ::testing::TestWithParam<PresenceCase> {};
 
 TEST_P(Presence, BothIdsInOneIdentityMakeTheMagnifier) {
     FixedBus bus(GetParam().identities);
-    platform::setDeviceBus(&bus);
+    platform::devices::setDeviceBus(&bus);
     EXPECT_EQ(IsDevicePresent("vid_2a3b", "pid_407f"), GetParam().present);
-    platform::setDeviceBus(nullptr);
+    platform::devices::setDeviceBus(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,26 +82,27 @@ INSTANTIATE_TEST_SUITE_P(
         PresenceCase{"UpperCaseIds", {"usb#VID_2A3B&PID_407F#RIG0001#video-index0"}, false},
         PresenceCase{"OtherVendorsProduct", {"usb#vid_046d&pid_407f#X#video-index0"}, false},
         PresenceCase{"VendorsOtherProduct", {"usb#vid_2a3b&pid_4080#X#video-index0"}, false},
-        PresenceCase{"IdsOnTwoDevices",
-                     {"usb#vid_2a3b&pid_4080#X#video-index0", "usb#vid_046d&pid_407f#Y#video-index0"},
-                     false},
+        PresenceCase{
+            "IdsOnTwoDevices",
+            {"usb#vid_2a3b&pid_4080#X#video-index0", "usb#vid_046d&pid_407f#Y#video-index0"},
+            false},
         PresenceCase{"NoDevices", {}, false}),
     [](const auto& info) { return info.param.name; });
 
 TEST(PresenceEnumeration, EndsWithItsDebugLineAndKeepsTheBusOrder) {
     FixedBus bus({"b", "a", "c"});
-    platform::setDeviceBus(&bus);
+    platform::devices::setDeviceBus(&bus);
     DebugLines debug;
     std::vector<std::string> paths{"kept"};
     EnumerateCaptureInterfaces(paths);
     EXPECT_EQ(paths, (std::vector<std::string>{"kept", "b", "a", "c"})) << "appended in order";
     EXPECT_EQ(debug.lines(), QStringList{"No more interface"});
-    platform::setDeviceBus(nullptr);
+    platform::devices::setDeviceBus(nullptr);
 }
 
 struct FailureCase {
     const char* name;
-    platform::ListingEnd end;
+    platform::devices::ListingEnd end;
     QStringList lines;
     bool present; // the magnifier was collected before the failure
 };
@@ -110,26 +112,30 @@ class PresenceFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(PresenceFailure, IsADebugLineAndTheCollectedIdentitiesDecide) {
     const FailureCase& c = GetParam();
     FixedBus bus({"usb#vid_2a3b&pid_407f#RIG0001#video-index0"}, c.end);
-    platform::setDeviceBus(&bus);
+    platform::devices::setDeviceBus(&bus);
     DebugLines debug;
     EXPECT_EQ(IsDevicePresent("vid_2a3b", "pid_407f"), c.present);
     EXPECT_EQ(debug.lines(), c.lines);
-    platform::setDeviceBus(nullptr);
+    platform::devices::setDeviceBus(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, PresenceFailure,
-    ::testing::Values(FailureCase{"Walk", platform::ListingEnd::EnumerationFailed,
-                                  {"SetupDiEnumDeviceInterfaces Error"}, true},
-                      FailureCase{"Vanished", platform::ListingEnd::UnreadableDevice,
+    ::testing::Values(FailureCase{"Walk",
+                                  platform::devices::ListingEnd::EnumerationFailed,
+                                  {"SetupDiEnumDeviceInterfaces Error"},
+                                  true},
+                      FailureCase{"Vanished",
+                                  platform::devices::ListingEnd::UnreadableDevice,
                                   {"SetupDiGetDeviceInterfaceDetail Error", "No more interface"},
                                   true},
-                      FailureCase{"NoSet", platform::ListingEnd::NoInterfaceSet, {}, false}),
+                      FailureCase{
+                          "NoSet", platform::devices::ListingEnd::NoInterfaceSet, {}, false}),
     [](const auto& info) { return info.param.name; });
 
 // The udev facts of a real uvcvideo camera node and its metadata node, as recorded.
-platform::NodeFacts recordedNode(const char* file, const char* index) {
-    platform::NodeFacts facts;
+platform::devices::NodeFacts recordedNode(const char* file, const char* index) {
+    platform::devices::NodeFacts facts;
     QFile in(QStringLiteral(TAVELIN_UDEV_FIXTURES "/") + QLatin1String(file));
     EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << file;
     QTextStream lines(&in);
@@ -148,14 +154,14 @@ platform::NodeFacts recordedNode(const char* file, const char* index) {
 }
 
 TEST(PresenceOfARealCamera, ItsCaptureNodeIsTheMagnifierAndItsMetadataNodeIsNoInterface) {
-    const platform::NodeFacts capture = recordedNode("rig-video0.udev", "0");
-    const platform::NodeFacts metadata = recordedNode("rig-video1.udev", "1");
-    ASSERT_TRUE(platform::isVideoCapture(capture.properties, std::nullopt));
-    ASSERT_FALSE(platform::isVideoCapture(metadata.properties, std::nullopt));
-    FixedBus bus({platform::captureIdentity(capture)});
-    platform::setDeviceBus(&bus);
+    const platform::devices::NodeFacts capture = recordedNode("rig-video0.udev", "0");
+    const platform::devices::NodeFacts metadata = recordedNode("rig-video1.udev", "1");
+    ASSERT_TRUE(platform::devices::isVideoCapture(capture.properties, std::nullopt));
+    ASSERT_FALSE(platform::devices::isVideoCapture(metadata.properties, std::nullopt));
+    FixedBus bus({platform::devices::captureIdentity(capture)});
+    platform::devices::setDeviceBus(&bus);
     EXPECT_TRUE(IsDevicePresent("vid_2a3b", "pid_407f"));
-    platform::setDeviceBus(nullptr);
+    platform::devices::setDeviceBus(nullptr);
 }
 
 } // namespace

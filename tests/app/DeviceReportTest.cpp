@@ -25,7 +25,7 @@ QStringList blockOf(const QString& report, const QString& heading) {
 }
 
 TEST(DeviceReport, ListsEveryDeviceAndTheMagnifiersValuesAndFormats) {
-    platform::SimulatedDeviceBus bus;
+    platform::devices::SimulatedDeviceBus bus;
     bus.plug("webcam");
     bus.plug("magnifier");
     platform::sim::SimDeviceState& magnifier = *bus.state("magnifier");
@@ -74,7 +74,7 @@ TEST(DeviceReport, ListsEveryDeviceAndTheMagnifiersValuesAndFormats) {
         if (device.identity.find("vid_046d") == std::string::npos)
             continue;
         ++webcamBlocks;
-        const bool video = device.kind == platform::CaptureDevice::Kind::Video;
+        const bool video = device.kind == platform::devices::CaptureDevice::Kind::Video;
         const QStringList block =
             blockOf(report, (video ? QStringLiteral("video: ") : QStringLiteral("sound: ")) +
                                 QString::fromStdString(device.label));
@@ -87,7 +87,7 @@ TEST(DeviceReport, ListsEveryDeviceAndTheMagnifiersValuesAndFormats) {
 }
 
 TEST(DeviceReport, AnUnreadableValueIsSaidSoAndAnEmptyBusListsNothing) {
-    platform::SimulatedDeviceBus bus;
+    platform::devices::SimulatedDeviceBus bus;
     EXPECT_EQ(DeviceReport(bus).text(), QStringLiteral("capture devices: 0\n"));
 
     bus.plug("magnifier2");
@@ -103,15 +103,15 @@ TEST(DeviceReport, AnUnreadableValueIsSaidSoAndAnEmptyBusListsNothing) {
 }
 
 // A bus that lists what the test gives it, as udev would hand over a device's own strings.
-class ListedBus : public platform::DeviceBus {
+class ListedBus : public platform::devices::DeviceBus {
 public:
-    explicit ListedBus(std::vector<platform::CaptureDevice> devices)
+    explicit ListedBus(std::vector<platform::devices::CaptureDevice> devices)
         : m_devices(std::move(devices)) {}
-    std::vector<platform::CaptureDevice> devices() const override { return m_devices; }
-    std::unique_ptr<platform::DeviceWatch> watch() override { return nullptr; }
+    std::vector<platform::devices::CaptureDevice> devices() const override { return m_devices; }
+    std::unique_ptr<platform::devices::DeviceWatch> watch() override { return nullptr; }
 
 private:
-    std::vector<platform::CaptureDevice> m_devices;
+    std::vector<platform::devices::CaptureDevice> m_devices;
 };
 
 TEST(DeviceReport, DeviceStringsCannotSplitALineOrDriveTheTerminal) {
@@ -136,8 +136,8 @@ TEST(DeviceReport, DeviceStringsCannotSplitALineOrDriveTheTerminal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raw);
-        platform::CaptureDevice sound;
-        sound.kind = platform::CaptureDevice::Kind::Audio;
+        platform::devices::CaptureDevice sound;
+        sound.kind = platform::devices::CaptureDevice::Kind::Audio;
         sound.label = c.raw;
         sound.identity = std::string("usb#vid_1234&pid_5678#") + c.raw + "#audio-index0";
         sound.node = std::string("hw:") + c.raw;

@@ -13,10 +13,10 @@
 
 class MainWindowTest : public testing::Test {
 protected:
-    MainWindowTest() { platform::setDeviceBus(&bus); }
+    MainWindowTest() { platform::devices::setDeviceBus(&bus); }
     ~MainWindowTest() override {
         dlg.reset(); // the window goes while its bus is still the one it knows
-        platform::setDeviceBus(nullptr);
+        platform::devices::setDeviceBus(nullptr);
     }
 
     // The window, built, initialised and shown; the magnifier plugged in first when asked.
@@ -31,7 +31,7 @@ protected:
 
     platform::sim::SimDeviceState& device() { return *bus.state("magnifier"); }
 
-    platform::SimulatedDeviceBus bus;
+    platform::devices::SimulatedDeviceBus bus;
     ManualClock pictureClock; // outlives the window that may go by it
     std::unique_ptr<CpreviewDlg> dlg;
 };

@@ -4,7 +4,7 @@
 #include "FaultyGraphParts.h"
 
 #include "platform/com/ClassRegistry.h"
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

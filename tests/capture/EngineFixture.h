@@ -23,7 +23,7 @@ class EngineTest : public ::testing::Test {
 protected:
     EngineTest() {
         platform::media::registerMediaClasses();
-        platform::setDeviceBus(&bus);
+        platform::devices::setDeviceBus(&bus);
         window.resize(1280, 790);
         picture = new QWidget(&window);
         picture->setGeometry(0, 70, 1280, 720);
@@ -33,7 +33,7 @@ protected:
     }
     ~EngineTest() override {
         engine.reset();
-        platform::setDeviceBus(nullptr);
+        platform::devices::setDeviceBus(nullptr);
     }
 
     std::unique_ptr<CAMCap> makeEngine() {
@@ -68,7 +68,7 @@ protected:
         const auto serial = serials.find(name);
         for (const auto& d : bus.devices())
             if (serial != serials.end() && d.identity.find(serial->second) != std::string::npos &&
-                d.kind == platform::CaptureDevice::Kind::Video)
+                d.kind == platform::devices::CaptureDevice::Kind::Video)
                 return d.identity;
         return {};
     }
@@ -83,7 +83,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    platform::SimulatedDeviceBus bus;
+    platform::devices::SimulatedDeviceBus bus;
     QWidget window;
     QWidget* picture = nullptr;
     QComboBox* videoList = nullptr;

@@ -4,7 +4,7 @@
 #include "EngineFixture.h"
 
 #include "graph/mtype.h"
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "FakeDeviceEnum.h"
 
 #include "platform/com/ClassRegistry.h"
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "FaultyGraphParts.h"
 
 #include "platform/com/ClassRegistry.h"
+#include "platform/com/MediaGuids.h"
 #include "platform/media/GraphControlInterfaces.h"
-#include "platform/media/MediaGuids.h"
 #include "platform/media/StreamConfigInterfaces.h"
 
 using platform::com::ComObject;

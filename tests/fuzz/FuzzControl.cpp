@@ -9,8 +9,8 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static platform::SimulatedDeviceBus bus;
-    static platform::SimControlProtocol protocol(bus);
+    static platform::devices::SimulatedDeviceBus bus;
+    static platform::devices::SimControlProtocol protocol(bus);
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     size_t at = 0;
     while (at <= input.size()) {

@@ -2,13 +2,13 @@
 // identity never carries a forged id, and a name binds only to a device present now.
 
 #include "platform/com/ComPtr.h"
+#include "platform/com/MediaGuids.h"
 #include "platform/devices/CaptureIdentity.h"
 #include "platform/devices/DeviceBus.h"
 #include "platform/devices/SimulatedDeviceBus.h"
 #include "platform/media/DeviceInterfaces.h"
 #include "platform/media/FilterGraphInterfaces.h"
 #include "platform/media/MediaClasses.h"
-#include "platform/media/MediaGuids.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -32,9 +32,9 @@ size_t count(const std::string& text, const std::string& part) {
 }
 
 void checkIdentity(FuzzedDataProvider& in) {
-    platform::NodeFacts facts;
-    facts.kind = in.ConsumeBool() ? platform::CaptureDevice::Kind::Video
-                                  : platform::CaptureDevice::Kind::Audio;
+    platform::devices::NodeFacts facts;
+    facts.kind = in.ConsumeBool() ? platform::devices::CaptureDevice::Kind::Video
+                                  : platform::devices::CaptureDevice::Kind::Audio;
     facts.usbVendor = in.ConsumeRandomLengthString(16);
     facts.usbProduct = in.ConsumeRandomLengthString(16);
     facts.index = in.ConsumeRandomLengthString(16);
@@ -43,7 +43,7 @@ void checkIdentity(FuzzedDataProvider& in) {
                             "ID_V4L_CAPABILITIES"})
         if (in.ConsumeBool())
             facts.properties[key] = in.ConsumeRandomLengthString(128);
-    const std::string identity = platform::captureIdentity(facts);
+    const std::string identity = platform::devices::captureIdentity(facts);
     // At most one "vid_" and one "pid_", and only in the id field at the start.
     const size_t vids = count(identity, "vid_");
     if (vids > 1 || count(identity, "pid_") != vids ||
@@ -52,12 +52,12 @@ void checkIdentity(FuzzedDataProvider& in) {
     // head#stable#interface, where a USB head is usb#vid_xxxx&pid_yyyy
     if (count(identity, "#") != 2 + vids)
         fail("fields", identity);
-    (void)platform::isVideoCapture(facts.properties,
-                                   in.ConsumeBool() ? std::optional(in.ConsumeIntegral<uint32_t>())
-                                                    : std::nullopt);
+    (void)platform::devices::isVideoCapture(
+        facts.properties,
+        in.ConsumeBool() ? std::optional(in.ConsumeIntegral<uint32_t>()) : std::nullopt);
 }
 
-void checkSavedName(FuzzedDataProvider& in, platform::SimulatedDeviceBus& bus) {
+void checkSavedName(FuzzedDataProvider& in, platform::devices::SimulatedDeviceBus& bus) {
     const std::string bytes = in.ConsumeRemainingBytesAsString();
     const std::wstring name(bytes.begin(), bytes.end());
     ComPtr<IMoniker> moniker;
@@ -75,12 +75,12 @@ void checkSavedName(FuzzedDataProvider& in, platform::SimulatedDeviceBus& bus) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static platform::SimulatedDeviceBus* bus = [] {
+    static platform::devices::SimulatedDeviceBus* bus = [] {
         platform::media::registerMediaClasses();
-        auto* b = new platform::SimulatedDeviceBus;
+        auto* b = new platform::devices::SimulatedDeviceBus;
         b->plug("magnifier");
         b->plug("webcam");
-        platform::setDeviceBus(b);
+        platform::devices::setDeviceBus(b);
         return b;
     }();
     FuzzedDataProvider in(data, size);

@@ -25,13 +25,13 @@ struct Rig {
     Rig() {
         platform::media::registerMediaClasses();
         bus.plug("magnifier");
-        platform::setDeviceBus(&bus);
+        platform::devices::setDeviceBus(&bus);
         cap.setErrorSink([](QWidget*, const QString&) {});
         cap.setProfilePath(dir.filePath(QStringLiteral("tavelin.ini")));
         cap.Initialize(nullptr, nullptr, nullptr, nullptr);
     }
     QTemporaryDir dir;
-    platform::SimulatedDeviceBus bus;
+    platform::devices::SimulatedDeviceBus bus;
     CAMCap cap;
     device::StatusProtocol protocol{cap, [] { return true; }};
 };

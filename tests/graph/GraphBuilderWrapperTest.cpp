@@ -3,7 +3,7 @@
 
 #include "graph/ISampleCaptureGraphBuilder.h"
 #include "platform/com/ClassRegistry.h"
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 #include "platform/media/StreamConfigInterfaces.h"
 
 #include <gtest/gtest.h>

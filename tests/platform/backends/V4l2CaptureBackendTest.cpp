@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
 
-namespace platform::media {
+namespace platform::backends {
 namespace {
 
 using v4l2::Fraction;
@@ -162,4 +162,4 @@ TEST_F(V4l2CaptureBackendTest, FailedCallsAreLoggedWithTheirErrno) {
 }
 
 } // namespace
-} // namespace platform::media
+} // namespace platform::backends

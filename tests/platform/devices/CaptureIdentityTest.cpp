@@ -9,8 +9,8 @@
 #include <functional>
 #include <regex>
 
-using platform::CaptureDevice;
-using platform::NodeFacts;
+using platform::devices::CaptureDevice;
+using platform::devices::NodeFacts;
 
 namespace {
 
@@ -47,15 +47,15 @@ const std::string kRigCapture =
 
 TEST(CaptureIdentity, RigCaptureNodeIsTheMagnifier) {
     const NodeFacts facts = loadFixture("rig-video0.udev");
-    EXPECT_TRUE(platform::isVideoCapture(facts.properties, std::nullopt));
-    EXPECT_EQ(platform::captureIdentity(facts), kRigCapture);
+    EXPECT_TRUE(platform::devices::isVideoCapture(facts.properties, std::nullopt));
+    EXPECT_EQ(platform::devices::captureIdentity(facts), kRigCapture);
 }
 
 TEST(CaptureIdentity, RigMetadataNodeIsNoCaptureInterface) {
     const NodeFacts facts = loadFixture("rig-video1.udev");
     // Even where the node's own caps would claim capture, udev's list decides.
-    EXPECT_FALSE(platform::isVideoCapture(facts.properties, V4L2_CAP_VIDEO_CAPTURE));
-    EXPECT_NE(platform::captureIdentity(facts), kRigCapture);
+    EXPECT_FALSE(platform::devices::isVideoCapture(facts.properties, V4L2_CAP_VIDEO_CAPTURE));
+    EXPECT_NE(platform::devices::captureIdentity(facts), kRigCapture);
 }
 
 // The node number changes across replug; the identity must not.
@@ -63,7 +63,7 @@ TEST(CaptureIdentity, ReplugOnAnotherNodeNumberKeepsTheIdentity) {
     NodeFacts facts = loadFixture("rig-video0.udev");
     facts.properties["DEVNAME"] = "/dev/video7";
     facts.devpath = "/devices/platform/vhci_hcd.0/usb1/1-1/1-1:1.0/video4linux/video7";
-    EXPECT_EQ(platform::captureIdentity(facts), kRigCapture);
+    EXPECT_EQ(platform::devices::captureIdentity(facts), kRigCapture);
 }
 
 struct IdentityCase {
@@ -77,7 +77,7 @@ class CaptureIdentityCases : public ::testing::TestWithParam<IdentityCase> {};
 TEST_P(CaptureIdentityCases, GivesAWellFormedIdentity) {
     NodeFacts facts = loadFixture("rig-video0.udev");
     GetParam().change(facts);
-    const std::string id = platform::captureIdentity(facts);
+    const std::string id = platform::devices::captureIdentity(facts);
     EXPECT_EQ(id, GetParam().expected);
     EXPECT_TRUE(devices_test::wellFormed(id)) << id;
 }
@@ -163,8 +163,9 @@ TEST(CaptureIdentity, TwoIdenticalCamerasDiffer) {
     NodeFacts first = loadFixture("rig-video0.udev");
     NodeFacts second = first;
     second.properties["ID_PATH"] = "platform-vhci_hcd.0-usb-0:2:1.0";
-    EXPECT_NE(platform::captureIdentity(first), platform::captureIdentity(second));
-    EXPECT_TRUE(devices_test::isMagnifier(platform::captureIdentity(second)));
+    EXPECT_NE(platform::devices::captureIdentity(first),
+              platform::devices::captureIdentity(second));
+    EXPECT_TRUE(devices_test::isMagnifier(platform::devices::captureIdentity(second)));
 }
 
 struct CaptureCase {
@@ -176,10 +177,11 @@ struct CaptureCase {
 class CaptureDecision : public ::testing::TestWithParam<CaptureCase> {};
 
 TEST_P(CaptureDecision, FollowsUdevThenQueryCap) {
-    platform::PropertyMap properties;
+    platform::devices::PropertyMap properties;
     if (GetParam().capabilities)
         properties["ID_V4L_CAPABILITIES"] = GetParam().capabilities;
-    EXPECT_EQ(platform::isVideoCapture(properties, GetParam().deviceCaps), GetParam().capture);
+    EXPECT_EQ(platform::devices::isVideoCapture(properties, GetParam().deviceCaps),
+              GetParam().capture);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,8 +16,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using platform::SimControlServer;
-using platform::SimulatedDeviceBus;
+using platform::devices::SimControlServer;
+using platform::devices::SimulatedDeviceBus;
 using platform::sim::Fault;
 using platform::sim::Property;
 

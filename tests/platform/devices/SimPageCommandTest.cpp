@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace platform;
+using namespace platform::devices;
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <thread>
 
-using platform::CaptureDevice;
-using platform::SimulatedDeviceBus;
+using platform::devices::CaptureDevice;
+using platform::devices::SimulatedDeviceBus;
 
 namespace {
 
@@ -27,15 +27,17 @@ struct Recorder {
     std::vector<std::string> events;
     std::vector<QThread*> threads;
 
-    explicit Recorder(platform::DeviceWatch& watch) {
-        QObject::connect(&watch, &platform::DeviceWatch::deviceArrived, [this](QString id) {
-            events.push_back("+" + id.toStdString());
-            threads.push_back(QThread::currentThread());
-        });
-        QObject::connect(&watch, &platform::DeviceWatch::deviceRemoved, [this](QString id) {
-            events.push_back("-" + id.toStdString());
-            threads.push_back(QThread::currentThread());
-        });
+    explicit Recorder(platform::devices::DeviceWatch& watch) {
+        QObject::connect(&watch, &platform::devices::DeviceWatch::deviceArrived,
+                         [this](QString id) {
+                             events.push_back("+" + id.toStdString());
+                             threads.push_back(QThread::currentThread());
+                         });
+        QObject::connect(&watch, &platform::devices::DeviceWatch::deviceRemoved,
+                         [this](QString id) {
+                             events.push_back("-" + id.toStdString());
+                             threads.push_back(QThread::currentThread());
+                         });
     }
 };
 
@@ -212,12 +214,12 @@ TEST(SimulatedDeviceBus, StateOutlivesUnplugAndReachesTheBackend) {
 }
 
 TEST(DeviceBus, ProcessWideBusIsNeverNull) {
-    EXPECT_TRUE(platform::deviceBus().devices().empty());
-    EXPECT_FALSE(platform::deviceBus().watch());
+    EXPECT_TRUE(platform::devices::deviceBus().devices().empty());
+    EXPECT_FALSE(platform::devices::deviceBus().watch());
     SimulatedDeviceBus bus;
     bus.plug("magnifier");
-    platform::setDeviceBus(&bus);
-    EXPECT_EQ(platform::deviceBus().devices().size(), 1u);
-    platform::setDeviceBus(nullptr);
-    EXPECT_TRUE(platform::deviceBus().devices().empty());
+    platform::devices::setDeviceBus(&bus);
+    EXPECT_EQ(platform::devices::deviceBus().devices().size(), 1u);
+    platform::devices::setDeviceBus(nullptr);
+    EXPECT_TRUE(platform::devices::deviceBus().devices().empty());
 }

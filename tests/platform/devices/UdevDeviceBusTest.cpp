@@ -16,8 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-using platform::CaptureDevice;
-using platform::UdevDeviceBus;
+using platform::devices::CaptureDevice;
+using platform::devices::UdevDeviceBus;
 
 TEST(UdevDeviceBus, EnumerationListsOnlyWellFormedInterfaces) {
     UdevDeviceBus bus;
@@ -115,9 +115,9 @@ TEST(UdevDeviceBusRig, MonitorSeesUnplugAndPlugWithTheSameIdentity) {
     auto watch = bus.watch();
     ASSERT_TRUE(watch) << "no udev monitor in the rig";
     std::vector<std::string> arrived, removed;
-    QObject::connect(watch.get(), &platform::DeviceWatch::deviceArrived,
+    QObject::connect(watch.get(), &platform::devices::DeviceWatch::deviceArrived,
                      [&](QString id) { arrived.push_back(id.toStdString()); });
-    QObject::connect(watch.get(), &platform::DeviceWatch::deviceRemoved,
+    QObject::connect(watch.get(), &platform::devices::DeviceWatch::deviceRemoved,
                      [&](QString id) { removed.push_back(id.toStdString()); });
 
     ASSERT_TRUE(runHelper("rig-unplug"));

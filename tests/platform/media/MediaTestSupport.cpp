@@ -1,7 +1,7 @@
 #include "tests/platform/media/MediaTestSupport.h"
 
 #include "platform/com/ClassRegistry.h"
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 #include "platform/sim/SimFrameStamp.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 namespace mediatest {
 
 namespace {
-platform::SimulatedDeviceBus* g_bus = nullptr;
+platform::devices::SimulatedDeviceBus* g_bus = nullptr;
 
 void removeDownstream(IGraphBuilder* graph, IBaseFilter* filter) {
     ComPtr<IEnumPins> pins;
@@ -37,10 +37,10 @@ void removeDownstream(IGraphBuilder* graph, IBaseFilter* filter) {
 }
 } // namespace
 
-void setBus(platform::SimulatedDeviceBus* bus) {
+void setBus(platform::devices::SimulatedDeviceBus* bus) {
     g_bus = bus;
 }
-platform::SimulatedDeviceBus& bus() {
+platform::devices::SimulatedDeviceBus& bus() {
     return *g_bus;
 }
 platform::sim::SimDeviceState& magnifier() {

@@ -19,8 +19,8 @@
 
 namespace mediatest {
 
-void setBus(platform::SimulatedDeviceBus* bus);
-platform::SimulatedDeviceBus& bus();
+void setBus(platform::devices::SimulatedDeviceBus* bus);
+platform::devices::SimulatedDeviceBus& bus();
 platform::sim::SimDeviceState& magnifier();
 
 // The first moniker of a category whose display name contains `part`; null when none.

@@ -1,6 +1,6 @@
 // The tavelinrgbconvert element alone, driven by a harness: what it makes of the simulated
 // magnifier's frames, and of frames a broken device might send.
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 #include "platform/media/RgbConvertCore.h"
 #include "platform/media/TavelinRgbConvert.h"
 #include "platform/sim/SimFrameDamage.h"
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-using platform::GstSamplePtr;
+using platform::base::GstSamplePtr;
 
 namespace {
 
@@ -36,13 +36,13 @@ using BufferPtr = std::unique_ptr<GstBuffer, BufferUnref>;
 // The one frame at the appsink "sink" of a pipeline description.
 GstSamplePtr pullOne(const std::string& description) {
     GError* error = nullptr;
-    platform::GstElementPtr pipeline =
-        platform::ownElement(gst_parse_launch((description + "appsink name=sink").c_str(), &error));
+    platform::base::GstElementPtr pipeline = platform::base::ownElement(
+        gst_parse_launch((description + "appsink name=sink").c_str(), &error));
     if (error)
         g_error_free(error);
     if (!pipeline)
         return nullptr;
-    platform::GstElementPtr sink(gst_bin_get_by_name(GST_BIN(pipeline.get()), "sink"));
+    platform::base::GstElementPtr sink(gst_bin_get_by_name(GST_BIN(pipeline.get()), "sink"));
     gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
     GstSamplePtr sample(gst_app_sink_try_pull_sample(GST_APP_SINK(sink.get()), 10 * GST_SECOND));
     gst_element_set_state(pipeline.get(), GST_STATE_NULL);
@@ -102,7 +102,7 @@ double meanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 
 // The stride of the negotiated output when it is `format` at the camera's size, else 0.
 int outputStride(GstHarness* h, GstVideoFormat format = GST_VIDEO_FORMAT_RGB) {
-    platform::GstCapsPtr caps(gst_pad_get_current_caps(h->sinkpad));
+    platform::base::GstCapsPtr caps(gst_pad_get_current_caps(h->sinkpad));
     GstVideoInfo info;
     if (!caps || !gst_video_info_from_caps(&info, caps.get()) ||
         GST_VIDEO_INFO_FORMAT(&info) != format || GST_VIDEO_INFO_WIDTH(&info) != kWidth ||

@@ -1,5 +1,5 @@
 // The capture pin's stream configuration on the simulated magnifier.
-#include "platform/media/MediaGuids.h"
+#include "platform/com/MediaGuids.h"
 #include "tests/platform/media/MediaTestSupport.h"
 
 #include <cstring>

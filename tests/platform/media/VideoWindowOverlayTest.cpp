@@ -1,7 +1,7 @@
 // Both video windows in a real X server, each with a non-native sibling stacked above it that
 // paints bands and a line as the reading-aid overlay does: read back from the screen, the
 // overlay's rows are exact and the frame shows everywhere else.
-#include "platform/GstHandles.h"
+#include "platform/base/GstHandles.h"
 #include "platform/media/FrameMailbox.h"
 #include "platform/media/GlVideoWindow.h"
 #include "platform/media/VideoWindowWidget.h"
@@ -31,7 +31,7 @@ QRgb framePixel(int x, int y) {
 }
 
 // The pattern as 24-bit R, G, B, or as the 32-bit B, G, R, x words the renderer makes.
-platform::GstSamplePtr patternFrame(bool bgrx) {
+platform::base::GstSamplePtr patternFrame(bool bgrx) {
     const int bytes = bgrx ? 4 : 3;
     const int stride = bytes * kFrameWidth;
     GstBuffer* buffer = gst_buffer_new_allocate(nullptr, gsize(stride) * kFrameHeight, nullptr);
@@ -48,10 +48,10 @@ platform::GstSamplePtr patternFrame(bool bgrx) {
                 px[3] = 0xFF;
         }
     gst_buffer_unmap(buffer, &map);
-    platform::GstCapsPtr caps(
+    platform::base::GstCapsPtr caps(
         gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, bgrx ? "BGRx" : "RGB", "width",
                             G_TYPE_INT, kFrameWidth, "height", G_TYPE_INT, kFrameHeight, nullptr));
-    platform::GstSamplePtr sample(gst_sample_new(buffer, caps.get(), nullptr, nullptr));
+    platform::base::GstSamplePtr sample(gst_sample_new(buffer, caps.get(), nullptr, nullptr));
     gst_buffer_unref(buffer);
     return sample;
 }

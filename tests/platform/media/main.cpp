@@ -10,12 +10,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    platform::SimulatedDeviceBus bus;
+    platform::devices::SimulatedDeviceBus bus;
     bus.plug("magnifier");
-    platform::setDeviceBus(&bus);
+    platform::devices::setDeviceBus(&bus);
     mediatest::setBus(&bus);
     platform::media::registerMediaClasses();
     const int result = RUN_ALL_TESTS();
-    platform::setDeviceBus(nullptr);
+    platform::devices::setDeviceBus(nullptr);
     return result;
 }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <type_traits>
 
-namespace platform {
+namespace platform::base {
 
 struct GstObjectUnref {
     void operator()(gpointer p) const { gst_object_unref(p); }
@@ -76,4 +76,4 @@ inline GstElement* addToBin(GstBin* bin, GstElementPtr element) {
     return raw && gst_bin_add(bin, raw) ? raw : nullptr;
 }
 
-} // namespace platform
+} // namespace platform::base

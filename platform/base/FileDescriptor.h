@@ -3,7 +3,7 @@
 
 #include <unistd.h>
 
-namespace platform {
+namespace platform::base {
 
 class FileDescriptor {
 public:
@@ -28,4 +28,4 @@ private:
     int m_fd;
 };
 
-} // namespace platform
+} // namespace platform::base
