@@ -31,7 +31,7 @@ QString folder() {
 
 std::shared_ptr<const platform::sim::SimPageImage> load(const QString& name) {
     // As the control channel's page command reads it.
-    return platform::SimPageFile::load(
+    return platform::devices::SimPageFile::load(
                (folder() + u'/' + name + QStringLiteral(".png")).toStdString())
         .page;
 }

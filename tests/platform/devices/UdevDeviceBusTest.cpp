@@ -84,8 +84,8 @@ TEST(UdevDeviceBus, WatchComesUpWhereTheKernelSendsDeviceEvents) {
     ASSERT_TRUE(second) << "no second udev watch beside the first";
     int events = 0;
     for (auto* watch : {first.get(), second.get()}) {
-        QObject::connect(watch, &platform::DeviceWatch::deviceArrived, [&] { ++events; });
-        QObject::connect(watch, &platform::DeviceWatch::deviceRemoved, [&] { ++events; });
+        QObject::connect(watch, &platform::devices::DeviceWatch::deviceArrived, [&] { ++events; });
+        QObject::connect(watch, &platform::devices::DeviceWatch::deviceRemoved, [&] { ++events; });
     }
     QTest::qWait(50); // let a notifier fire if anything is queued
     EXPECT_EQ(events, 0) << "a change reported with nothing plugged or unplugged";
