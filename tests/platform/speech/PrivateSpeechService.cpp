@@ -98,21 +98,29 @@ QString PrivateSpeechService::LogText() const {
     return QString::fromUtf8(file.readAll());
 }
 
-std::vector<Received> PrivateSpeechService::Texts() const {
-    // A client's line is logged as "<fd>:DATA:|<line>"; a text block runs from "SPEAK" to a
-    // line ".", and a text line that starts with a dot has one more in front.
+QList<std::pair<QString, QString>> PrivateSpeechService::ClientLines() const {
+    // A client's line is logged as "<fd>:DATA:|<line>".
     static const QRegularExpression line(QStringLiteral(R"(\s(\d+):DATA:\|(.*)$)"),
                                          QRegularExpression::MultilineOption);
-    QMap<QString, QString> language;
-    QMap<QString, QStringList> open; // client -> lines of the text block being received
-    std::vector<Received> texts;
+    QList<std::pair<QString, QString>> lines;
     auto it = line.globalMatch(LogText());
     while (it.hasNext()) {
         const auto match = it.next();
-        const QString client = match.captured(1);
         QString data = match.captured(2);
         if (data.endsWith(QLatin1Char('\r')))
             data.chop(1);
+        lines.append({match.captured(1), data});
+    }
+    return lines;
+}
+
+std::vector<Received> PrivateSpeechService::Texts() const {
+    // A text block runs from "SPEAK" to a line ".", and a text line that starts with a dot has
+    // one more in front.
+    QMap<QString, QString> language;
+    QMap<QString, QStringList> open; // client -> lines of the text block being received
+    std::vector<Received> texts;
+    for (auto [client, data] : ClientLines()) {
         if (open.contains(client)) {
             if (data == QLatin1String(".")) {
                 texts.push_back(
@@ -132,17 +140,9 @@ std::vector<Received> PrivateSpeechService::Texts() const {
 }
 
 QStringList PrivateSpeechService::Commands() const {
-    static const QRegularExpression line(QStringLiteral(R"(\s(\d+):DATA:\|(.*)$)"),
-                                         QRegularExpression::MultilineOption);
     QStringList commands;
     QMap<QString, bool> inText;
-    auto it = line.globalMatch(LogText());
-    while (it.hasNext()) {
-        const auto match = it.next();
-        const QString client = match.captured(1);
-        QString data = match.captured(2);
-        if (data.endsWith(QLatin1Char('\r')))
-            data.chop(1);
+    for (const auto& [client, data] : ClientLines()) {
         if (inText.value(client)) {
             if (data == QLatin1String("."))
                 inText[client] = false;

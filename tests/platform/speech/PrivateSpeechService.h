@@ -4,11 +4,13 @@
 // Not for a ThreadSanitizer run: after a QProcess start the sanitizer loses the starting thread's
 // locks, and even a ten-line lock-guarded hand-off then shows as a race.
 
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <utility>
 #include <vector>
 
 namespace speechtest {
@@ -36,6 +38,8 @@ public:
 
 private:
     QString LogText() const;
+    // (client, line) of every line a client sent, in order.
+    QList<std::pair<QString, QString>> ClientLines() const;
 
     QTemporaryDir m_root;
     QProcess m_process;
