@@ -55,7 +55,10 @@ ReadAloud::~ReadAloud() = default;
 
 void ReadAloud::Toggle() {
     if (m_state != State::Idle) {
+        const bool recognising = m_state == State::Recognising;
         Stop();
+        if (recognising && m_froze) // no text came: back to the live picture it held
+            m_freeze.ReleaseFreeze();
         Announcer::Say(tr("Reading stopped"));
         return;
     }

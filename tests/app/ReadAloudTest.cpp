@@ -1,0 +1,106 @@
+// Read aloud in the main window with the simulated magnifier streaming its page: the key T,
+// the text shown, what the screen reader is told, and the ways back to the live picture.
+
+#include "app/FrozenPicture.h"
+#include "app/ReadingView.h"
+#include "device/CommandIds.h"
+#include "tests/app/MainWindowTest.h"
+#include "tests/support/LogCapture.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kReadingMs = 30000; // recognition on a loaded machine, sanitizers included
+
+class ReadAloudKeys : public MainWindowTest {
+protected:
+    void SetUp() override {
+        // No speech service answers here: the text shows and the viewer says why.
+        qputenv("SPEECHD_ADDRESS", "unix_socket:/nonexistent/tavelin-no-speech");
+        QLoggingCategory::setFilterRules(QStringLiteral("tavelin.spoken.debug=true"));
+    }
+    void TearDown() override {
+        QLoggingCategory::setFilterRules(QString());
+        qunsetenv("SPEECHD_ADDRESS");
+    }
+    void startStreaming() {
+        ASSERT_NO_FATAL_FAILURE(startWindow(true));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return device().frames() >= 10; }, 10000));
+    }
+    void key(int key) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dlg.get();
+        QTest::keyClick(target, Qt::Key(key));
+    }
+    ReadingView* view() { return dlg->findChild<ReadingView*>("readingView"); }
+    bool frozen() { return dlg->findChild<FrozenPicture*>("frozenPicture")->Holding(); }
+    std::vector<std::string> said() const {
+        std::vector<std::string> out;
+        for (const auto& line : log.all()) {
+            const auto open = line.text.find('"'), close = line.text.rfind('"');
+            if (line.category == "tavelin.spoken" && open != close)
+                out.push_back(line.text.substr(open + 1, close - open - 1));
+        }
+        return out;
+    }
+    bool wasSaid(const std::string& text) const {
+        const auto all = said();
+        return std::find(all.begin(), all.end(), text) != all.end();
+    }
+
+    testsupport::LogCapture log;
+};
+
+TEST_F(ReadAloudKeys, TShowsThePagesTextSaysWhySpeechIsMissingAndEscapeGoesLive) {
+    ASSERT_NO_FATAL_FAILURE(startStreaming());
+    key(Qt::Key_T);
+    EXPECT_TRUE(frozen());
+    EXPECT_TRUE(wasSaid("Reading..."));
+    EXPECT_FALSE(wasSaid("Frozen")) << "the reading says what it does with the picture";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->Open(); }, kReadingMs));
+    EXPECT_TRUE(view()->isAncestorOf(QApplication::focusWidget()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return wasSaid("Speech is not available: the speech service cannot be reached."); },
+        10000));
+    EXPECT_TRUE(view()->Open()) << "the text stays without speech";
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(view()->Open());
+    EXPECT_FALSE(frozen());
+    EXPECT_EQ(said().back(), "Live picture");
+    EXPECT_TRUE(dlg->isVisible()) << "Escape closed the text, not the viewer";
+}
+
+TEST_F(ReadAloudKeys, TAgainWhileRecognisingStopsAndGivesTheLivePictureBack) {
+    ASSERT_NO_FATAL_FAILURE(startStreaming());
+    key(Qt::Key_T);
+    key(Qt::Key_T);
+    EXPECT_EQ(said().back(), "Reading stopped");
+    EXPECT_FALSE(frozen());
+    QTest::qWait(3000); // long enough for a recognition that was not stopped
+    EXPECT_FALSE(view()->Open());
+}
+
+TEST_F(ReadAloudKeys, SpaceWithTheTextOpenClosesItWithTheHeldPicture) {
+    ASSERT_NO_FATAL_FAILURE(startStreaming());
+    key(Qt::Key_T);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->Open(); }, kReadingMs));
+    key(Qt::Key_Space);
+    EXPECT_FALSE(view()->Open());
+    EXPECT_FALSE(frozen());
+}
+
+TEST_F(ReadAloudKeys, WithoutAMagnifierTheKeySaysWhyNothingHappens) {
+    ASSERT_NO_FATAL_FAILURE(startWindow(false));
+    key(Qt::Key_T);
+    EXPECT_FALSE(frozen());
+    EXPECT_EQ(said(), std::vector<std::string>{"No magnifier is connected."});
+}
+
+} // namespace
