@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kReadingMs = 30000; // recognition on a loaded machine, sanitizers included
+constexpr int kReadingMs = 90000; // recognition on a loaded machine, sanitizers included
 
 class ReadAloudKeys : public MainWindowTest {
 protected:
@@ -32,8 +32,26 @@ protected:
         qunsetenv("SPEECHD_ADDRESS");
     }
     void startStreaming() {
-        ASSERT_NO_FATAL_FAILURE(startWindow(true));
+        // The picture watch on a clock of its own: a loaded machine's late frame is no stall
+        // whose quiet restart would blank the picture being read.
+        // The lowest magnification: lines of the page in every frame, wherever the hand is.
+        device().setValue(platform::sim::Property::Zoom, 0);
+        ASSERT_NO_FATAL_FAILURE(startWindow(true, &pictureClock));
         ASSERT_TRUE(QTest::qWaitFor([&] { return device().frames() >= 10; }, 10000));
+        // Frames made are not yet frames shown: on a loaded machine the first may come later.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageShown(); }, 30000));
+    }
+    // Whether the picture area shows the page: dark letters on light paper.
+    bool pageShown() {
+        const QImage shown = dlg->findChild<QWidget*>("picture1003")->grab().toImage();
+        int dark = 0, light = 0;
+        for (int y = 0; y < shown.height(); y += 7)
+            for (int x = 0; x < shown.width(); x += 7) {
+                const int grey = qGray(shown.pixel(x, y));
+                dark += grey < 80 ? 1 : 0;
+                light += grey > 180 ? 1 : 0;
+            }
+        return dark > 50 && light > dark;
     }
     void key(int key) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dlg.get();
@@ -50,6 +68,12 @@ protected:
         }
         return out;
     }
+    std::string allSaid() const {
+        std::string out;
+        for (const auto& text : said())
+            out += "\"" + text + "\" ";
+        return out;
+    }
     bool wasSaid(const std::string& text) const {
         const auto all = said();
         return std::find(all.begin(), all.end(), text) != all.end();
@@ -64,7 +88,7 @@ TEST_F(ReadAloudKeys, TShowsThePagesTextSaysWhySpeechIsMissingAndEscapeGoesLive)
     EXPECT_TRUE(frozen());
     EXPECT_TRUE(wasSaid("Reading..."));
     EXPECT_FALSE(wasSaid("Frozen")) << "the reading says what it does with the picture";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->Open(); }, kReadingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->Open(); }, kReadingMs)) << allSaid();
     EXPECT_TRUE(view()->isAncestorOf(QApplication::focusWidget()));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return wasSaid("Speech is not available: the speech service cannot be reached."); },
@@ -90,7 +114,7 @@ TEST_F(ReadAloudKeys, TAgainWhileRecognisingStopsAndGivesTheLivePictureBack) {
 TEST_F(ReadAloudKeys, SpaceWithTheTextOpenClosesItWithTheHeldPicture) {
     ASSERT_NO_FATAL_FAILURE(startStreaming());
     key(Qt::Key_T);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->Open(); }, kReadingMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->Open(); }, kReadingMs)) << allSaid();
     key(Qt::Key_Space);
     EXPECT_FALSE(view()->Open());
     EXPECT_FALSE(frozen());
