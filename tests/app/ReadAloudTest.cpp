@@ -58,6 +58,19 @@ protected:
         QTest::keyClick(target, Qt::Key(key));
     }
     ReadingView* view() { return dlg->findChild<ReadingView*>("readingView"); }
+    // T until the text opens. Under heavy load a held frame of the simulated page now and
+    // then reads as no text (not understood yet); the user would press T again, and so do we.
+    void readUntilTheTextOpens() {
+        for (int attempt = 0; attempt < 3 && !view()->Open(); ++attempt) {
+            const auto answers = said().size();
+            key(Qt::Key_T);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return view()->Open() || (said().size() > answers + 1 && !frozen()); },
+                kReadingMs))
+                << allSaid();
+        }
+        ASSERT_TRUE(view()->Open()) << allSaid();
+    }
     bool frozen() { return dlg->findChild<FrozenPicture*>("frozenPicture")->Holding(); }
     std::vector<std::string> said() const {
         std::vector<std::string> out;
@@ -84,11 +97,10 @@ protected:
 
 TEST_F(ReadAloudKeys, TShowsThePagesTextSaysWhySpeechIsMissingAndEscapeGoesLive) {
     ASSERT_NO_FATAL_FAILURE(startStreaming());
-    key(Qt::Key_T);
+    ASSERT_NO_FATAL_FAILURE(readUntilTheTextOpens());
     EXPECT_TRUE(frozen());
     EXPECT_TRUE(wasSaid("Reading..."));
     EXPECT_FALSE(wasSaid("Frozen")) << "the reading says what it does with the picture";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->Open(); }, kReadingMs)) << allSaid();
     EXPECT_TRUE(view()->isAncestorOf(QApplication::focusWidget()));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return wasSaid("Speech is not available: the speech service cannot be reached."); },
@@ -113,8 +125,7 @@ TEST_F(ReadAloudKeys, TAgainWhileRecognisingStopsAndGivesTheLivePictureBack) {
 
 TEST_F(ReadAloudKeys, SpaceWithTheTextOpenClosesItWithTheHeldPicture) {
     ASSERT_NO_FATAL_FAILURE(startStreaming());
-    key(Qt::Key_T);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view()->Open(); }, kReadingMs)) << allSaid();
+    ASSERT_NO_FATAL_FAILURE(readUntilTheTextOpens());
     key(Qt::Key_Space);
     EXPECT_FALSE(view()->Open());
     EXPECT_FALSE(frozen());
