@@ -15,19 +15,15 @@ namespace {
 constexpr int kAnswerMs = 4000;
 }
 
-ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze)
-    : m_window(window), m_freeze(freeze) {
+ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze) : m_freeze(freeze) {
     m_view = new ReadingView(&window);
     m_view->setObjectName(QStringLiteral("readingView"));
     m_working = new PictureNotice(PictureNotice::Place::Centre,
                                   PictureNotice::Importance::Condition, &window);
-    m_working->setObjectName(QStringLiteral("readingNotice"));
+    m_working->setObjectName(QStringLiteral("readAloudWorking"));
     m_answer =
         new PictureNotice(PictureNotice::Place::Centre, PictureNotice::Importance::Answer, &window);
     m_answer->setObjectName(QStringLiteral("readingAnswer"));
-    m_answerOverText =
-        new PictureNotice(PictureNotice::Place::Centre, PictureNotice::Importance::Answer, m_view);
-    m_answerOverText->setObjectName(QStringLiteral("readingAnswerOverText"));
     connect(&m_reader, &reading::PageReader::Finished, this, &ReadAloud::Recognised);
     connect(&m_speech, &platform::speech::SpeechOutput::SentenceStarted, this, [this](int index) {
         qCDebug(lcReadAloud) << "sentence" << index << "started";
@@ -44,10 +40,7 @@ ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze)
             });
     connect(m_view, &ReadingView::Closed, this, [this] {
         Stop();
-        if (m_freeze.Frozen()) {
-            m_freeze.ReleaseFreeze();
-            Announcer::Say(FreezeAndSnapshot::tr("Live picture"));
-        }
+        GoLive();
     });
 }
 
@@ -86,11 +79,16 @@ bool ReadAloud::Close() {
         m_view->Close(); // goes live through Closed
         return true;
     }
-    if (m_froze && m_freeze.Frozen()) {
-        m_freeze.ReleaseFreeze();
-        Announcer::Say(FreezeAndSnapshot::tr("Live picture"));
-    }
+    if (m_froze)
+        GoLive();
     return true;
+}
+
+void ReadAloud::GoLive() {
+    if (!m_freeze.Frozen())
+        return;
+    m_freeze.ReleaseFreeze();
+    Announcer::Say(FreezeAndSnapshot::tr("Live picture"));
 }
 
 bool ReadAloud::Active() const {
@@ -112,12 +110,13 @@ void ReadAloud::Stop() {
 }
 
 void ReadAloud::Answer(const QString& text) {
+    // Over the text in the text's own layer: a notice of the window would bring the window's
+    // others (the frozen mark) up over the words with it.
     if (m_view->Open()) {
-        m_answerOverText->PlaceIn(m_view->rect());
-        m_answerOverText->Show(text, kAnswerMs);
-    } else {
-        m_answer->Show(text, kAnswerMs);
+        m_view->Tell(text, text, kAnswerMs);
+        return;
     }
+    m_answer->Show(text, kAnswerMs);
     Announcer::Say(text);
 }
 

@@ -34,20 +34,18 @@ public:
 private:
     enum class State { Idle, Recognising, Speaking };
     void Stop();
+    // Lets the picture this reading held go live again, and says so.
+    void GoLive();
     void Answer(const QString& text);
     void Recognised(const reading::RecognisedText& result);
     void Speak();
 
-    QWidget& m_window;
     FreezeAndSnapshot& m_freeze;
     reading::PageReader m_reader;
     platform::speech::SpeechOutput m_speech;
     ReadingView* m_view = nullptr;
     PictureNotice* m_working = nullptr; // "Reading..." while the text is recognised
     PictureNotice* m_answer = nullptr;
-    // Over the text: a notice of the window would bring the window's others (the frozen
-    // mark) up over the words with it.
-    PictureNotice* m_answerOverText = nullptr;
     State m_state = State::Idle;
     bool m_froze = false; // the picture was live: going live again is the way back
     QStringList m_sentences;

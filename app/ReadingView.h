@@ -39,6 +39,8 @@ public:
     void Highlight(int sentence); // -1: none
     void Close();                 // hides, gives the focus back; emits Closed
     bool Open() const;
+    // A short answer in large print over the text, and to the screen reader.
+    void Tell(const QString& shown, const QString& said, int milliseconds);
 
     // The profile whose viewer section keeps the size and colours, read now; without it, the
     // user's own, read at the first Show.
@@ -67,7 +69,6 @@ private:
     void ScrollIntoView(int start, int end);
     void Copy();
     void SaveText();
-    void Tell(const QString& shown, const QString& said, int milliseconds);
 
     QTextEdit* m_text;
     PictureNotice* m_notice; // the answer to a key, over the text

@@ -72,15 +72,7 @@ protected:
         ASSERT_TRUE(view()->Open()) << allSaid();
     }
     bool frozen() { return dlg->findChild<FrozenPicture*>("frozenPicture")->Holding(); }
-    std::vector<std::string> said() const {
-        std::vector<std::string> out;
-        for (const auto& line : log.all()) {
-            const auto open = line.text.find('"'), close = line.text.rfind('"');
-            if (line.category == "tavelin.spoken" && open != close)
-                out.push_back(line.text.substr(open + 1, close - open - 1));
-        }
-        return out;
-    }
+    std::vector<std::string> said() const { return log.said(); }
     std::string allSaid() const {
         std::string out;
         for (const auto& text : said())

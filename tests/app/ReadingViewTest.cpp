@@ -98,15 +98,7 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
     }
     QImage shown() { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-    std::vector<std::string> said() const {
-        std::vector<std::string> out;
-        for (const auto& line : log.all()) {
-            const auto open = line.text.find('"'), close = line.text.rfind('"');
-            if (line.category == "tavelin.spoken" && open != close)
-                out.push_back(line.text.substr(open + 1, close - open - 1));
-        }
-        return out;
-    }
+    std::vector<std::string> said() const { return log.said(); }
     QVariant stored(const char* key) const {
         return QSettings(profile(), QSettings::IniFormat).value(QStringLiteral("viewer/") + key);
     }

@@ -232,16 +232,7 @@ protected:
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : dlg.get();
         QTest::keyClick(target, Qt::Key(key), modifiers);
     }
-    // What the screen reader was told, each text as it was said.
-    std::vector<std::string> said() const {
-        std::vector<std::string> out;
-        for (const auto& line : log.all()) {
-            const auto open = line.text.find('"'), close = line.text.rfind('"');
-            if (line.category == "tavelin.spoken" && open != close)
-                out.push_back(line.text.substr(open + 1, close - open - 1));
-        }
-        return out;
-    }
+    std::vector<std::string> said() const { return log.said(); }
 
     testsupport::LogCapture log;
 };

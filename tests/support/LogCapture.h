@@ -50,6 +50,17 @@ public:
         }
         return out;
     }
+    // What the screen reader was told ("tavelin.spoken" debug lines), each text as it was
+    // said.
+    std::vector<std::string> said() const {
+        std::vector<std::string> out;
+        for (const LoggedLine& line : all()) {
+            const auto open = line.text.find('"'), close = line.text.rfind('"');
+            if (line.category == "tavelin.spoken" && open != close)
+                out.push_back(line.text.substr(open + 1, close - open - 1));
+        }
+        return out;
+    }
     std::vector<LoggedLine> all() const {
         const std::lock_guard lock(mutex());
         return m_lines;
