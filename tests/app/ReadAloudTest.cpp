@@ -5,6 +5,7 @@
 #include "app/ReadingView.h"
 #include "device/CommandIds.h"
 #include "tests/app/MainWindowTest.h"
+#include "tests/reading/PageFrames.h"
 #include "tests/support/LogCapture.h"
 
 #include <QApplication>
@@ -32,10 +33,16 @@ protected:
         qunsetenv("SPEECHD_ADDRESS");
     }
     void startStreaming() {
+        // The letter under the camera at the lowest magnification, which shows the page's
+        // whole width as a reader holds it: lines of text in every frame, wherever the hand
+        // is. (The simulator's own picture at that step shows two or three lines of letters
+        // too large to read, and now and then none.)
+        const auto letter = pages::load(QStringLiteral("letter"));
+        ASSERT_TRUE(letter);
+        device().setPage(letter);
+        device().setValue(platform::sim::Property::Zoom, 0);
         // The picture watch on a clock of its own: a loaded machine's late frame is no stall
         // whose quiet restart would blank the picture being read.
-        // The lowest magnification: lines of the page in every frame, wherever the hand is.
-        device().setValue(platform::sim::Property::Zoom, 0);
         ASSERT_NO_FATAL_FAILURE(startWindow(true, &pictureClock));
         ASSERT_TRUE(QTest::qWaitFor([&] { return device().frames() >= 10; }, 10000));
         // Frames made are not yet frames shown: on a loaded machine the first may come later.
@@ -58,18 +65,9 @@ protected:
         QTest::keyClick(target, Qt::Key(key));
     }
     ReadingView* view() { return dlg->findChild<ReadingView*>("readingView"); }
-    // T until the text opens. Under heavy load a held frame of the simulated page now and
-    // then reads as no text (not understood yet); the user would press T again, and so do we.
     void readUntilTheTextOpens() {
-        for (int attempt = 0; attempt < 3 && !view()->Open(); ++attempt) {
-            const auto answers = said().size();
-            key(Qt::Key_T);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return view()->Open() || (said().size() > answers + 1 && !frozen()); },
-                kReadingMs))
-                << allSaid();
-        }
-        ASSERT_TRUE(view()->Open()) << allSaid();
+        key(Qt::Key_T);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view()->Open(); }, kReadingMs)) << allSaid();
     }
     bool frozen() { return dlg->findChild<FrozenPicture*>("frozenPicture")->Holding(); }
     std::vector<std::string> said() const { return log.said(); }
