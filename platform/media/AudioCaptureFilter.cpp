@@ -4,7 +4,7 @@
 
 namespace platform::media {
 
-AudioCaptureFilter::AudioCaptureFilter() : BaseFilter(L"Audio Capture") {
+AudioCaptureFilter::AudioCaptureFilter() : BaseFilter(L"Audio Capture", FilterRole::Inert) {
     addPin(std::make_unique<AudioCapturePin>(*this));
 }
 

@@ -28,8 +28,4 @@ HRESULT AudioCapturePin::GetFormat(AM_MEDIA_TYPE** mt) {
     return newTaskMediaType(mt, [](AM_MEDIA_TYPE& r) { return fillPcmType(r); });
 }
 
-HRESULT AudioCapturePin::offeredType(AM_MEDIA_TYPE& mt) {
-    return fillPcmType(mt);
-}
-
 } // namespace platform::media

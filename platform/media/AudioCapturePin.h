@@ -12,9 +12,6 @@ public:
     // Takes only the one PCM format it offers.
     HRESULT SetFormat(AM_MEDIA_TYPE* mt) override;
     HRESULT GetFormat(AM_MEDIA_TYPE** mt) override;
-
-protected:
-    HRESULT offeredType(AM_MEDIA_TYPE& mt) override;
 };
 
 } // namespace platform::media

@@ -5,8 +5,9 @@
 namespace platform::media {
 
 VideoCaptureFilter::VideoCaptureFilter(std::unique_ptr<backends::CaptureBackend> backend)
-    : BaseFilter(L"Video Capture"), m_backend(std::move(backend)), m_procAmp(*this, *m_backend),
-      m_cameraControl(*this, *m_backend), m_events(*this, *m_backend) {
+    : BaseFilter(L"Video Capture", FilterRole::VideoSource), m_backend(std::move(backend)),
+      m_procAmp(*this, *m_backend), m_cameraControl(*this, *m_backend),
+      m_events(*this, *m_backend) {
     addPin(std::make_unique<VideoCapturePin>(*this, *m_backend));
 }
 

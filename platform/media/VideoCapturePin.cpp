@@ -26,14 +26,12 @@ HRESULT VideoCapturePin::SetFormat(AM_MEDIA_TYPE* mt) {
 }
 
 HRESULT VideoCapturePin::GetFormat(AM_MEDIA_TYPE** mt) {
-    return newTaskMediaType(mt, [this](AM_MEDIA_TYPE& r) { return offeredType(r); });
-}
-
-HRESULT VideoCapturePin::offeredType(AM_MEDIA_TYPE& mt) {
-    const backends::VideoFormat now = m_backend.current();
-    if (now.width <= 0 || now.height <= 0)
-        return VFW_E_NO_CAPTURE_HARDWARE; // a device that offers nothing we stream
-    return fillVideoType(mt, now);
+    return newTaskMediaType(mt, [this](AM_MEDIA_TYPE& r) {
+        const backends::VideoFormat now = m_backend.current();
+        if (now.width <= 0 || now.height <= 0)
+            return VFW_E_NO_CAPTURE_HARDWARE; // a device that offers nothing we stream
+        return fillVideoType(r, now);
+    });
 }
 
 } // namespace platform::media

@@ -14,9 +14,6 @@ public:
     HRESULT SetFormat(AM_MEDIA_TYPE* mt) override;
     HRESULT GetFormat(AM_MEDIA_TYPE** mt) override;
 
-protected:
-    HRESULT offeredType(AM_MEDIA_TYPE& mt) override;
-
 private:
     backends::CaptureBackend& m_backend;
 };

@@ -24,7 +24,7 @@ void dropMailbox(gpointer mailbox) {
 
 } // namespace
 
-VideoRenderer::VideoRenderer() : BaseFilter(L"Video Renderer") {
+VideoRenderer::VideoRenderer() : BaseFilter(L"Video Renderer", FilterRole::Renderer) {
     addPin(std::make_unique<Pin>(*this, PINDIR_INPUT, L"Input", GUID_NULL, MEDIATYPE_Video));
     // Widgets need a QApplication; without one the renderer still streams, unseen.
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
