@@ -2,7 +2,6 @@
 
 #include "platform/com/MediaGuids.h"
 #include "platform/media/BaseFilter.h"
-#include "platform/media/NullRenderer.h"
 #include "platform/media/VideoRenderer.h"
 
 namespace platform::media {
@@ -95,15 +94,6 @@ HRESULT CaptureGraphBuilder::connectToInput(Pin& out, IBaseFilter* target, Pin**
     return S_OK;
 }
 
-HRESULT CaptureGraphBuilder::addRenderer(const GUID& majortype, ComPtr<IBaseFilter>& renderer) {
-    if (majortype == MEDIATYPE_Audio) {
-        renderer = makeCom<IBaseFilter, NullRenderer>(L"Audio Renderer");
-        return m_graph->AddFilter(renderer.get(), L"Audio Renderer");
-    }
-    renderer = makeCom<IBaseFilter, VideoRenderer>();
-    return m_graph->AddFilter(renderer.get(), L"Video Renderer");
-}
-
 HRESULT CaptureGraphBuilder::RenderStream(const GUID* category, const GUID* type, IUnknown* source,
                                           IBaseFilter* intermediate, IBaseFilter* sink) {
     if (!m_graph)
@@ -124,8 +114,9 @@ HRESULT CaptureGraphBuilder::RenderStream(const GUID* category, const GUID* type
         if (!tail) // nothing more to connect after it
             return fellBack ? VFW_S_NOPREVIEWPIN : S_OK;
     }
-    ComPtr<IBaseFilter> added;
-    HRESULT hr = sink ? S_OK : addRenderer(out->majortype(), added);
+    // Only video is rendered: a sound pin meets a video renderer and is refused.
+    const ComPtr<IBaseFilter> added = sink ? nullptr : makeCom<IBaseFilter, VideoRenderer>();
+    HRESULT hr = sink ? S_OK : m_graph->AddFilter(added.get(), L"Video Renderer");
     if (SUCCEEDED(hr))
         hr = connectToInput(*tail, sink ? sink : added.get(), nullptr);
     if (FAILED(hr)) {

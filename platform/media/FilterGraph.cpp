@@ -36,19 +36,6 @@ BaseFilter* FilterGraph::member(IBaseFilter* filter) const {
     return nullptr;
 }
 
-std::wstring FilterGraph::uniqueName(LPCOLESTR name) const {
-    const std::wstring base = name && *name ? name : L"Filter";
-    std::wstring candidate = base;
-    for (int n = 1;; ++n) {
-        bool taken = false;
-        for (const auto& f : m_filters)
-            taken = taken || BaseFilter::of(f.get())->name() == candidate;
-        if (!taken)
-            return candidate;
-        candidate = base + L" " + std::to_wstring(n);
-    }
-}
-
 HRESULT FilterGraph::AddFilter(IBaseFilter* filter, LPCOLESTR name) {
     if (!filter)
         return E_POINTER;
@@ -57,7 +44,8 @@ HRESULT FilterGraph::AddFilter(IBaseFilter* filter, LPCOLESTR name) {
     BaseFilter* ours = BaseFilter::of(filter);
     if (!ours)
         return E_NOINTERFACE; // streams are built from our own filters only
-    ours->setName(uniqueName(name));
+    if (name && *name)
+        ours->setName(name);
     m_filters.emplace_back(filter);
     return S_OK;
 }

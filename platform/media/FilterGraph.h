@@ -12,7 +12,6 @@
 
 #include <QObject>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace platform::media {
@@ -52,7 +51,6 @@ private:
     };
 
     BaseFilter* member(IBaseFilter* filter) const;
-    std::wstring uniqueName(LPCOLESTR name) const;
     void forget(const Pin* pin);
     HRESULT runStream();
     void setFilterStates(FILTER_STATE state);
