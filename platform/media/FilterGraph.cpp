@@ -83,11 +83,16 @@ HRESULT FilterGraph::ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt)
     if ((mt && !(mt->majortype == GUID_NULL) && !(mt->majortype == type)) ||
         !(to->majortype() == GUID_NULL || to->majortype() == type))
         return VFW_E_TYPE_NOT_ACCEPTED;
-    from->connect(*to);
-    if (from->filter().role() == FilterRole::VideoSource)
+    // The one topology: source to grabber or renderer, grabber to renderer.
+    const FilterRole source = from->filter().role(), sink = to->filter().role();
+    if (source == FilterRole::VideoSource &&
+        (sink == FilterRole::Grabber || sink == FilterRole::Renderer))
         m_fromSource = {from, to};
-    else if (from->filter().role() == FilterRole::Grabber)
+    else if (source == FilterRole::Grabber && sink == FilterRole::Renderer)
         m_fromGrabber = {from, to};
+    else
+        return VFW_E_CANNOT_CONNECT;
+    from->connect(*to);
     return S_OK;
 }
 

@@ -453,6 +453,7 @@ TEST_F(PreviewGraphTest, ConnectDirectJoinsOnlyFreeOutputsToInputsOfItsOwnFilter
          VFW_E_NOT_IN_GRAPH},
         {"a type the output does not carry", captureOut.get(), grabberIn.get(), &sound,
          VFW_E_TYPE_NOT_ACCEPTED},
+        {"a filter to itself", grabberOut.get(), grabberIn.get(), nullptr, VFW_E_CANNOT_CONNECT},
         {"the first connection", captureOut.get(), grabberIn.get(), nullptr, S_OK},
         {"an output already connected", captureOut.get(), nullIn.get(), nullptr,
          VFW_E_ALREADY_CONNECTED},
@@ -464,6 +465,7 @@ TEST_F(PreviewGraphTest, ConnectDirectJoinsOnlyFreeOutputsToInputsOfItsOwnFilter
     ComPtr<IPin> peer;
     EXPECT_EQ(outsideIn->ConnectedTo(peer.put()), VFW_E_NOT_CONNECTED);
     EXPECT_EQ(nullIn->ConnectedTo(peer.put()), VFW_E_NOT_CONNECTED);
+    EXPECT_EQ(grabberOut->ConnectedTo(peer.put()), VFW_E_NOT_CONNECTED);
 }
 
 TEST(FilterGraph, MembershipAndConnectionErrors) {
