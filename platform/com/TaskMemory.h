@@ -17,7 +17,6 @@ LPOLESTR taskMemString(const std::wstring& text);
 
 using VARTYPE = uint16_t;
 inline constexpr VARTYPE VT_EMPTY = 0;
-inline constexpr VARTYPE VT_I4 = 3;
 inline constexpr VARTYPE VT_BSTR = 8;
 
 struct VARIANT {

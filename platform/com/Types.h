@@ -54,7 +54,6 @@ inline constexpr HRESULT VFW_S_NOPREVIEWPIN = makeStatus(0x0004027Eu);
 inline constexpr HRESULT VFW_E_INVALIDMEDIATYPE = makeStatus(0x80040200u);
 inline constexpr HRESULT VFW_E_ALREADY_CONNECTED = makeStatus(0x80040204u);
 inline constexpr HRESULT VFW_E_NOT_CONNECTED = makeStatus(0x80040209u);
-inline constexpr HRESULT VFW_E_NOT_FOUND = makeStatus(0x80040216u);
 inline constexpr HRESULT VFW_E_CANNOT_CONNECT = makeStatus(0x80040217u);
 inline constexpr HRESULT VFW_E_CANNOT_RENDER = makeStatus(0x80040218u);
 inline constexpr HRESULT VFW_E_NOT_STOPPED = makeStatus(0x80040224u);

@@ -4,11 +4,29 @@
 
 namespace platform::media {
 
+namespace {
+
+// Not the framework's: answered by our filters only, so a filter of ours is known without RTTI.
+constexpr GUID kOurFilter{
+    0x5b0e7c93, 0x2d4a, 0x4f61, {0xa8, 0x3c, 0x91, 0x07, 0xe5, 0x6d, 0x2b, 0xc4}};
+
+} // namespace
+
+BaseFilter* BaseFilter::of(IUnknown* unknown) {
+    void* ours = nullptr;
+    if (!unknown || FAILED(unknown->QueryInterface(kOurFilter, &ours)))
+        return nullptr;
+    static_cast<BaseFilter*>(ours)->Release(); // the caller holds the filter
+    return static_cast<BaseFilter*>(ours);
+}
+
 HRESULT BaseFilter::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    if (iid == IUnknown::kIid || iid == IBaseFilter::kIid)
+    if (iid == kOurFilter)
+        *out = this; // as a BaseFilter, which is what of() reads
+    else if (iid == IUnknown::kIid || iid == IBaseFilter::kIid)
         *out = static_cast<IBaseFilter*>(this);
     else if (const HRESULT hr = queryExtra(iid, out); FAILED(hr))
         return hr;
@@ -25,21 +43,6 @@ HRESULT BaseFilter::EnumPins(IEnumPins** pins) {
         list.emplace_back(pin.get());
     *pins = makeCom<IEnumPins, com::Enumerator<IEnumPins, IPin>>(std::move(list)).detach();
     return S_OK;
-}
-
-HRESULT BaseFilter::JoinFilterGraph(IFilterGraph* graph, LPCOLESTR name) {
-    m_graph = graph;
-    if (name)
-        m_name = name;
-    return S_OK;
-}
-
-void BaseFilter::disconnectAll() {
-    for (const auto& pin : m_pins) {
-        if (Pin* peer = pin->peer())
-            peer->Disconnect();
-        pin->Disconnect();
-    }
 }
 
 Pin& BaseFilter::addPin(std::unique_ptr<Pin> pin) {

@@ -1,6 +1,6 @@
 #pragma once
-// What every filter of the graph shares: its pins, its name and graph, its state, and the
-// GStreamer stage it adds to a running stream.
+// What every filter of the graph shares: its pins, its name, its role in the preview, its
+// state, and the GStreamer stage it adds to a running stream.
 
 #include "platform/base/GstHandles.h"
 #include "platform/com/Unknown.h"
@@ -14,29 +14,30 @@
 
 namespace platform::media {
 
+// Where a filter can stand in the one topology the graph streams: a video source, then
+// a grabber, then a renderer; anything else adds nothing to a stream.
+enum class FilterRole { VideoSource, Grabber, Renderer, Inert };
+
 class BaseFilter : public com::ComObject<IBaseFilter> {
 public:
-    explicit BaseFilter(std::wstring name) : m_name(std::move(name)) {}
+    BaseFilter(std::wstring name, FilterRole role) : m_name(std::move(name)), m_role(role) {}
+
+    // One of our filters (any of its interfaces), or null for anyone else's.
+    static BaseFilter* of(IUnknown* unknown);
 
     // Counts every interface it hands out, including those of queryExtra.
     HRESULT QueryInterface(REFIID iid, void** out) override;
-
     HRESULT EnumPins(IEnumPins** pins) override;
-    // The graph is not counted: it owns its filters.
-    HRESULT JoinFilterGraph(IFilterGraph* graph, LPCOLESTR name) override;
 
     const std::vector<std::unique_ptr<Pin>>& pins() const { return m_pins; }
     const std::wstring& name() const { return m_name; }
-    IFilterGraph* graph() const { return m_graph; }
+    void setName(std::wstring name) { m_name = std::move(name); }
+    FilterRole role() const { return m_role; }
     FILTER_STATE state() const { return m_state.load(); }
     void setState(FILTER_STATE state) { m_state.store(state); }
-    // Breaks both sides of every connection of this filter.
-    void disconnectAll();
 
-    // A bin for the stream built from the chain this filter is in; null when it adds none.
+    // A bin for the stream this filter is in; null when it adds none.
     virtual base::GstElementPtr makeStage() { return nullptr; }
-    // True for the filters a stream starts from.
-    virtual bool isVideoSource() const { return false; }
 
 protected:
     ~BaseFilter() override = default;
@@ -44,7 +45,7 @@ protected:
 
 private:
     std::wstring m_name;
-    IFilterGraph* m_graph = nullptr;
+    FilterRole m_role;
     std::atomic<FILTER_STATE> m_state{State_Stopped};
     std::vector<std::unique_ptr<Pin>> m_pins;
 };

@@ -2,7 +2,6 @@
 
 #include "platform/com/MediaGuids.h"
 #include "platform/media/BaseFilter.h"
-#include "platform/media/NullRenderer.h"
 #include "platform/media/VideoRenderer.h"
 
 namespace platform::media {
@@ -14,18 +13,10 @@ bool matches(const Pin& pin, PIN_DIRECTION dir, const GUID* category, const GUID
            (!type || pin.majortype() == GUID_NULL || pin.majortype() == *type);
 }
 
-BaseFilter* filterOf(IUnknown* unknown) {
-    ComPtr<IUnknown> holder(unknown);
-    ComPtr<IBaseFilter> filter;
-    if (!unknown || FAILED(holder.as(filter)))
-        return nullptr;
-    return dynamic_cast<BaseFilter*>(filter.get()); // the graph holds it
-}
-
 Pin* findPin(BaseFilter& filter, PIN_DIRECTION dir, const GUID* category, const GUID* type,
              bool unconnected, int index) {
     for (const auto& pin : filter.pins()) {
-        if (!matches(*pin, dir, category, type) || (unconnected && pin->connected()))
+        if (!matches(*pin, dir, category, type) || (unconnected && pin->peer()))
             continue;
         if (index-- == 0)
             return pin.get();
@@ -60,7 +51,7 @@ HRESULT CaptureGraphBuilder::FindInterface(const GUID* category, const GUID* typ
     if (!filter || !out)
         return E_POINTER;
     *out = nullptr;
-    BaseFilter* ours = dynamic_cast<BaseFilter*>(filter);
+    BaseFilter* ours = BaseFilter::of(filter);
     if (!category && SUCCEEDED(filter->QueryInterface(iid, out)))
         return S_OK;
     if (!ours)
@@ -78,7 +69,7 @@ HRESULT CaptureGraphBuilder::FindPin(IUnknown* source, PIN_DIRECTION dir, const 
     if (!pin)
         return E_POINTER;
     *pin = nullptr;
-    BaseFilter* filter = filterOf(source);
+    BaseFilter* filter = BaseFilter::of(source);
     if (!filter)
         return E_INVALIDARG;
     Pin* found = findPin(*filter, dir, category, type, unconnected, index);
@@ -90,7 +81,7 @@ HRESULT CaptureGraphBuilder::FindPin(IUnknown* source, PIN_DIRECTION dir, const 
 }
 
 HRESULT CaptureGraphBuilder::connectToInput(Pin& out, IBaseFilter* target, Pin** next) {
-    BaseFilter* filter = dynamic_cast<BaseFilter*>(target);
+    BaseFilter* filter = BaseFilter::of(target);
     if (!filter)
         return E_INVALIDARG;
     Pin* in = findPin(*filter, PINDIR_INPUT, nullptr, nullptr, true, 0);
@@ -103,27 +94,18 @@ HRESULT CaptureGraphBuilder::connectToInput(Pin& out, IBaseFilter* target, Pin**
     return S_OK;
 }
 
-HRESULT CaptureGraphBuilder::addRenderer(const GUID& majortype, ComPtr<IBaseFilter>& renderer) {
-    if (majortype == MEDIATYPE_Audio) {
-        renderer = makeCom<IBaseFilter, NullRenderer>(L"Audio Renderer");
-        return m_graph->AddFilter(renderer.get(), L"Audio Renderer");
-    }
-    renderer = makeCom<IBaseFilter, VideoRenderer>();
-    return m_graph->AddFilter(renderer.get(), L"Video Renderer");
-}
-
 HRESULT CaptureGraphBuilder::RenderStream(const GUID* category, const GUID* type, IUnknown* source,
                                           IBaseFilter* intermediate, IBaseFilter* sink) {
     if (!m_graph)
         return E_UNEXPECTED;
-    BaseFilter* from = filterOf(source);
+    BaseFilter* from = BaseFilter::of(source);
     if (!from)
         return E_INVALIDARG;
     bool fellBack = false;
     Pin* out = sourcePin(*from, category, type, fellBack);
     if (!out)
         return E_FAIL; // no pin of that category and type
-    if (out->connected())
+    if (out->peer())
         return VFW_E_ALREADY_CONNECTED;
     Pin* tail = out;
     if (intermediate) {
@@ -132,17 +114,17 @@ HRESULT CaptureGraphBuilder::RenderStream(const GUID* category, const GUID* type
         if (!tail) // nothing more to connect after it
             return fellBack ? VFW_S_NOPREVIEWPIN : S_OK;
     }
-    ComPtr<IBaseFilter> added;
-    HRESULT hr = sink ? S_OK : addRenderer(out->majortype(), added);
+    // Only video is rendered: a sound pin meets a video renderer and is refused.
+    const ComPtr<IBaseFilter> added = sink ? nullptr : makeCom<IBaseFilter, VideoRenderer>();
+    HRESULT hr = sink ? S_OK : m_graph->AddFilter(added.get(), L"Video Renderer");
     if (SUCCEEDED(hr))
         hr = connectToInput(*tail, sink ? sink : added.get(), nullptr);
     if (FAILED(hr)) {
         if (added)
             m_graph->RemoveFilter(added.get());
-        if (intermediate) { // leave the graph as it was
-            if (Pin* peer = out->peer())
-                peer->Disconnect();
-            out->Disconnect();
+        if (Pin* peer = intermediate ? out->peer() : nullptr) { // leave the graph as it was
+            m_graph->Disconnect(peer);
+            m_graph->Disconnect(out);
         }
         return hr;
     }

@@ -36,7 +36,6 @@ public:
 
 private:
     HRESULT connectToInput(Pin& out, IBaseFilter* target, Pin** next);
-    HRESULT addRenderer(const GUID& majortype, ComPtr<IBaseFilter>& renderer);
 
     ComPtr<IGraphBuilder> m_graph;
 };

@@ -26,24 +26,19 @@ ComPtr<IBaseFilter> filterFor(const devices::CaptureDevice& device) {
     return makeCom<IBaseFilter, VideoCaptureFilter>(device.makeBackend());
 }
 
-// A capture device's properties as the enumerator shows them: its label and its identity.
+// A capture device's properties as the enumerator shows them: its label.
 class DevicePropertyBag : public com::ComObject<IPropertyBag> {
 public:
-    DevicePropertyBag(std::wstring label, std::wstring identity)
-        : m_label(std::move(label)), m_identity(std::move(identity)) {}
+    explicit DevicePropertyBag(std::wstring label) : m_label(std::move(label)) {}
 
-    // "FriendlyName" (the label) and "DevicePath" (the identity) as VT_BSTR.
+    // "FriendlyName" (the label) as VT_BSTR.
     HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
         if (!name || !value)
             return E_POINTER;
-        const std::wstring key = name;
-        const std::wstring* text = key == L"FriendlyName" ? &m_label
-                                   : key == L"DevicePath" ? &m_identity
-                                                          : nullptr;
-        if (!text)
+        if (std::wstring_view(name) != L"FriendlyName")
             return E_INVALIDARG;
         value->vt = VT_BSTR;
-        value->bstrVal = SysAllocString(text->c_str());
+        value->bstrVal = SysAllocString(m_label.c_str());
         if (!value->bstrVal) {
             value->vt = VT_EMPTY;
             return E_OUTOFMEMORY;
@@ -53,7 +48,6 @@ public:
 
 private:
     std::wstring m_label;
-    std::wstring m_identity;
 };
 
 // Carries nothing here, but callers create and pass one.
@@ -82,7 +76,7 @@ HRESULT DeviceMoniker::BindToStorage(IBindCtx*, IMoniker*, REFIID iid, void** ou
     if (!device)
         return HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
     const auto bag = makeCom<IPropertyBag, DevicePropertyBag>(
-        QString::fromStdString(device->label).toStdWString(), m_identity);
+        QString::fromStdString(device->label).toStdWString());
     return bag->QueryInterface(iid, out);
 }
 

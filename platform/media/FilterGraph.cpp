@@ -10,33 +10,12 @@ namespace {
 // Off unless asked for (QT_LOGGING_RULES="tavelin.timing.debug=true"); benchmarks read it.
 Q_LOGGING_CATEGORY(lcTiming, "tavelin.timing", QtInfoMsg)
 
-BaseFilter* ours(IBaseFilter* filter) {
-    return dynamic_cast<BaseFilter*>(filter);
-}
-
-// The chain downstream of a source's first connected output, and whether it ends in an
-// output pin that leads nowhere.
-std::vector<BaseFilter*> chainFrom(BaseFilter& source, bool& openEnd) {
-    std::vector<BaseFilter*> chain{&source};
-    openEnd = false;
-    for (BaseFilter* at = &source;;) {
-        Pin* next = nullptr;
-        bool hasOutput = false;
-        for (const auto& pin : at->pins()) {
-            if (pin->direction() != PINDIR_OUTPUT)
-                continue;
-            hasOutput = true;
-            if (!next)
-                next = pin->peer();
-        }
-        if (!next) {
-            openEnd = hasOutput && at != &source;
-            return chain;
-        }
-        at = &next->filter();
-        if (chain.size() > 16)
-            return {}; // a cycle: refuse rather than loop
-        chain.push_back(at);
+// Breaks both sides of every connection of the filter.
+void disconnectAll(BaseFilter& filter) {
+    for (const auto& pin : filter.pins()) {
+        if (Pin* peer = pin->peer())
+            peer->Disconnect();
+        pin->Disconnect();
     }
 }
 
@@ -46,32 +25,15 @@ FilterGraph::FilterGraph() = default;
 
 FilterGraph::~FilterGraph() {
     Stop();
-    for (auto& m : m_filters) {
-        if (BaseFilter* f = ours(m.filter.get()))
-            f->disconnectAll();
-        m.filter->JoinFilterGraph(nullptr, nullptr);
-    }
-    m_filters.clear();
+    for (const auto& filter : m_filters)
+        disconnectAll(*BaseFilter::of(filter.get()));
 }
 
-FilterGraph::Member* FilterGraph::member(IBaseFilter* filter) {
-    for (auto& m : m_filters)
-        if (m.filter.get() == filter)
-            return &m;
+BaseFilter* FilterGraph::member(IBaseFilter* filter) const {
+    for (const auto& f : m_filters)
+        if (f.get() == filter)
+            return BaseFilter::of(filter);
     return nullptr;
-}
-
-std::wstring FilterGraph::uniqueName(LPCOLESTR name) const {
-    const std::wstring base = name && *name ? name : L"Filter";
-    std::wstring candidate = base;
-    for (int n = 1;; ++n) {
-        bool taken = false;
-        for (const auto& m : m_filters)
-            taken = taken || m.name == candidate;
-        if (!taken)
-            return candidate;
-        candidate = base + L" " + std::to_wstring(n);
-    }
 }
 
 HRESULT FilterGraph::AddFilter(IBaseFilter* filter, LPCOLESTR name) {
@@ -79,24 +41,28 @@ HRESULT FilterGraph::AddFilter(IBaseFilter* filter, LPCOLESTR name) {
         return E_POINTER;
     if (member(filter))
         return E_INVALIDARG;
-    if (!ours(filter))
+    BaseFilter* ours = BaseFilter::of(filter);
+    if (!ours)
         return E_NOINTERFACE; // streams are built from our own filters only
-    const std::wstring unique = uniqueName(name);
-    m_filters.push_back({ComPtr<IBaseFilter>(filter), unique});
-    filter->JoinFilterGraph(this, unique.c_str());
+    if (name && *name)
+        ours->setName(name);
+    m_filters.emplace_back(filter);
     return S_OK;
 }
 
 HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter) {
-    Member* m = filter ? member(filter) : nullptr;
-    if (!m)
+    BaseFilter* ours = member(filter);
+    if (!ours)
         return VFW_E_NOT_IN_GRAPH;
     if (m_state != State_Stopped)
         return VFW_E_NOT_STOPPED;
     const ComPtr<IBaseFilter> keep(filter); // alive while its peers let go
-    ours(filter)->disconnectAll();
-    filter->JoinFilterGraph(nullptr, nullptr);
-    std::erase_if(m_filters, [filter](const Member& x) { return x.filter.get() == filter; });
+    for (const auto& pin : ours->pins()) {
+        forget(pin.get());
+        forget(pin->peer());
+    }
+    disconnectAll(*ours);
+    std::erase_if(m_filters, [filter](const auto& f) { return f.get() == filter; });
     return S_OK;
 }
 
@@ -105,7 +71,29 @@ HRESULT FilterGraph::ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt)
         return E_POINTER;
     if (m_state != State_Stopped)
         return VFW_E_NOT_STOPPED;
-    return out->Connect(in, mt);
+    Pin* from = Pin::of(out);
+    Pin* to = Pin::of(in);
+    if (!from || !to || !member(&from->filter()) || !member(&to->filter()))
+        return VFW_E_NOT_IN_GRAPH;
+    if (from->direction() != PINDIR_OUTPUT || to->direction() != PINDIR_INPUT)
+        return E_UNEXPECTED;
+    if (from->peer() || to->peer())
+        return VFW_E_ALREADY_CONNECTED;
+    const GUID& type = from->majortype();
+    if ((mt && !(mt->majortype == GUID_NULL) && !(mt->majortype == type)) ||
+        !(to->majortype() == GUID_NULL || to->majortype() == type))
+        return VFW_E_TYPE_NOT_ACCEPTED;
+    // The one topology: source to grabber or renderer, grabber to renderer.
+    const FilterRole source = from->filter().role(), sink = to->filter().role();
+    if (source == FilterRole::VideoSource &&
+        (sink == FilterRole::Grabber || sink == FilterRole::Renderer))
+        m_fromSource = {from, to};
+    else if (source == FilterRole::Grabber && sink == FilterRole::Renderer)
+        m_fromGrabber = {from, to};
+    else
+        return VFW_E_CANNOT_CONNECT;
+    from->connect(*to);
+    return S_OK;
 }
 
 HRESULT FilterGraph::Disconnect(IPin* pin) {
@@ -113,51 +101,56 @@ HRESULT FilterGraph::Disconnect(IPin* pin) {
         return E_POINTER;
     if (m_state != State_Stopped)
         return VFW_E_NOT_STOPPED;
+    forget(Pin::of(pin));
     return pin->Disconnect();
 }
 
-HRESULT FilterGraph::startChain(BaseFilter& source) {
-    bool openEnd = false;
-    const std::vector<BaseFilter*> chain = chainFrom(source, openEnd);
-    if (chain.size() < 2)
-        return chain.empty() ? E_FAIL : S_OK; // an unconnected source streams nothing
-    GraphEvents* events = m_events.get();
-    QObject* uiThread = m_uiThread.get();
-    const unsigned run = m_run;
-    auto stream = std::make_unique<StreamPipeline>(
-        [events](LONG code, LONG_PTR p1, LONG_PTR p2) { events->post(code, p1, p2); },
-        [this, uiThread, run](HRESULT status) {
-            QMetaObject::invokeMethod(
-                uiThread, [this, run, status] { runFailed(run, status); }, Qt::QueuedConnection);
-        });
-    HRESULT hr = stream->build(chain, openEnd);
-    if (SUCCEEDED(hr))
-        hr = stream->start();
-    if (FAILED(hr))
-        return hr;
-    m_streams.push_back(std::move(stream));
-    return S_OK;
+void FilterGraph::forget(const Pin* pin) {
+    if (!pin)
+        return;
+    if (pin == m_fromSource.out || pin == m_fromSource.in)
+        m_fromSource = {};
+    if (pin == m_fromGrabber.out || pin == m_fromGrabber.in)
+        m_fromGrabber = {};
 }
 
 HRESULT FilterGraph::Run() {
     if (m_state == State_Running)
         return S_OK;
     if (!lcTiming().isDebugEnabled())
-        return runStreams();
+        return runStream();
     const auto start = std::chrono::steady_clock::now();
-    const HRESULT hr = runStreams();
+    const HRESULT hr = runStream();
     const std::chrono::duration<double, std::milli> held = std::chrono::steady_clock::now() - start;
     qCDebug(lcTiming, "run-blocked-ms %.3f", held.count());
     return hr;
 }
 
-HRESULT FilterGraph::runStreams() {
+// Source, then what its connection leads to: a grabber and the renderer after it, or a
+// renderer. A grabber with nothing after it ends in a fakesink.
+HRESULT FilterGraph::runStream() {
     ++m_run;
-    for (const auto& m : m_filters) {
-        BaseFilter* f = ours(m.filter.get());
-        if (!f || !f->isVideoSource())
-            continue;
-        if (const HRESULT hr = startChain(*f); FAILED(hr)) {
+    if (m_fromSource.out) {
+        std::vector<BaseFilter*> chain{&m_fromSource.out->filter(), &m_fromSource.in->filter()};
+        const bool grabber = chain.back()->role() == FilterRole::Grabber;
+        const bool rendered =
+            grabber && m_fromGrabber.out && &m_fromGrabber.out->filter() == chain.back();
+        if (rendered)
+            chain.push_back(&m_fromGrabber.in->filter());
+        GraphEvents* events = m_events.get();
+        QObject* uiThread = m_uiThread.get();
+        const unsigned run = m_run;
+        m_stream = std::make_unique<StreamPipeline>(
+            [events](LONG code, LONG_PTR p1, LONG_PTR p2) { events->post(code, p1, p2); },
+            [this, uiThread, run](HRESULT status) {
+                QMetaObject::invokeMethod(
+                    uiThread, [this, run, status] { runFailed(run, status); },
+                    Qt::QueuedConnection);
+            });
+        HRESULT hr = m_stream->build(chain, grabber && !rendered);
+        if (SUCCEEDED(hr))
+            hr = m_stream->start();
+        if (FAILED(hr)) {
             Stop();
             return hr;
         }
@@ -168,16 +161,15 @@ HRESULT FilterGraph::runStreams() {
 }
 
 HRESULT FilterGraph::Stop() {
-    m_streams.clear(); // each stops and joins its streaming thread
+    m_stream.reset(); // stops and joins its streaming thread
     m_state = State_Stopped;
     setFilterStates(State_Stopped);
     return S_OK;
 }
 
 void FilterGraph::setFilterStates(FILTER_STATE state) {
-    for (const auto& m : m_filters)
-        if (BaseFilter* f = ours(m.filter.get()))
-            f->setState(state);
+    for (const auto& f : m_filters)
+        BaseFilter::of(f.get())->setState(state);
 }
 
 HRESULT FilterGraph::GetState(LONG, FILTER_STATE* state) {
@@ -219,8 +211,8 @@ HRESULT FilterGraph::QueryInterface(REFIID iid, void** out) {
     if (!out)
         return E_POINTER;
     *out = nullptr;
-    for (const auto& m : m_filters)
-        if (SUCCEEDED(m.filter->QueryInterface(iid, out)))
+    for (const auto& f : m_filters)
+        if (SUCCEEDED(f->QueryInterface(iid, out)))
             return S_OK;
     return E_NOINTERFACE;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The filter graph: holds the filters, connects pins, runs one stream per connected video
-// capture filter, queues and forwards its events, tells a start that failed late, and hands
-// out its renderer's window.
+// The filter graph: holds the filters, connects their pins and records the preview's roles as
+// it does, runs the one stream those roles make, queues and forwards its events, tells a start
+// that failed late, and hands out its renderer's window.
 
 #include "platform/com/ComPtr.h"
 #include "platform/media/BaseFilter.h"
@@ -12,7 +12,6 @@
 
 #include <QObject>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace platform::media {
@@ -45,20 +44,25 @@ protected:
     ~FilterGraph() override;
 
 private:
-    struct Member {
-        ComPtr<IBaseFilter> filter;
-        std::wstring name;
+    // A connection the preview streams through; null pins when there is none.
+    struct Link {
+        Pin* out = nullptr;
+        Pin* in = nullptr;
     };
 
-    Member* member(IBaseFilter* filter);
-    std::wstring uniqueName(LPCOLESTR name) const;
-    HRESULT runStreams();
-    HRESULT startChain(BaseFilter& source);
+    BaseFilter* member(IBaseFilter* filter) const;
+    void forget(const Pin* pin);
+    HRESULT runStream();
     void setFilterStates(FILTER_STATE state);
     void runFailed(unsigned run, HRESULT status);
 
-    std::vector<Member> m_filters;
-    std::vector<std::unique_ptr<StreamPipeline>> m_streams;
+    // Held by the graph; the filters are ours, as AddFilter checked.
+    std::vector<ComPtr<IBaseFilter>> m_filters;
+    // The roles as their connections recorded them: source to grabber (or straight to a
+    // renderer), and grabber to renderer.
+    Link m_fromSource;
+    Link m_fromGrabber;
+    std::unique_ptr<StreamPipeline> m_stream;
     std::unique_ptr<GraphEvents> m_events = std::make_unique<GraphEvents>();
     // Late failures come to the user-interface thread as calls queued to this object, so
     // those still queued die with the graph.

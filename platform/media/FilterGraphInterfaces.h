@@ -5,7 +5,6 @@
 #include "platform/media/MediaTypes.h"
 
 struct IBaseFilter;
-struct IFilterGraph;
 
 enum PIN_DIRECTION { PINDIR_INPUT = 0, PINDIR_OUTPUT = 1 };
 enum FILTER_STATE { State_Stopped = 0, State_Paused = 1, State_Running = 2 };
@@ -20,14 +19,10 @@ struct IPin : IUnknown {
     using Parent = IUnknown;
     static constexpr GUID kIid{
         0x56a86891, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
-    virtual HRESULT Connect(IPin* receivePin, const AM_MEDIA_TYPE* mt) = 0;
-    virtual HRESULT ReceiveConnection(IPin* connector, const AM_MEDIA_TYPE* mt) = 0;
     virtual HRESULT Disconnect() = 0;
     virtual HRESULT ConnectedTo(IPin** pin) = 0;
-    virtual HRESULT ConnectionMediaType(AM_MEDIA_TYPE* mt) = 0;
     virtual HRESULT QueryPinInfo(PIN_INFO* info) = 0;
     virtual HRESULT QueryDirection(PIN_DIRECTION* dir) = 0;
-    virtual HRESULT QueryAccept(const AM_MEDIA_TYPE* mt) = 0;
 };
 
 struct IEnumPins : IUnknown {
@@ -43,7 +38,6 @@ struct IBaseFilter : IUnknown {
     static constexpr GUID kIid{
         0x56a86895, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
     virtual HRESULT EnumPins(IEnumPins** pins) = 0;
-    virtual HRESULT JoinFilterGraph(IFilterGraph* graph, LPCOLESTR name) = 0;
 };
 
 struct IFilterGraph : IUnknown {

@@ -37,7 +37,6 @@ struct IQualProp : IUnknown {
 
 // Graph event codes.
 inline constexpr LONG EC_COMPLETE = 0x01;
-inline constexpr LONG EC_USERABORT = 0x02;
 inline constexpr LONG EC_ERRORABORT = 0x03;
 inline constexpr LONG EC_DEVICE_LOST = 0x1F;
 

@@ -2,7 +2,7 @@
 
 namespace platform::media {
 
-NullRenderer::NullRenderer(std::wstring name) : BaseFilter(std::move(name)) {
+NullRenderer::NullRenderer() : BaseFilter(L"Null Renderer", FilterRole::Renderer) {
     addPin(std::make_unique<Pin>(*this, PINDIR_INPUT, L"In", GUID_NULL, GUID_NULL));
 }
 

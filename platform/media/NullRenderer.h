@@ -1,6 +1,5 @@
 #pragma once
-// A renderer that discards what reaches it: the null renderer, and the builder's sound
-// renderer for a sound pin that never streams.
+// The null renderer: discards what reaches it.
 
 #include "platform/media/BaseFilter.h"
 
@@ -8,7 +7,7 @@ namespace platform::media {
 
 class NullRenderer : public BaseFilter {
 public:
-    explicit NullRenderer(std::wstring name = L"Null Renderer");
+    NullRenderer();
 
     base::GstElementPtr makeStage() override;
 };

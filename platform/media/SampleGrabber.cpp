@@ -3,6 +3,9 @@
 #include "platform/com/MediaGuids.h"
 #include "platform/media/MediaTypeRecords.h"
 #include "platform/media/RgbStage.h"
+#include "platform/media/StreamConfigInterfaces.h"
+
+#include <cstring>
 
 namespace platform::media {
 
@@ -20,7 +23,7 @@ void dropSlot(gpointer slot) {
 
 } // namespace
 
-SampleGrabber::SampleGrabber() : BaseFilter(L"SampleGrabber") {
+SampleGrabber::SampleGrabber() : BaseFilter(L"SampleGrabber", FilterRole::Grabber) {
     addPin(std::make_unique<Pin>(*this, PINDIR_INPUT, L"Input", GUID_NULL, MEDIATYPE_Video));
     addPin(std::make_unique<Pin>(*this, PINDIR_OUTPUT, L"Output", GUID_NULL, MEDIATYPE_Video));
 }
@@ -40,13 +43,22 @@ HRESULT SampleGrabber::SetMediaType(const AM_MEDIA_TYPE* mt) {
 HRESULT SampleGrabber::GetConnectedMediaType(AM_MEDIA_TYPE* mt) {
     if (!mt)
         return E_POINTER;
-    AM_MEDIA_TYPE upstream;
-    const HRESULT hr = pins().front()->ConnectionMediaType(&upstream);
+    std::memset(mt, 0, sizeof(*mt));
+    Pin* source = pins().front()->peer();
+    if (!source)
+        return VFW_E_NOT_CONNECTED;
+    // The grabber converts, never scales: its type is the source's size in RGB24.
+    ComPtr<IAMStreamConfig> config;
+    AM_MEDIA_TYPE* upstream = nullptr;
+    HRESULT hr = source->QueryInterface(IAMStreamConfig::kIid, config.putVoid());
+    if (SUCCEEDED(hr))
+        hr = config->GetFormat(&upstream);
     if (FAILED(hr))
         return hr;
     backends::VideoFormat format;
-    const bool ok = videoFormatOf(upstream, format);
-    freeMediaTypeBlock(upstream);
+    const bool ok = videoFormatOf(*upstream, format);
+    freeMediaTypeBlock(*upstream);
+    CoTaskMemFree(upstream);
     if (!ok)
         return VFW_E_INVALIDMEDIATYPE;
     return fillRgb24Type(*mt, format.width, format.height);

@@ -1,12 +1,55 @@
 #include "platform/media/VideoCaptureFilter.h"
 
-#include "platform/media/VideoCapturePin.h"
+#include "platform/com/MediaGuids.h"
+#include "platform/media/MediaTypeRecords.h"
+#include "platform/media/StreamConfigPin.h"
 
 namespace platform::media {
 
+namespace {
+
+// The capture pin: its stream configuration is the backend's format. Only offered formats
+// are taken; while the filter streams none is.
+class VideoCapturePin : public StreamConfigPin {
+public:
+    VideoCapturePin(BaseFilter& filter, backends::CaptureBackend& backend)
+        : StreamConfigPin(filter, PINDIR_OUTPUT, L"Capture", PIN_CATEGORY_CAPTURE, MEDIATYPE_Video),
+          m_backend(backend) {}
+
+    HRESULT SetFormat(AM_MEDIA_TYPE* mt) override {
+        if (!mt)
+            return E_POINTER;
+        if (filter().state() != State_Stopped)
+            return VFW_E_NOT_STOPPED;
+        backends::VideoFormat asked;
+        if (!videoFormatOf(*mt, asked))
+            return VFW_E_INVALIDMEDIATYPE;
+        const auto offered = m_backend.formats();
+        const backends::VideoFormat* match = backends::findOffered(offered, asked);
+        if (!match)
+            return VFW_E_INVALIDMEDIATYPE;
+        m_backend.choose(*match);
+        return S_OK;
+    }
+    HRESULT GetFormat(AM_MEDIA_TYPE** mt) override {
+        return newTaskMediaType(mt, [this](AM_MEDIA_TYPE& r) {
+            const backends::VideoFormat now = m_backend.current();
+            if (now.width <= 0 || now.height <= 0)
+                return VFW_E_NO_CAPTURE_HARDWARE; // a device that offers nothing we stream
+            return fillVideoType(r, now);
+        });
+    }
+
+private:
+    backends::CaptureBackend& m_backend;
+};
+
+} // namespace
+
 VideoCaptureFilter::VideoCaptureFilter(std::unique_ptr<backends::CaptureBackend> backend)
-    : BaseFilter(L"Video Capture"), m_backend(std::move(backend)), m_procAmp(*this, *m_backend),
-      m_cameraControl(*this, *m_backend), m_events(*this, *m_backend) {
+    : BaseFilter(L"Video Capture", FilterRole::VideoSource), m_backend(std::move(backend)),
+      m_procAmp(*this, *m_backend), m_cameraControl(*this, *m_backend),
+      m_events(*this, *m_backend) {
     addPin(std::make_unique<VideoCapturePin>(*this, *m_backend));
 }
 

@@ -19,7 +19,6 @@ public:
     // The source with the chosen format, as the device sends it (MJPEG stays compressed
     // until the RGB stage decodes it).
     base::GstElementPtr makeStage() override;
-    bool isVideoSource() const override { return true; }
 
 protected:
     HRESULT queryExtra(REFIID iid, void** out) override;

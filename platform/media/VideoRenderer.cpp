@@ -5,7 +5,9 @@
 #include "platform/media/VideoWindowChoice.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <gst/app/gstappsink.h>
+#include <limits>
 
 namespace platform::media {
 
@@ -24,7 +26,7 @@ void dropMailbox(gpointer mailbox) {
 
 } // namespace
 
-VideoRenderer::VideoRenderer() : BaseFilter(L"Video Renderer") {
+VideoRenderer::VideoRenderer() : BaseFilter(L"Video Renderer", FilterRole::Renderer) {
     addPin(std::make_unique<Pin>(*this, PINDIR_INPUT, L"Input", GUID_NULL, MEDIATYPE_Video));
     // Widgets need a QApplication; without one the renderer still streams, unseen.
     if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
@@ -85,6 +87,16 @@ HRESULT VideoRenderer::put_Visible(LONG visible) {
     return S_OK;
 }
 
+HRESULT VideoRenderer::get_FramesDrawn(int* frames) {
+    if (!frames)
+        return E_POINTER;
+    const uint64_t stored = m_mailbox->stored();
+    const uint64_t drawn = stored - std::min(stored, m_mailbox->dropped());
+    // The interface counts in int; a count beyond it stays at the largest.
+    *frames = int(std::min<uint64_t>(drawn, std::numeric_limits<int>::max()));
+    return S_OK;
+}
+
 base::GstElementPtr VideoRenderer::makeStage() {
     base::GstElementPtr sink = base::ownElement(gst_element_factory_make("appsink", nullptr));
     if (!sink)
@@ -103,7 +115,7 @@ HRESULT VideoRenderer::queryExtra(REFIID iid, void** out) {
     if (iid == IVideoWindow::kIid)
         *out = static_cast<IVideoWindow*>(this);
     else if (iid == IQualProp::kIid)
-        *out = static_cast<IQualProp*>(&m_quality);
+        *out = static_cast<IQualProp*>(this);
     else
         return E_NOINTERFACE;
     return S_OK;

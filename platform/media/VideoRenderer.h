@@ -1,11 +1,11 @@
 #pragma once
 // The video renderer the graph builder adds: frames go to a widget that the engine places in
-// its window through IVideoWindow (a GL or a raster one, as the display allows).
+// its window through IVideoWindow (a GL or a raster one, as the display allows); IQualProp
+// counts what it showed.
 
 #include "platform/media/BaseFilter.h"
 #include "platform/media/FrameMailbox.h"
 #include "platform/media/GraphControlInterfaces.h"
-#include "platform/media/RendererQuality.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,7 +13,7 @@
 
 namespace platform::media {
 
-class VideoRenderer : public BaseFilter, public IVideoWindow {
+class VideoRenderer : public BaseFilter, public IVideoWindow, public IQualProp {
 public:
     VideoRenderer();
 
@@ -32,6 +32,9 @@ public:
     HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override;
     HRESULT put_Visible(LONG visible) override;
 
+    // The frames that reached the window less those replaced by a newer one unpainted.
+    HRESULT get_FramesDrawn(int* frames) override;
+
     base::GstElementPtr makeStage() override;
 
 protected:
@@ -40,7 +43,6 @@ protected:
 
 private:
     std::shared_ptr<FrameMailbox> m_mailbox = std::make_shared<FrameMailbox>();
-    RendererQuality m_quality{*this, m_mailbox};
     QPointer<QWidget> m_window; // an owner widget may delete it first
     LONG m_style = 0;
 };

@@ -389,6 +389,85 @@ TEST_F(PreviewGraphTest, GraphReleasedWhileRunningStopsAndFreesEverything) {
     EXPECT_EQ(callback->frames, frames);
 }
 
+// A run streams the connections the graph made and still holds, not what the pins once had.
+TEST_F(PreviewGraphTest, ARunStreamsOnlyTheConnectionsTheGraphStillHolds) {
+    ASSERT_EQ(renderPreview(), VFW_S_NOPREVIEWPIN);
+    ComPtr<IQualProp> quality;
+    ComPtr<IVideoWindow> window;
+    ASSERT_EQ(preview.graph->QueryInterface(IID_IVideoWindow, window.putVoid()), S_OK);
+    ASSERT_EQ(window.as(quality), S_OK);
+    const auto undo = [&](IUnknown* filter) {
+        ComPtr<IPin> out, in;
+        ASSERT_EQ(
+            preview.builder->FindPin(filter, PINDIR_OUTPUT, nullptr, nullptr, 0, 0, out.put()),
+            S_OK);
+        ASSERT_EQ(out->ConnectedTo(in.put()), S_OK);
+        EXPECT_EQ(preview.graph->Disconnect(in.get()), S_OK);
+        EXPECT_EQ(preview.graph->Disconnect(out.get()), S_OK);
+    };
+    undo(preview.grabberFilter.get()); // the renderer let go: the grabber streams into nothing
+    ASSERT_EQ(preview.control->Run(), S_OK);
+    EXPECT_TRUE(waitFor([&] { return callback->frames > 3; }));
+    int drawn = -1;
+    EXPECT_EQ(quality->get_FramesDrawn(&drawn), S_OK);
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(preview.control->Stop(), S_OK);
+    undo(preview.capture.get()); // the source let go: a run makes no stream at all
+    ASSERT_EQ(preview.control->Run(), S_OK);
+    EXPECT_EQ(platform::sim::SimSourceCore::live(), 0);
+    EXPECT_EQ(preview.control->Stop(), S_OK);
+    quality = nullptr;
+    window = nullptr;
+    preview.tearDown();
+    expectNothingLeaks();
+}
+
+TEST_F(PreviewGraphTest, ConnectDirectJoinsOnlyFreeOutputsToInputsOfItsOwnFilters) {
+    const auto pin = [&](IUnknown* filter, PIN_DIRECTION dir) {
+        ComPtr<IPin> found;
+        EXPECT_EQ(preview.builder->FindPin(filter, dir, nullptr, nullptr, 0, 0, found.put()), S_OK);
+        return found;
+    };
+    ComPtr<IBaseFilter> outside; // made, never added
+    ASSERT_EQ(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                               outside.putVoid()),
+              S_OK);
+    const ComPtr<IPin> captureOut = pin(preview.capture.get(), PINDIR_OUTPUT);
+    const ComPtr<IPin> grabberIn = pin(preview.grabberFilter.get(), PINDIR_INPUT);
+    const ComPtr<IPin> grabberOut = pin(preview.grabberFilter.get(), PINDIR_OUTPUT);
+    const ComPtr<IPin> nullIn = pin(preview.nullRenderer.get(), PINDIR_INPUT);
+    const ComPtr<IPin> outsideIn = pin(outside.get(), PINDIR_INPUT);
+    AM_MEDIA_TYPE sound{};
+    sound.majortype = MEDIATYPE_Audio;
+    struct Case {
+        const char* what;
+        IPin* out;
+        IPin* in;
+        const AM_MEDIA_TYPE* mt;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"an input as the output", grabberIn.get(), nullIn.get(), nullptr, E_UNEXPECTED},
+        {"an output as the input", captureOut.get(), grabberOut.get(), nullptr, E_UNEXPECTED},
+        {"a filter outside the graph", captureOut.get(), outsideIn.get(), nullptr,
+         VFW_E_NOT_IN_GRAPH},
+        {"a type the output does not carry", captureOut.get(), grabberIn.get(), &sound,
+         VFW_E_TYPE_NOT_ACCEPTED},
+        {"a filter to itself", grabberOut.get(), grabberIn.get(), nullptr, VFW_E_CANNOT_CONNECT},
+        {"the first connection", captureOut.get(), grabberIn.get(), nullptr, S_OK},
+        {"an output already connected", captureOut.get(), nullIn.get(), nullptr,
+         VFW_E_ALREADY_CONNECTED},
+        {"an input already connected", grabberOut.get(), grabberIn.get(), nullptr,
+         VFW_E_ALREADY_CONNECTED},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(preview.graph->ConnectDirect(c.out, c.in, c.mt), c.expected) << c.what;
+    ComPtr<IPin> peer;
+    EXPECT_EQ(outsideIn->ConnectedTo(peer.put()), VFW_E_NOT_CONNECTED);
+    EXPECT_EQ(nullIn->ConnectedTo(peer.put()), VFW_E_NOT_CONNECTED);
+    EXPECT_EQ(grabberOut->ConnectedTo(peer.put()), VFW_E_NOT_CONNECTED);
+}
+
 TEST(FilterGraph, MembershipAndConnectionErrors) {
     ComPtr<IGraphBuilder> graph;
     ASSERT_EQ(CoCreateInstance(CLSID_FilterGraph, nullptr, CLSCTX_INPROC_SERVER, IID_IGraphBuilder,
