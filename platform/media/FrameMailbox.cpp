@@ -1,6 +1,7 @@
 #include "platform/media/FrameMailbox.h"
 
-#include <QCoreApplication>
+#include <QMetaObject>
+#include <QObject>
 
 namespace platform::media {
 
@@ -12,7 +13,7 @@ void FrameMailbox::store(base::GstSamplePtr sample) {
     old = std::exchange(m_newest, std::move(sample));
     if (m_window && !m_repaintPending) {
         m_repaintPending = true;
-        QCoreApplication::postEvent(m_window, new QEvent(kFrameEvent));
+        QMetaObject::invokeMethod(m_window, m_arrived, Qt::QueuedConnection);
     }
 }
 
@@ -22,16 +23,19 @@ base::GstSamplePtr FrameMailbox::newest() {
     return base::GstSamplePtr(m_newest ? gst_sample_ref(m_newest.get()) : nullptr);
 }
 
-void FrameMailbox::attach(QObject* window) {
+void FrameMailbox::attach(QObject* window, std::function<void()> arrived) {
     const std::lock_guard lock(m_mutex);
     m_window = window;
+    m_arrived = std::move(arrived);
     m_repaintPending = false;
 }
 
 void FrameMailbox::detach(QObject* window) {
     const std::lock_guard lock(m_mutex);
-    if (m_window == window)
+    if (m_window == window) {
         m_window = nullptr;
+        m_arrived = nullptr;
+    }
 }
 
 uint64_t FrameMailbox::stored() const {

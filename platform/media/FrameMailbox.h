@@ -1,11 +1,12 @@
 #pragma once
 // The newest frame between the streaming thread and the video window: storing replaces the
-// frame not yet painted and asks for at most one repaint at a time.
+// frame not yet painted and asks for at most one repaint at a time, by a call queued to the
+// window (the way every library thread here reaches the user-interface thread).
 
 #include "platform/base/GstHandles.h"
 
-#include <QEvent>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 class QObject;
@@ -14,16 +15,15 @@ namespace platform::media {
 
 class FrameMailbox {
 public:
-    static inline const QEvent::Type kFrameEvent = QEvent::Type(QEvent::registerEventType());
-
-    // Streaming thread: takes the sample; posts kFrameEvent to the window unless one waits.
+    // Streaming thread: takes the sample; queues the window's `arrived` unless one waits.
     void store(base::GstSamplePtr sample);
     // User-interface thread: a new reference to the newest sample (null when none); the next
-    // store posts again.
+    // store asks again.
     base::GstSamplePtr newest();
-    // The window to tell, or null; under the same lock as store, so nothing is posted to a
-    // window that detached.
-    void attach(QObject* window);
+    // The window to tell, and what to call on its thread when a frame came; under the same
+    // lock as store, so nothing is queued to a window that detached (and Qt drops what was
+    // queued to a window that is gone).
+    void attach(QObject* window, std::function<void()> arrived);
     void detach(QObject* window);
 
     // Frames handed to the window so far, and of them those replaced before they were painted.
@@ -34,6 +34,7 @@ private:
     mutable std::mutex m_mutex;
     base::GstSamplePtr m_newest;
     QObject* m_window = nullptr;
+    std::function<void()> m_arrived;
     bool m_repaintPending = false;
     uint64_t m_stored = 0;
     uint64_t m_dropped = 0;

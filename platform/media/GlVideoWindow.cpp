@@ -33,7 +33,7 @@ constexpr GLfloat kTexels[] = {0, 0, 0, 1, 1, 0, 1, 1};
 } // namespace
 
 GlVideoWindow::GlVideoWindow(std::shared_ptr<FrameMailbox> mailbox)
-    : m_frame(std::move(mailbox), this) {}
+    : m_frame(std::move(mailbox), this, [this] { update(); }) {}
 
 GlVideoWindow::~GlVideoWindow() {
     // QOpenGLWidget's own destructor ends the context, when this part is gone already.
@@ -51,13 +51,6 @@ void GlVideoWindow::releaseGl() {
     m_textureSize = {};
     m_program.reset();
     doneCurrent();
-}
-
-bool GlVideoWindow::event(QEvent* event) {
-    if (!m_frame.take(event))
-        return QOpenGLWidget::event(event);
-    update();
-    return true;
 }
 
 void GlVideoWindow::initializeGL() {

@@ -18,7 +18,6 @@ public:
     ~GlVideoWindow() override;
 
 protected:
-    bool event(QEvent* event) override;
     void initializeGL() override;
     void paintGL() override;
 

@@ -4,21 +4,20 @@
 
 namespace platform::media {
 
-ShownFrame::ShownFrame(std::shared_ptr<FrameMailbox> mailbox, QObject* window)
-    : m_mailbox(std::move(mailbox)), m_window(window) {
-    m_mailbox->attach(m_window);
+ShownFrame::ShownFrame(std::shared_ptr<FrameMailbox> mailbox, QObject* window,
+                       std::function<void()> repaint)
+    : m_mailbox(std::move(mailbox)), m_window(window), m_repaint(std::move(repaint)) {
+    m_mailbox->attach(m_window, [this] { take(); });
 }
 
 ShownFrame::~ShownFrame() {
     m_mailbox->detach(m_window);
 }
 
-bool ShownFrame::take(const QEvent* event) {
-    if (event->type() != FrameMailbox::kFrameEvent)
-        return false;
+void ShownFrame::take() {
     if (base::GstSamplePtr sample = m_mailbox->newest())
         m_shown = std::move(sample);
-    return true;
+    m_repaint();
 }
 
 ShownFrame::View::View(const ShownFrame& frame) {

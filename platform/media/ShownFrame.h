@@ -6,6 +6,7 @@
 
 #include <QSize>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,13 +14,12 @@ namespace platform::media {
 
 class ShownFrame {
 public:
-    explicit ShownFrame(std::shared_ptr<FrameMailbox> mailbox, QObject* window);
+    // `repaint` runs on the window's thread once the newest frame is taken.
+    ShownFrame(std::shared_ptr<FrameMailbox> mailbox, QObject* window,
+               std::function<void()> repaint);
     ~ShownFrame();
     ShownFrame(const ShownFrame&) = delete;
     ShownFrame& operator=(const ShownFrame&) = delete;
-
-    // True for the mailbox's event: the newest frame is taken (the window repaints).
-    bool take(const QEvent* event);
 
     // The shown frame's packed pixels (24-bit R, G, B or 32-bit B, G, R, x), mapped while the
     // view lives.
@@ -43,8 +43,11 @@ public:
     };
 
 private:
+    void take();
+
     std::shared_ptr<FrameMailbox> m_mailbox;
     QObject* m_window;
+    std::function<void()> m_repaint;
     base::GstSamplePtr m_shown;
 };
 

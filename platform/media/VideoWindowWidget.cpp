@@ -10,18 +10,11 @@
 
 namespace platform::media {
 
+// Painted now, not on a second trip through the event loop: a frame's latency is the one
+// queued call that brings it.
 VideoWindowWidget::VideoWindowWidget(std::shared_ptr<FrameMailbox> mailbox)
-    : m_frame(std::move(mailbox), this) {
+    : m_frame(std::move(mailbox), this, [this] { repaint(); }) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-bool VideoWindowWidget::event(QEvent* event) {
-    if (!m_frame.take(event))
-        return QWidget::event(event);
-    // Painted now, not on a second trip through the event loop: a frame's latency is this
-    // one posted event.
-    repaint();
-    return true;
 }
 
 void VideoWindowWidget::paintEvent(QPaintEvent*) {

@@ -19,7 +19,6 @@ public:
     explicit VideoWindowWidget(std::shared_ptr<FrameMailbox> mailbox);
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

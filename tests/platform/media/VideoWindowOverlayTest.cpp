@@ -214,11 +214,26 @@ TEST(VideoWindowOverlay, ANewFrameIsPaintedOnItsOwnEventWithoutAnotherTrip) {
     video->installEventFilter(&counter);
     for (int frame = 1; frame <= 3; ++frame) {
         mailbox->store(patternFrame(frame % 2 == 0));
-        // Only the mailbox's own event is delivered, nothing else the loop holds.
-        QCoreApplication::sendPostedEvents(video, FrameMailbox::kFrameEvent);
+        // Only the mailbox's queued call is delivered, nothing else the loop holds.
+        QCoreApplication::sendPostedEvents(video, QEvent::MetaCall);
         EXPECT_EQ(counter.paints, frame);
     }
     video->removeEventFilter(&counter);
+}
+
+// A frame's call still queued when its window goes is dropped with it, and a frame stored
+// after that asks no window at all (the sanitizer build sees any touch of the freed window).
+TEST(VideoWindowOverlay, AWindowThatGoesWithAFrameOnItsWayIsNotTouched) {
+    auto mailbox = std::make_shared<FrameMailbox>();
+    for (int pending = 0; pending < 2; ++pending) {
+        auto* video = new platform::media::VideoWindowWidget(mailbox);
+        video->resize(kFrameWidth, kFrameHeight);
+        mailbox->store(patternFrame(false)); // its call queued, not yet run
+        delete video;
+        mailbox->store(patternFrame(true));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+    EXPECT_EQ(mailbox->stored(), 4u);
 }
 
 int main(int argc, char** argv) {
