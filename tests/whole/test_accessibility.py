@@ -39,8 +39,11 @@ class AccessibilityBus:
             self.close()
             raise harness.HarnessError("dbus-daemon gave no address")
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = self.address  # for pyatspi here
+        # The accessibility bus's socket lies in the runtime folder (else in ~/.cache, one
+        # name for every bus of the user): one of its own, so that another test's bus at the
+        # same time neither finds nor removes it.
         self.launcher = subprocess.Popen(
-            [BUS_LAUNCHER, "--launch-immediately"], env=dict(os.environ),
+            [BUS_LAUNCHER, "--launch-immediately"], env=dict(os.environ, XDG_RUNTIME_DIR=self.root),
             stdout=subprocess.DEVNULL, stderr=open(os.path.join(self.root, "atspi.log"), "wb"))
 
     def close(self):

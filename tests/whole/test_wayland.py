@@ -6,8 +6,6 @@ pressed on a weston with its X11 backend (inside an Xvfb that only weston sees).
 XDG activation: the raise of a second start is shown on a headless sway."""
 
 import os
-import shutil
-import tempfile
 import unittest
 
 import harness
@@ -216,21 +214,11 @@ class RaiseOnWayland(unittest.TestCase):
 class ScreenReaderOnWayland(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        # The accessibility bus's socket lies in the runtime folder: one of this test's own,
-        # so that another test's bus at the same time is not found there.
-        cls.runtime = tempfile.mkdtemp(prefix="tavelin-atspi-run-")
-        cls.saved_runtime = os.environ.get("XDG_RUNTIME_DIR")
-        os.environ["XDG_RUNTIME_DIR"] = cls.runtime
         cls.bus = test_accessibility.AccessibilityBus()
 
     @classmethod
     def tearDownClass(cls):
         cls.bus.close()
-        if cls.saved_runtime is None:
-            os.environ.pop("XDG_RUNTIME_DIR", None)
-        else:
-            os.environ["XDG_RUNTIME_DIR"] = cls.saved_runtime
-        shutil.rmtree(cls.runtime, ignore_errors=True)
 
     def button(self, prefix):
         """The push button whose name starts with prefix, once the viewer is on the bus."""
