@@ -1,6 +1,7 @@
 #include "platform/media/ScaleUp.h"
 
 #include <algorithm>
+#include <libyuv/convert_argb.h>
 #include <utility>
 
 #if defined(__x86_64__)
@@ -129,7 +130,7 @@ void ScaleUp::filterRow(const uint32_t* row, int first, int count, uint32_t* out
 }
 
 bool ScaleUp::scale(const uint8_t* src, int stride, QSize from, QSize to, const QRect& clip,
-                    uint8_t* dst, int dstStride) {
+                    uint8_t* dst, int dstStride, Source source) {
     if (!src || !dst || !applies(from, to) || !QRect(QPoint(), to).contains(clip) || clip.isEmpty())
         return false;
     columns(from.width(), to.width());
@@ -137,15 +138,30 @@ bool ScaleUp::scale(const uint8_t* src, int stride, QSize from, QSize to, const 
     for (auto& row : m_rows)
         row.resize(size_t(count));
     m_rowOf[0] = m_rowOf[1] = -1; // the clip's columns differ from the last call's
-    const auto filtered = [&](int sourceRow) -> const uint32_t* {
+    // The source columns the clip reads, from the start of their first pair.
+    const int firstPair = m_x[size_t(clip.x())] & ~1;
+    const int lastColumn = m_x[size_t(clip.right())] + 1;
+    if (source == Source::Yuy2)
+        m_converted.resize(size_t(from.width()));
+    const auto sourceRow = [&](int y) -> const uint32_t* {
+        const uint8_t* row = src + int64_t(y) * stride;
+        if (source == Source::Bgrx)
+            return reinterpret_cast<const uint32_t*>(row);
+        // Converted where it is read, into a row that stays in the cache: no pass over the
+        // whole frame before the scale.
+        libyuv::YUY2ToARGB(row + 2 * firstPair, stride,
+                           reinterpret_cast<uint8_t*>(m_converted.data() + firstPair),
+                           4 * from.width(), lastColumn - firstPair + 1, 1);
+        return m_converted.data();
+    };
+    const auto filtered = [&](int y) -> const uint32_t* {
         for (int k = 0; k < 2; ++k)
-            if (m_rowOf[k] == sourceRow)
+            if (m_rowOf[k] == y)
                 return m_rows[k].data();
         // Rows are asked for in order: the older of the two is the one to replace.
         const int k = m_rowOf[0] < m_rowOf[1] ? 0 : 1;
-        filterRow(reinterpret_cast<const uint32_t*>(src + int64_t(sourceRow) * stride), clip.x(),
-                  count, m_rows[k].data());
-        m_rowOf[k] = sourceRow;
+        filterRow(sourceRow(y), clip.x(), count, m_rows[k].data());
+        m_rowOf[k] = y;
         return m_rows[k].data();
     };
     for (int y = clip.top(); y <= clip.bottom(); ++y) {
