@@ -34,7 +34,7 @@ GstStructure* packedLike(const GstStructure* s, const char* format) {
     return out;
 }
 
-// Whether `s` admits YUYV, and whether it admits nothing else.
+// Whether `s` admits YUYV.
 bool mayBeYuy2(const GstStructure* s) {
     if (!gst_structure_has_name(s, "video/x-raw"))
         return false;
@@ -44,6 +44,7 @@ bool mayBeYuy2(const GstStructure* s) {
     return gst_structure_can_intersect(s, gst_caps_get_structure(yuy2.get(), 0));
 }
 
+// Whether `s` admits YUYV and nothing else.
 bool onlyYuy2(const GstStructure* s) {
     const char* format = gst_structure_get_string(s, "format");
     return gst_structure_has_name(s, "video/x-raw") && format && g_str_equal(format, "YUY2");
