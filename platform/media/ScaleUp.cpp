@@ -66,6 +66,29 @@ __attribute__((target("avx2"))) void mixRows(const uint32_t* a, const uint32_t* 
         out[i] = mix(a[i], b[i], w);
 }
 
+// The same mix sixteen pixels at a time: a whole cache line per store, which fills the write
+// buffers the picture goes out through in half the time of two halves.
+__attribute__((target("avx512bw"))) void mixRowsAvx512(const uint32_t* a, const uint32_t* b,
+                                                       int count, int w, uint32_t* out) {
+    const __m512i weights = _mm512_set1_epi16(int16_t((w << 8) | (kOne - w)));
+    const __m512i half = _mm512_set1_epi16(kOne / 2);
+    int i = 0;
+    for (; i < count && reinterpret_cast<uintptr_t>(out + i) % 64 != 0; ++i)
+        out[i] = mix(a[i], b[i], w);
+    for (; i + 16 <= count; i += 16) {
+        const __m512i x = _mm512_loadu_si512(a + i);
+        const __m512i y = _mm512_loadu_si512(b + i);
+        const __m512i low = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(x, y), weights);
+        const __m512i high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(x, y), weights);
+        _mm512_stream_si512(
+            reinterpret_cast<__m512i*>(out + i),
+            _mm512_packus_epi16(_mm512_srli_epi16(_mm512_add_epi16(low, half), 6),
+                                _mm512_srli_epi16(_mm512_add_epi16(high, half), 6)));
+    }
+    for (; i < count; ++i)
+        out[i] = mix(a[i], b[i], w);
+}
+
 __attribute__((target("avx2"))) void filterRowAvx2(const uint32_t* row, int rowWidth,
                                                    const int32_t* x, const uint64_t* weight,
                                                    int count, uint32_t* out) {
@@ -164,13 +187,19 @@ bool ScaleUp::scale(const uint8_t* src, int stride, QSize from, QSize to, const 
         m_rowOf[k] = y;
         return m_rows[k].data();
     };
+#if TAVELIN_SCALE_UP
+    static const bool avx512 = __builtin_cpu_supports("avx512bw");
+#endif
     for (int y = clip.top(); y <= clip.bottom(); ++y) {
         const auto [upper, w] = position(y, from.height(), to.height());
         const uint32_t* a = filtered(upper);
         const uint32_t* b = filtered(upper + 1);
         auto* out = reinterpret_cast<uint32_t*>(dst + int64_t(y - clip.top()) * dstStride);
 #if TAVELIN_SCALE_UP
-        mixRows(a, b, count, w, out);
+        if (avx512)
+            mixRowsAvx512(a, b, count, w, out);
+        else
+            mixRows(a, b, count, w, out);
 #else
         for (int i = 0; i < count; ++i)
             out[i] = mix(a[i], b[i], w);

@@ -4,7 +4,7 @@
 // each output row mixes the two rows around it straight into the destination. Its filter
 // across costs half of libyuv's, and a picture of a 3840 x 2160 screen is written past the
 // caches; the caller keeps libyuv's scaler for a machine without AVX2 and for a picture made
-// smaller.
+// smaller. Where the machine has AVX-512 the output rows go out a cache line per store.
 
 #include <QRect>
 #include <QSize>
