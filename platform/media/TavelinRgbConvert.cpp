@@ -33,18 +33,18 @@ void finalize(GObject* object) {
     G_OBJECT_CLASS(tavelin_rgb_convert_parent_class)->finalize(object);
 }
 
-void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* spec) {
+void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* param) {
     if (id == kPropertyKeepYuy2)
         reinterpret_cast<TavelinRgbConvert*>(object)->keepYuy2 = g_value_get_boolean(value);
     else
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, param);
 }
 
-void getProperty(GObject* object, guint id, GValue* value, GParamSpec* spec) {
+void getProperty(GObject* object, guint id, GValue* value, GParamSpec* param) {
     if (id == kPropertyKeepYuy2)
         g_value_set_boolean(value, reinterpret_cast<TavelinRgbConvert*>(object)->keepYuy2.load());
     else
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, param);
 }
 
 GstCaps* transformCaps(GstBaseTransform* element, GstPadDirection direction, GstCaps* caps,
