@@ -74,37 +74,49 @@ void GlVideoWindow::initializeGL() {
         connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] { releaseGl(); });
 }
 
-void GlVideoWindow::upload(const ShownFrame::View& frame) {
+bool GlVideoWindow::upload(const ShownFrame::View& frame) {
+    const QSize size = frame.size();
+    const uint8_t* pixels = frame.pixels();
+    int stride = frame.stride();
+    // YUYV goes up in 32 bits, converted here.
+    const bool rgb = frame.pixelsAre() == FramePixels::Rgb;
+    QImage converted;
+    if (frame.pixelsAre() == FramePixels::Yuy2) {
+        converted = frame.rgb32(m_converted);
+        if (converted.isNull())
+            return false;
+        pixels = converted.constBits();
+        stride = static_cast<int>(converted.bytesPerLine());
+    }
     glBindTexture(GL_TEXTURE_2D, m_texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const QSize size = frame.size();
     // A 32-bit frame goes up as it is, its blue and red swapped back by the shader.
-    const GLenum format = frame.bgrx() ? GL_RGBA : GL_RGB;
-    const int bytes = frame.bgrx() ? 4 : 3;
+    const GLenum format = rgb ? GL_RGB : GL_RGBA;
+    const int bytes = rgb ? 3 : 4;
     if (size != m_textureSize || format != m_textureFormat) {
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), size.width(), size.height(), 0, format,
                      GL_UNSIGNED_BYTE, nullptr);
         m_textureSize = size;
         m_textureFormat = format;
     }
-    if (frame.stride() == bytes * size.width()) {
+    if (stride == bytes * size.width()) {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, size.width(), size.height(), format,
-                        GL_UNSIGNED_BYTE, frame.pixels());
-        return;
+                        GL_UNSIGNED_BYTE, pixels);
+        return true;
     }
     // Padded rows, and no row-length setting on every GL: one row at a time.
     for (int y = 0; y < size.height(); ++y)
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, size.width(), 1, format, GL_UNSIGNED_BYTE,
-                        frame.pixels() + static_cast<qsizetype>(y) * frame.stride());
+                        pixels + static_cast<qsizetype>(y) * stride);
+    return true;
 }
 
 void GlVideoWindow::paintGL() {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     const ShownFrame::View frame(m_frame);
-    if (!frame || !m_program || !m_texture)
+    if (!frame || !m_program || !m_texture || !upload(frame))
         return;
-    upload(frame);
     // The frame's proportions kept, centred; the cleared rest stays black.
     const qreal ratio = devicePixelRatioF();
     const QSize window = (QSizeF(size()) * ratio).toSize();
@@ -113,7 +125,7 @@ void GlVideoWindow::paintGL() {
                target.height());
     m_program->bind();
     m_program->setUniformValue("frame", 0);
-    m_program->setUniformValue("bgrx", frame.bgrx() ? 1.0f : 0.0f);
+    m_program->setUniformValue("bgrx", frame.pixelsAre() == FramePixels::Rgb ? 0.0f : 1.0f);
     glActiveTexture(GL_TEXTURE0);
     m_program->enableAttributeArray(0);
     m_program->enableAttributeArray(1);

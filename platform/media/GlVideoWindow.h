@@ -22,7 +22,7 @@ protected:
     void paintGL() override;
 
 private:
-    void upload(const ShownFrame::View& frame);
+    bool upload(const ShownFrame::View& frame);
     void releaseGl();
 
     ShownFrame m_frame;
@@ -31,6 +31,7 @@ private:
     GLuint m_texture = 0;
     QSize m_textureSize;
     GLenum m_textureFormat = 0;
+    QImage m_converted; // a YUYV frame in 32 bits
 };
 
 } // namespace platform::media

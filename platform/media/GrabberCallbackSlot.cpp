@@ -46,17 +46,23 @@ void GrabberCallbackSlot::deliver(GstBuffer* buffer, GstPad* pad) {
         return;
     const uint8_t* rgb = map.data();
     size_t size = map.size();
-    if (GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_BGRx) {
-        // The frame was made in 32 bits for the window; the callback is owed 24-bit RGB.
+    const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
+    if (format == GST_VIDEO_FORMAT_BGRx || format == GST_VIDEO_FORMAT_YUY2) {
+        // The frame was made, or kept, for the window; the callback is owed 24-bit RGB.
         const int width = GST_VIDEO_INFO_WIDTH(&info);
         const int height = GST_VIDEO_INFO_HEIGHT(&info);
+        const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
         m_rgb.resize(size_t(3) * width * height);
-        if (libyuv::ARGBToRAW(map.data(), GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), m_rgb.data(),
-                              3 * width, width, height) != 0)
+        const bool made =
+            format == GST_VIDEO_FORMAT_YUY2
+                ? m_yuy2.convert(map.data(), stride, m_rgb.data(), 3 * width, width, height)
+                : libyuv::ARGBToRAW(map.data(), stride, m_rgb.data(), 3 * width, width, height) ==
+                      0;
+        if (!made)
             return;
         rgb = m_rgb.data();
         size = m_rgb.size();
-    } else if (GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_RGB) {
+    } else if (format != GST_VIDEO_FORMAT_RGB) {
         return;
     }
     // The framework's signature is not const; callbacks only read the frame.

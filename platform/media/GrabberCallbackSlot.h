@@ -4,6 +4,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/media/SampleGrabberInterfaces.h"
+#include "platform/media/Yuy2ToRgb.h"
 
 #include <gst/gst.h>
 #include <mutex>
@@ -15,7 +16,7 @@ class GrabberCallbackSlot {
 public:
     void set(ISampleGrabberCB* callback, long which);
     // Hands one frame to BufferCB, in 24-bit RGB, when that is what was asked for; the caps
-    // of `pad` say what the buffer holds (24-bit RGB, or 32-bit BGRx converted for it).
+    // of `pad` say what the buffer holds (24-bit RGB, or 32-bit BGRx or YUYV converted for it).
     void deliver(GstBuffer* buffer, GstPad* pad);
 
 private:
@@ -24,6 +25,7 @@ private:
     long m_which = 1;
     bool m_unread = false;
     std::vector<uint8_t> m_rgb; // streaming thread only
+    Yuy2ToRgb m_yuy2;           // and so is this
 };
 
 } // namespace platform::media

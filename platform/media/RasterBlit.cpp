@@ -6,6 +6,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
+#include <cstring>
 #include <libyuv/convert_argb.h>
 #include <libyuv/scale_argb.h>
 
@@ -42,10 +43,30 @@ QRegion writable(QPainter& painter, const QImage& target, const QRect& frame) {
     return region;
 }
 
+// Rows of YUYV from pixel `x` on into 32-bit words: a first pixel at an odd column shares its
+// pair's colour with the pixel before it, which is not written.
+void yuy2Rows(const uint8_t* src, int stride, int x, uint8_t* dst, int dstStride, int width,
+              int height) {
+    const uint8_t* pair = src + 4 * static_cast<qsizetype>(x / 2);
+    if (x % 2 != 0) {
+        for (int y = 0; y < height; ++y) {
+            uint32_t both[2];
+            libyuv::YUY2ToARGB(pair + static_cast<qsizetype>(y) * stride, stride,
+                               reinterpret_cast<uint8_t*>(both), 8, 2, 1);
+            std::memcpy(dst + static_cast<qsizetype>(y) * dstStride, &both[1], 4);
+        }
+        pair += 4;
+        dst += 4;
+        --width;
+    }
+    if (width > 0)
+        libyuv::YUY2ToARGB(pair, stride, dst, dstStride, width, height);
+}
+
 } // namespace
 
 bool RasterBlit::frame(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
-                       bool bgrx) {
+                       FramePixels format) {
     QImage* target = rasterTarget(painter);
     const QTransform toDevice = painter.deviceTransform();
     if (!target || !pixels || toDevice.type() > QTransform::TxTranslate)
@@ -53,31 +74,39 @@ bool RasterBlit::frame(QPainter& painter, const uint8_t* pixels, int stride, QSi
     const QPoint origin(qRound(toDevice.dx()), qRound(toDevice.dy()));
     const QRegion region = writable(painter, *target, QRect(origin, size));
     const qsizetype targetStride = target->bytesPerLine();
+    const int dstStride = static_cast<int>(targetStride);
     uint8_t* bits = target->bits();
-    const int bytes = bgrx ? 4 : 3;
     for (const QRect& r : region) {
         const QPoint from = r.topLeft() - origin;
-        const uint8_t* src = pixels + static_cast<qsizetype>(from.y()) * stride + bytes * from.x();
+        const uint8_t* row = pixels + static_cast<qsizetype>(from.y()) * stride;
         uint8_t* dst = bits + static_cast<qsizetype>(r.y()) * targetStride + 4 * r.x();
         // libyuv's RAW is R, G, B in memory; its ARGB is the little-endian 0xAARRGGBB word,
         // with the opaque alpha every frame of ours carries.
-        if (bgrx)
-            libyuv::ARGBCopy(src, stride, dst, static_cast<int>(targetStride), r.width(),
-                             r.height());
-        else
-            libyuv::RAWToARGB(src, stride, dst, static_cast<int>(targetStride), r.width(),
-                              r.height());
+        switch (format) {
+        case FramePixels::Bgrx:
+            libyuv::ARGBCopy(row + 4 * from.x(), stride, dst, dstStride, r.width(), r.height());
+            break;
+        case FramePixels::Rgb:
+            libyuv::RAWToARGB(row + 3 * from.x(), stride, dst, dstStride, r.width(), r.height());
+            break;
+        case FramePixels::Yuy2:
+            yuy2Rows(row, stride, from.x(), dst, dstStride, r.width(), r.height());
+            break;
+        }
     }
     return true;
 }
 
-bool RasterBlit::scaledBgrx(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
-                            const QRect& target, ScaleUp& up) {
+bool RasterBlit::scaled(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
+                        FramePixels format, const QRect& target, ScaleUp& up) {
     QImage* image = rasterTarget(painter);
     const QTransform toDevice = painter.deviceTransform();
     if (!image || !pixels || size.isEmpty() || target.isEmpty() ||
-        toDevice.type() > QTransform::TxTranslate)
+        toDevice.type() > QTransform::TxTranslate || format == FramePixels::Rgb ||
+        (format == FramePixels::Yuy2 && !ScaleUp::applies(size, target.size())))
         return false;
+    const ScaleUp::Source source =
+        format == FramePixels::Yuy2 ? ScaleUp::Source::Yuy2 : ScaleUp::Source::Bgrx;
     const QRect frame = target.translated(qRound(toDevice.dx()), qRound(toDevice.dy()));
     const qsizetype imageStride = image->bytesPerLine();
     uint8_t* topLeft = image->bits() + static_cast<qsizetype>(frame.y()) * imageStride +
@@ -87,8 +116,10 @@ bool RasterBlit::scaledBgrx(QPainter& painter, const uint8_t* pixels, int stride
         const QRect inFrame = r.translated(-frame.topLeft());
         if (up.scale(pixels, stride, size, frame.size(), inFrame,
                      image->bits() + static_cast<qsizetype>(r.y()) * imageStride + 4 * r.x(),
-                     static_cast<int>(imageStride)))
+                     static_cast<int>(imageStride), source))
             continue;
+        if (source == ScaleUp::Source::Yuy2)
+            continue; // applies() said it would: not reached
         libyuv::ARGBScaleClip(pixels, stride, size.width(), size.height(), topLeft,
                               static_cast<int>(imageStride), frame.width(), frame.height(),
                               inFrame.x(), inFrame.y(), inFrame.width(), inFrame.height(),

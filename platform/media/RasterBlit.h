@@ -1,8 +1,10 @@
 #pragma once
-// Puts a packed RGB frame straight into the 32-bit raster buffer a QPainter paints on (the
-// window's backing store): a 32-bit frame is copied as it is, a 24-bit one converted as it is
+// Puts a frame straight into the 32-bit raster buffer a QPainter paints on (the window's
+// backing store): a 32-bit frame is copied as it is, a 24-bit or YUYV one converted as it is
 // copied; one pass, on the painting thread. QPainter::drawImage would convert into a scratch
 // line and copy again, fanned out to the pool threads for a frame this large.
+
+#include "platform/media/FramePixels.h"
 
 #include <QRect>
 #include <QSize>
@@ -16,17 +18,18 @@ class ScaleUp;
 
 class RasterBlit {
 public:
-    // The frame at the painter's origin, unscaled, inside the painter's system clip; its
-    // pixels are 24-bit R, G, B, or with `bgrx` the 32-bit words of the buffer itself. False,
+    // The frame at the painter's origin, unscaled, inside the painter's system clip. False,
     // having written nothing, where the painter's device is not a plain 32-bit image that
     // this can write (then drawImage must do it).
-    static bool frame(QPainter& painter, const uint8_t* pixels, int stride, QSize size, bool bgrx);
-    // A 32-bit B, G, R, x frame scaled, filtered, into `target` (in the painter's logical
-    // coordinates) in one pass, inside the painter's system clip; enlarged with `up` where it
-    // applies. False, having written nothing, where the device is not a plain 32-bit image at
-    // one device pixel per pixel.
-    static bool scaledBgrx(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
-                           const QRect& target, ScaleUp& up);
+    static bool frame(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
+                      FramePixels format);
+    // A 32-bit B, G, R, x frame, or a YUYV one where `up` enlarges it, scaled, filtered, into
+    // `target` (in the painter's logical coordinates) in one pass, inside the painter's system
+    // clip; enlarged with `up` where it applies. False, having written nothing, where the
+    // device is not a plain 32-bit image at one device pixel per pixel, or for a YUYV frame
+    // that `up` does not enlarge.
+    static bool scaled(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
+                       FramePixels format, const QRect& target, ScaleUp& up);
 };
 
 } // namespace platform::media

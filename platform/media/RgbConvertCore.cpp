@@ -10,8 +10,9 @@ namespace platform::media {
 namespace {
 
 constexpr const char* kSinkCaps = "image/jpeg; video/x-raw, format=(string){ YUY2, BGRx, RGB }";
-// The 32-bit form first: a window's buffer holds it, so nothing converts it again.
-constexpr const char* kSrcCaps = "video/x-raw, format=(string){ BGRx, RGB }";
+// The 32-bit form first: a window's buffer holds it, so nothing converts it again. YUYV comes
+// out only as it came in, for a window that converts it as it paints.
+constexpr const char* kSrcCaps = "video/x-raw, format=(string){ BGRx, RGB, YUY2 }";
 constexpr const char* kPacked[] = {"BGRx", "RGB"};
 
 // The fields that survive a conversion: size, rate and pixel shape.
@@ -33,6 +34,22 @@ GstStructure* packedLike(const GstStructure* s, const char* format) {
     return out;
 }
 
+// Whether `s` admits YUYV.
+bool mayBeYuy2(const GstStructure* s) {
+    if (!gst_structure_has_name(s, "video/x-raw"))
+        return false;
+    if (!gst_structure_has_field(s, "format"))
+        return true;
+    base::GstCapsPtr yuy2(gst_caps_from_string("video/x-raw, format=(string)YUY2"));
+    return gst_structure_can_intersect(s, gst_caps_get_structure(yuy2.get(), 0));
+}
+
+// Whether `s` admits YUYV and nothing else.
+bool onlyYuy2(const GstStructure* s) {
+    const char* format = gst_structure_get_string(s, "format");
+    return gst_structure_has_name(s, "video/x-raw") && format && g_str_equal(format, "YUY2");
+}
+
 } // namespace
 
 GstCaps* RgbConvertCore::sinkTemplate() {
@@ -43,20 +60,33 @@ GstCaps* RgbConvertCore::srcTemplate() {
     return gst_caps_from_string(kSrcCaps);
 }
 
-GstCaps* RgbConvertCore::transformCaps(GstPadDirection direction, GstCaps* caps, GstCaps* filter) {
+GstCaps* RgbConvertCore::transformCaps(GstPadDirection direction, GstCaps* caps, GstCaps* filter,
+                                       bool keepYuy2) {
     base::GstCapsPtr out(gst_caps_new_empty());
     const auto add = [&out](GstStructure* s) {
         out.reset(gst_caps_merge_structure(out.release(), s));
     };
     for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
         const GstStructure* s = gst_caps_get_structure(caps, i);
+        // YUYV is made from nothing but itself.
+        if (direction == GST_PAD_SRC && onlyYuy2(s)) {
+            add(gst_structure_copy(s));
+            continue;
+        }
         // Packed RGB keeps all its fields first, so equal caps on both sides mean passthrough.
+        const bool yuy2 = direction == GST_PAD_SINK && mayBeYuy2(s);
+        if (yuy2 && keepYuy2)
+            add(packedLike(s, "YUY2"));
         if (direction == GST_PAD_SRC || isPacked(s))
             add(gst_structure_copy(s));
         for (const char* format : kPacked)
             add(packedLike(s, format));
-        if (direction == GST_PAD_SINK)
+        if (direction == GST_PAD_SINK) {
+            // Last where it is not kept: unasked, the window's 32-bit form comes out.
+            if (yuy2 && !keepYuy2)
+                add(packedLike(s, "YUY2"));
             continue;
+        }
         GstStructure* jpeg = gst_structure_new_empty("image/jpeg");
         copySizeFields(s, jpeg);
         add(jpeg);
@@ -72,7 +102,8 @@ bool RgbConvertCore::setCaps(GstCaps* in, GstCaps* out, bool& passthrough) {
     if (!gst_video_info_from_caps(&outInfo, out))
         return false;
     const GstVideoFormat outFormat = GST_VIDEO_INFO_FORMAT(&outInfo);
-    if (outFormat != GST_VIDEO_FORMAT_RGB && outFormat != GST_VIDEO_FORMAT_BGRx)
+    if (outFormat != GST_VIDEO_FORMAT_RGB && outFormat != GST_VIDEO_FORMAT_BGRx &&
+        outFormat != GST_VIDEO_FORMAT_YUY2)
         return false;
     const GstStructure* s = gst_caps_get_structure(in, 0);
     int width = 0, height = 0;
@@ -104,10 +135,13 @@ bool RgbConvertCore::setCaps(GstCaps* in, GstCaps* out, bool& passthrough) {
     }
     if (width != GST_VIDEO_INFO_WIDTH(&outInfo) || height != GST_VIDEO_INFO_HEIGHT(&outInfo))
         return false;
+    if (outFormat == GST_VIDEO_FORMAT_YUY2 && m_input != Input::Yuy2)
+        return false;
     m_out = outInfo;
     m_bgrxOut = outFormat == GST_VIDEO_FORMAT_BGRx;
     m_badFrames = 0;
-    passthrough = m_input == (m_bgrxOut ? Input::Bgrx : Input::Rgb);
+    passthrough =
+        outFormat == GST_VIDEO_FORMAT_YUY2 || m_input == (m_bgrxOut ? Input::Bgrx : Input::Rgb);
     return true;
 }
 

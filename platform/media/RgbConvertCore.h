@@ -2,7 +2,7 @@
 // The C++ half of the tavelinrgbconvert element: what it accepts and makes, and the frame
 // conversion for the negotiated input and output (JPEG or YUYV to 24-bit RGB or to 32-bit
 // BGRx, one packed RGB to the other; a format that is already the one asked for passes
-// through untouched).
+// through untouched, YUYV too).
 
 #include "platform/media/JpegToRgb.h"
 #include "platform/media/Yuy2ToRgb.h"
@@ -19,8 +19,10 @@ public:
 
     static GstCaps* sinkTemplate();
     static GstCaps* srcTemplate();
-    // The caps on the other side of caps arriving on the `direction` pad.
-    static GstCaps* transformCaps(GstPadDirection direction, GstCaps* caps, GstCaps* filter);
+    // The caps on the other side of caps arriving on the `direction` pad; YUYV that comes in
+    // is offered first as it came with `keepYuy2`, else last.
+    static GstCaps* transformCaps(GstPadDirection direction, GstCaps* caps, GstCaps* filter,
+                                  bool keepYuy2 = false);
 
     // False for caps it cannot convert between; passthrough says the output format came in.
     bool setCaps(GstCaps* in, GstCaps* out, bool& passthrough);

@@ -75,7 +75,7 @@ base::GstElementPtr SampleGrabber::makeStage() {
     base::GstPadPtr rgbPad;
     // The frame is made in the form the renderer after it shows; a callback that reads the
     // bytes gets them in 24 bits whatever that form is.
-    base::GstElementPtr stage = makeRgbStage(nullptr, PackedRgb::Either, &rgbPad);
+    base::GstElementPtr stage = makeRgbStage(nullptr, PackedRgb::Passed, &rgbPad);
     if (!stage)
         return nullptr;
     gst_pad_add_probe(rgbPad.get(), GST_PAD_PROBE_TYPE_BUFFER, onFrame,

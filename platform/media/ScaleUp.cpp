@@ -1,6 +1,7 @@
 #include "platform/media/ScaleUp.h"
 
 #include <algorithm>
+#include <libyuv/convert_argb.h>
 #include <utility>
 
 #if defined(__x86_64__)
@@ -60,6 +61,29 @@ __attribute__((target("avx2"))) void mixRows(const uint32_t* a, const uint32_t* 
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
         _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i), mix8(x, y, weights, weights));
+    }
+    for (; i < count; ++i)
+        out[i] = mix(a[i], b[i], w);
+}
+
+// The same mix sixteen pixels at a time: a whole cache line per store, which fills the write
+// buffers the picture goes out through in half the time of two halves.
+__attribute__((target("avx512bw"))) void mixRowsAvx512(const uint32_t* a, const uint32_t* b,
+                                                       int count, int w, uint32_t* out) {
+    const __m512i weights = _mm512_set1_epi16(int16_t((w << 8) | (kOne - w)));
+    const __m512i half = _mm512_set1_epi16(kOne / 2);
+    int i = 0;
+    for (; i < count && reinterpret_cast<uintptr_t>(out + i) % 64 != 0; ++i)
+        out[i] = mix(a[i], b[i], w);
+    for (; i + 16 <= count; i += 16) {
+        const __m512i x = _mm512_loadu_si512(a + i);
+        const __m512i y = _mm512_loadu_si512(b + i);
+        const __m512i low = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(x, y), weights);
+        const __m512i high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(x, y), weights);
+        _mm512_stream_si512(
+            reinterpret_cast<__m512i*>(out + i),
+            _mm512_packus_epi16(_mm512_srli_epi16(_mm512_add_epi16(low, half), 6),
+                                _mm512_srli_epi16(_mm512_add_epi16(high, half), 6)));
     }
     for (; i < count; ++i)
         out[i] = mix(a[i], b[i], w);
@@ -129,7 +153,7 @@ void ScaleUp::filterRow(const uint32_t* row, int first, int count, uint32_t* out
 }
 
 bool ScaleUp::scale(const uint8_t* src, int stride, QSize from, QSize to, const QRect& clip,
-                    uint8_t* dst, int dstStride) {
+                    uint8_t* dst, int dstStride, Source source) {
     if (!src || !dst || !applies(from, to) || !QRect(QPoint(), to).contains(clip) || clip.isEmpty())
         return false;
     columns(from.width(), to.width());
@@ -137,24 +161,45 @@ bool ScaleUp::scale(const uint8_t* src, int stride, QSize from, QSize to, const 
     for (auto& row : m_rows)
         row.resize(size_t(count));
     m_rowOf[0] = m_rowOf[1] = -1; // the clip's columns differ from the last call's
-    const auto filtered = [&](int sourceRow) -> const uint32_t* {
+    // The source columns the clip reads, from the start of their first pair.
+    const int firstPair = m_x[size_t(clip.x())] & ~1;
+    const int lastColumn = m_x[size_t(clip.right())] + 1;
+    if (source == Source::Yuy2)
+        m_converted.resize(size_t(from.width()));
+    const auto sourceRow = [&](int y) -> const uint32_t* {
+        const uint8_t* row = src + int64_t(y) * stride;
+        if (source == Source::Bgrx)
+            return reinterpret_cast<const uint32_t*>(row);
+        // Converted where it is read, into a row that stays in the cache: no pass over the
+        // whole frame before the scale.
+        libyuv::YUY2ToARGB(row + 2 * firstPair, stride,
+                           reinterpret_cast<uint8_t*>(m_converted.data() + firstPair),
+                           4 * from.width(), lastColumn - firstPair + 1, 1);
+        return m_converted.data();
+    };
+    const auto filtered = [&](int y) -> const uint32_t* {
         for (int k = 0; k < 2; ++k)
-            if (m_rowOf[k] == sourceRow)
+            if (m_rowOf[k] == y)
                 return m_rows[k].data();
         // Rows are asked for in order: the older of the two is the one to replace.
         const int k = m_rowOf[0] < m_rowOf[1] ? 0 : 1;
-        filterRow(reinterpret_cast<const uint32_t*>(src + int64_t(sourceRow) * stride), clip.x(),
-                  count, m_rows[k].data());
-        m_rowOf[k] = sourceRow;
+        filterRow(sourceRow(y), clip.x(), count, m_rows[k].data());
+        m_rowOf[k] = y;
         return m_rows[k].data();
     };
+#if TAVELIN_SCALE_UP
+    static const bool avx512 = __builtin_cpu_supports("avx512bw");
+#endif
     for (int y = clip.top(); y <= clip.bottom(); ++y) {
         const auto [upper, w] = position(y, from.height(), to.height());
         const uint32_t* a = filtered(upper);
         const uint32_t* b = filtered(upper + 1);
         auto* out = reinterpret_cast<uint32_t*>(dst + int64_t(y - clip.top()) * dstStride);
 #if TAVELIN_SCALE_UP
-        mixRows(a, b, count, w, out);
+        if (avx512)
+            mixRowsAvx512(a, b, count, w, out);
+        else
+            mixRows(a, b, count, w, out);
 #else
         for (int i = 0; i < count; ++i)
             out[i] = mix(a[i], b[i], w);

@@ -1,9 +1,10 @@
 #pragma once
-// Enlarges a 32-bit frame, bilinear, with AVX2: each frame row is filtered across once into a
-// row of the enlarged width, and each output row mixes the two rows around it straight into
-// the destination. Its filter across costs half of libyuv's, and a picture of a 3840 x 2160
-// screen is written past the caches; the caller keeps libyuv's scaler for a machine without
-// AVX2 and for a picture made smaller.
+// Enlarges a 32-bit frame, or a YUYV one converted a row at a time as it is read, bilinear,
+// with AVX2: each frame row is filtered across once into a row of the enlarged width, and
+// each output row mixes the two rows around it straight into the destination. Its filter
+// across costs half of libyuv's, and a picture of a 3840 x 2160 screen is written past the
+// caches; the caller keeps libyuv's scaler for a machine without AVX2 and for a picture made
+// smaller. Where the machine has AVX-512 the output rows go out a cache line per store.
 
 #include <QRect>
 #include <QSize>
@@ -14,14 +15,17 @@ namespace platform::media {
 
 class ScaleUp {
 public:
+    // The frame's words: B, G, R, x; or YUYV pairs (BT.601, limited range) made into them.
+    enum class Source { Bgrx, Yuy2 };
+
     // True when this machine and these sizes can use scale(): both sides at least as large as
     // the frame's, the frame at least 2 x 2.
     static bool applies(QSize from, QSize to);
-    // Scales `from` (32-bit words, rows `stride` bytes apart) to a picture of `to`, of which
-    // only `clip` (inside `to`) is written, at `dst` (the clip's top-left pixel, rows
-    // `dstStride` bytes apart). False, having written nothing, where it does not apply.
+    // Scales `from` (rows `stride` bytes apart) to a picture of `to`, of which only `clip`
+    // (inside `to`) is written, at `dst` (the clip's top-left pixel, rows `dstStride` bytes
+    // apart). False, having written nothing, where it does not apply.
     bool scale(const uint8_t* src, int stride, QSize from, QSize to, const QRect& clip,
-               uint8_t* dst, int dstStride);
+               uint8_t* dst, int dstStride, Source source = Source::Bgrx);
 
 private:
     void columns(int fromWidth, int toWidth);
@@ -32,7 +36,8 @@ private:
     std::vector<int32_t> m_x;       // each output column's left source column
     std::vector<uint64_t> m_weight; // and its weights, (64 - f, f) for each of the 4 bytes
     std::vector<uint32_t> m_rows[2];
-    int m_rowOf[2] = {-1, -1}; // the source row each filtered row holds
+    std::vector<uint32_t> m_converted; // a YUYV row's columns that the clip reads, in words
+    int m_rowOf[2] = {-1, -1};         // the source row each filtered row holds
 };
 
 } // namespace platform::media

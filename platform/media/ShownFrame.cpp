@@ -1,6 +1,7 @@
 #include "platform/media/ShownFrame.h"
 
 #include <gst/video/video.h>
+#include <libyuv/convert_argb.h>
 
 namespace platform::media {
 
@@ -26,15 +27,45 @@ ShownFrame::View::View(const ShownFrame& frame) {
     GstVideoInfo info;
     if (!caps || !gst_video_info_from_caps(&info, caps))
         return;
-    const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
-    if (format != GST_VIDEO_FORMAT_RGB && format != GST_VIDEO_FORMAT_BGRx)
+    switch (GST_VIDEO_INFO_FORMAT(&info)) {
+    case GST_VIDEO_FORMAT_RGB:
+        m_pixels = FramePixels::Rgb;
+        break;
+    case GST_VIDEO_FORMAT_BGRx:
+        m_pixels = FramePixels::Bgrx;
+        break;
+    case GST_VIDEO_FORMAT_YUY2:
+        m_pixels = FramePixels::Yuy2;
+        break;
+    default:
         return;
-    m_bgrx = format == GST_VIDEO_FORMAT_BGRx;
-    m_mapping.emplace(gst_sample_get_buffer(sample), GST_MAP_READ);
-    if (m_mapping->ok() && m_mapping->size() < GST_VIDEO_INFO_SIZE(&info))
-        m_mapping.reset(); // a frame shorter than its caps is not read
+    }
     m_stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
     m_size = QSize(GST_VIDEO_INFO_WIDTH(&info), GST_VIDEO_INFO_HEIGHT(&info));
+    m_mapping.emplace(gst_sample_get_buffer(sample), GST_MAP_READ);
+    // A frame shorter than its caps, or with rows too short for its pixels, is not read.
+    if (m_mapping->ok() && (m_mapping->size() < GST_VIDEO_INFO_SIZE(&info) ||
+                            m_stride < minimumStride(m_pixels, m_size.width())))
+        m_mapping.reset();
+}
+
+QImage ShownFrame::View::rgb32(QImage& scratch) const {
+    if (!*this || m_size.isEmpty())
+        return {};
+    if (m_pixels == FramePixels::Bgrx)
+        return QImage(pixels(), m_size.width(), m_size.height(), m_stride, QImage::Format_RGB32);
+    if (scratch.size() != m_size || scratch.format() != QImage::Format_RGB32)
+        scratch = QImage(m_size, QImage::Format_RGB32);
+    if (scratch.isNull())
+        return {};
+    // libyuv's RAW is R, G, B in memory; its ARGB is the little-endian 0xAARRGGBB word.
+    const int stride = static_cast<int>(scratch.bytesPerLine());
+    const int done = m_pixels == FramePixels::Yuy2
+                         ? libyuv::YUY2ToARGB(pixels(), m_stride, scratch.bits(), stride,
+                                              m_size.width(), m_size.height())
+                         : libyuv::RAWToARGB(pixels(), m_stride, scratch.bits(), stride,
+                                             m_size.width(), m_size.height());
+    return done == 0 ? scratch : QImage();
 }
 
 } // namespace platform::media

@@ -3,7 +3,9 @@
 // kept for repaints, and mapped for reading while it is painted.
 
 #include "platform/media/FrameMailbox.h"
+#include "platform/media/FramePixels.h"
 
+#include <QImage>
 #include <QSize>
 #include <cstdint>
 #include <functional>
@@ -21,7 +23,7 @@ public:
     ShownFrame(const ShownFrame&) = delete;
     ShownFrame& operator=(const ShownFrame&) = delete;
 
-    // The shown frame's packed pixels (24-bit R, G, B or 32-bit B, G, R, x), mapped while the
+    // The shown frame's pixels (24-bit R, G, B, 32-bit B, G, R, x or YUYV), mapped while the
     // view lives.
     class View {
     public:
@@ -33,12 +35,16 @@ public:
         const uint8_t* pixels() const { return m_mapping->data(); }
         int stride() const { return m_stride; }
         QSize size() const { return m_size; }
-        bool bgrx() const { return m_bgrx; }
+        FramePixels pixelsAre() const { return m_pixels; }
+        bool bgrx() const { return m_pixels == FramePixels::Bgrx; }
+        // The frame in 32-bit words for a reader that takes no other form: the frame itself
+        // when it is in them, else converted into `scratch` (kept for the next frame).
+        QImage rgb32(QImage& scratch) const;
 
     private:
         std::optional<base::GstBufferMapping> m_mapping;
         int m_stride = 0;
-        bool m_bgrx = false;
+        FramePixels m_pixels = FramePixels::Rgb;
         QSize m_size;
     };
 

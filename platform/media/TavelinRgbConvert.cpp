@@ -3,6 +3,7 @@
 #include "platform/base/GstHandles.h"
 #include "platform/media/RgbConvertCore.h"
 
+#include <atomic>
 #include <mutex>
 
 using platform::media::RgbConvertCore;
@@ -12,7 +13,10 @@ namespace {
 struct TavelinRgbConvert {
     GstBaseTransform parent;
     RgbConvertCore* core; // created in init, deleted in finalize: the GObject's lifetime
+    std::atomic<bool> keepYuy2;
 };
+
+enum Property { kPropertyNone, kPropertyKeepYuy2 };
 
 struct TavelinRgbConvertClass {
     GstBaseTransformClass parent_class;
@@ -29,9 +33,24 @@ void finalize(GObject* object) {
     G_OBJECT_CLASS(tavelin_rgb_convert_parent_class)->finalize(object);
 }
 
-GstCaps* transformCaps(GstBaseTransform*, GstPadDirection direction, GstCaps* caps,
+void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* param) {
+    if (id == kPropertyKeepYuy2)
+        reinterpret_cast<TavelinRgbConvert*>(object)->keepYuy2 = g_value_get_boolean(value);
+    else
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, param);
+}
+
+void getProperty(GObject* object, guint id, GValue* value, GParamSpec* param) {
+    if (id == kPropertyKeepYuy2)
+        g_value_set_boolean(value, reinterpret_cast<TavelinRgbConvert*>(object)->keepYuy2.load());
+    else
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, param);
+}
+
+GstCaps* transformCaps(GstBaseTransform* element, GstPadDirection direction, GstCaps* caps,
                        GstCaps* filter) {
-    return RgbConvertCore::transformCaps(direction, caps, filter);
+    return RgbConvertCore::transformCaps(
+        direction, caps, filter, reinterpret_cast<TavelinRgbConvert*>(element)->keepYuy2.load());
 }
 
 gboolean setCaps(GstBaseTransform* element, GstCaps* in, GstCaps* out) {
@@ -70,7 +89,15 @@ GstFlowReturn transform(GstBaseTransform* element, GstBuffer* in, GstBuffer* out
 }
 
 void tavelin_rgb_convert_class_init(TavelinRgbConvertClass* klass) {
-    G_OBJECT_CLASS(klass)->finalize = finalize;
+    GObjectClass* object = G_OBJECT_CLASS(klass);
+    object->finalize = finalize;
+    object->set_property = setProperty;
+    object->get_property = getProperty;
+    g_object_class_install_property(
+        object, kPropertyKeepYuy2,
+        g_param_spec_boolean(platform::media::kRgbConvertKeepYuy2, "Keep YUYV",
+                             "YUYV comes out as it came where downstream takes it", FALSE,
+                             GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
     GstElementClass* element = GST_ELEMENT_CLASS(klass);
     gst_element_class_set_static_metadata(element, "RGB converter", "Codec/Decoder/Video",
                                           "MJPEG or YUYV to packed 24-bit RGB", "Tavelin");
@@ -92,6 +119,7 @@ void tavelin_rgb_convert_class_init(TavelinRgbConvertClass* klass) {
 
 void tavelin_rgb_convert_init(TavelinRgbConvert* self) {
     self->core = new RgbConvertCore;
+    self->keepYuy2 = false;
 }
 
 } // namespace

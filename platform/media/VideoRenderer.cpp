@@ -107,8 +107,9 @@ base::GstElementPtr VideoRenderer::makeStage() {
     callbacks.new_sample = onSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks,
                                new std::shared_ptr<FrameMailbox>(m_mailbox), dropMailbox);
-    // 32 bits, the form of the window's buffer: shown with a copy, never converted again.
-    return makeRgbStage(std::move(sink), PackedRgb::Bgrx);
+    // 32 bits, the form of the window's buffer: shown with a copy, never converted again; YUYV
+    // as it came, converted as it goes into the window's buffer.
+    return makeRgbStage(std::move(sink), PackedRgb::Shown);
 }
 
 HRESULT VideoRenderer::queryExtra(REFIID iid, void** out) {

@@ -5,7 +5,6 @@
 
 #include <QPainter>
 #include <QRegion>
-#include <libyuv/convert_argb.h>
 #include <libyuv/scale_argb.h>
 
 namespace platform::media {
@@ -33,7 +32,8 @@ void VideoWindowWidget::paintEvent(QPaintEvent*) {
     }
     if (target.size() == frame.size()) {
         painter.translate(target.topLeft());
-        if (RasterBlit::frame(painter, frame.pixels(), frame.stride(), frame.size(), frame.bgrx()))
+        if (RasterBlit::frame(painter, frame.pixels(), frame.stride(), frame.size(),
+                              frame.pixelsAre()))
             return;
         painter.resetTransform();
     }
@@ -44,22 +44,14 @@ void VideoWindowWidget::paintScaled(QPainter& painter, const ShownFrame::View& f
                                     const QRect& target) {
     const QSize frameSize = frame.size();
     // Straight from the frame into the window's buffer where it can: one pass.
-    if (frame.bgrx() && devicePixelRatioF() == 1.0 &&
-        RasterBlit::scaledBgrx(painter, frame.pixels(), frame.stride(), frameSize, target, m_up))
+    if (devicePixelRatioF() == 1.0 &&
+        RasterBlit::scaled(painter, frame.pixels(), frame.stride(), frameSize, frame.pixelsAre(),
+                           target, m_up))
         return;
-    // A 32-bit frame is scaled as it is; a 24-bit one goes to 32 bits first.
-    QImage argb;
-    if (frame.bgrx()) {
-        argb = QImage(frame.pixels(), frameSize.width(), frameSize.height(), frame.stride(),
-                      QImage::Format_RGB32);
-    } else {
-        if (m_argb.size() != frameSize)
-            m_argb = QImage(frameSize, QImage::Format_RGB32);
-        libyuv::RAWToARGB(frame.pixels(), frame.stride(), m_argb.bits(),
-                          static_cast<int>(m_argb.bytesPerLine()), frameSize.width(),
-                          frameSize.height());
-        argb = m_argb;
-    }
+    // A 32-bit frame is scaled as it is; another goes to 32 bits first.
+    QImage argb = frame.rgb32(m_argb);
+    if (argb.isNull())
+        return;
     // Scaled at the screen's own pixels, filtered: a reader needs smooth letters, not blocks
     // of pixels, at any factor. One SIMD pass, cheaper than Qt's smooth transform.
     const qreal ratio = devicePixelRatioF();

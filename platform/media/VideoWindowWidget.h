@@ -25,7 +25,7 @@ private:
     void paintScaled(QPainter& painter, const ShownFrame::View& frame, const QRect& target);
 
     ShownFrame m_frame;
-    QImage m_argb;   // the frame in 32 bits, for a window of another size
+    QImage m_argb;   // the frame in 32 bits, where it cannot go into the window as it is
     QImage m_scaled; // and scaled to the screen pixels it covers
     ScaleUp m_up;
 };

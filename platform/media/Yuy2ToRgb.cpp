@@ -1,5 +1,7 @@
 #include "platform/media/Yuy2ToRgb.h"
 
+#include "platform/media/FramePixels.h"
+
 #include <algorithm>
 #include <libyuv/convert_argb.h>
 #include <libyuv/convert_from_argb.h>
@@ -12,8 +14,8 @@ constexpr int kStripRows = 16;
 
 bool Yuy2ToRgb::convert(const uint8_t* yuy2, int yuy2Stride, uint8_t* rgb, int rgbStride, int width,
                         int height) {
-    if (!yuy2 || !rgb || width <= 0 || height <= 0 || width % 2 != 0 || yuy2Stride < 2 * width ||
-        rgbStride < 3 * width)
+    if (!yuy2 || !rgb || width <= 0 || height <= 0 ||
+        yuy2Stride < minimumStride(FramePixels::Yuy2, width) || rgbStride < 3 * width)
         return false;
     const int stripStride = 4 * width;
     m_strip.resize(static_cast<size_t>(stripStride) * kStripRows);
@@ -31,8 +33,8 @@ bool Yuy2ToRgb::convert(const uint8_t* yuy2, int yuy2Stride, uint8_t* rgb, int r
 
 bool Yuy2ToRgb::toBgrx(const uint8_t* yuy2, int yuy2Stride, uint8_t* bgrx, int bgrxStride,
                        int width, int height) {
-    if (!yuy2 || !bgrx || width <= 0 || height <= 0 || width % 2 != 0 || yuy2Stride < 2 * width ||
-        bgrxStride < 4 * width)
+    if (!yuy2 || !bgrx || width <= 0 || height <= 0 ||
+        yuy2Stride < minimumStride(FramePixels::Yuy2, width) || bgrxStride < 4 * width)
         return false;
     return libyuv::YUY2ToARGB(yuy2, yuy2Stride, bgrx, bgrxStride, width, height) == 0;
 }

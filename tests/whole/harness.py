@@ -844,23 +844,26 @@ def picture_rows(shot, left, top, first, last):
     return b"".join(rows)
 
 
-def reference_frame(directory, zoom=4, colour_mode=0):
+def reference_frame(directory, zoom=4, colour_mode=0, yuyv=False):
     """One frame of the simulated source outside the viewer, through JPEG as the viewer's
-    MJPEG path, as 1280x720 RGB bytes. Needs TAVELIN_GST_PLUGINS (the built plugin folder),
-    and TAVELIN_GST_PRELOAD (the sanitizer runtime) when the plugin is sanitized."""
+    MJPEG path (or in YUYV, as the raw path), as 1280x720 RGB bytes. Needs
+    TAVELIN_GST_PLUGINS (the built plugin folder), and TAVELIN_GST_PRELOAD (the sanitizer
+    runtime) when the plugin is sanitized."""
     plugins = os.environ.get("TAVELIN_GST_PLUGINS")
     if not plugins or not os.path.isdir(plugins):
         raise HarnessError("TAVELIN_GST_PLUGINS does not name the plugin folder: %r" % plugins)
-    path = os.path.join(directory, "reference-z%d-c%d.rgb" % (zoom, colour_mode))
+    path = os.path.join(directory, "reference-z%d-c%d%s.rgb" % (zoom, colour_mode,
+                                                                 "-yuyv" if yuyv else ""))
+    coded = (["video/x-raw,format=YUY2,width=1280,height=720"] if yuyv else
+             ["video/x-raw,width=1280,height=720", "!", "jpegenc", "!", "jpegdec"])
     env = dict(os.environ, GST_PLUGIN_PATH=plugins,
                GST_REGISTRY=os.path.join(directory, "registry.bin"))
     preload = os.environ.get("TAVELIN_GST_PRELOAD")
     if preload:  # a sanitized plugin in the uninstrumented tool: its runtime must come first
         env.update(LD_PRELOAD=preload, ASAN_OPTIONS="detect_leaks=0")
     subprocess.run(["gst-launch-1.0", "-q", "tavelinsimsrc", "num-buffers=1",
-                    "zoom=%d" % zoom, "color-mode=%d" % colour_mode, "hand=0", "!",
-                    "video/x-raw,width=1280,height=720", "!", "jpegenc", "!", "jpegdec", "!",
-                    "videoconvert", "!", "video/x-raw,format=RGB", "!", "filesink",
+                    "zoom=%d" % zoom, "color-mode=%d" % colour_mode, "hand=0", "!", *coded,
+                    "!", "videoconvert", "!", "video/x-raw,format=RGB", "!", "filesink",
                     "location=" + path],
                    env=env, check=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                    timeout=60)

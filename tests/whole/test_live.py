@@ -141,6 +141,48 @@ class LiveVideo(harness.SimulatedTestCase):
         })
 
 
+class LiveYuyv(harness.SimulatedTestCase):
+    """YUYV from the magnifier goes to the window as it came: each video window converts it
+    where it reads it, and the page shows as the reference frame does."""
+
+    def check_window(self, video_window):
+        self.start_viewer_session(plugged=True, env={"TAVELIN_SIM_FORMAT": "YUYV",
+                                                     "TAVELIN_VIDEO_WINDOW": video_window})
+        with tempfile.TemporaryDirectory(prefix="tavelin-reference-") as folder:
+            width = harness.PICTURE_SIZE[0] * 3
+            reference = harness.reference_frame(folder, 4, 0, yuyv=True)[
+                PAGE_ROWS[0] * width:(PAGE_ROWS[1] + 1) * width]
+
+        def stamp(shot):
+            return harness.frame_stamp(shot, self.left, self.top)
+
+        first = harness.wait_for(lambda: stamp(self.session.screenshot()), LIVE_DEADLINE,
+                                 "the live picture")
+        seen = []
+
+        def matches():
+            shot = self.session.screenshot()
+            if stamp(shot) is None:
+                return False
+            page = harness.picture_rows(shot, self.left, self.top, *PAGE_ROWS)
+            seen.append(harness.mean_abs_difference(page, reference))
+            return seen[-1] < MAX_DIFFERENCE
+
+        try:
+            harness.wait_for(matches, LIVE_DEADLINE, "the page to match the reference")
+        except harness.HarnessError:
+            self.fail("the page never matched; differences seen: %s"
+                      % ["%.1f" % d for d in seen[-5:]])
+        harness.wait_for(lambda: (stamp(self.session.screenshot()) or 0) > first,
+                         LIVE_DEADLINE, "the stamp to pass %d" % first)
+
+    def test_the_raster_window_converts_it_as_it_paints(self):
+        self.check_window("raster")
+
+    def test_the_gl_window_converts_it_before_it_goes_up(self):
+        self.check_window("gl")
+
+
 if __name__ == "__main__":
     harness.require_tools()
     unittest.main()

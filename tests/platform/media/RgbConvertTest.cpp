@@ -64,8 +64,11 @@ constexpr const char* kBgrxOut = "video/x-raw,format=BGRx";
 
 // The converter between caps; by default downstream takes only 24-bit RGB, as the grabber's
 // callback does.
-HarnessPtr converter(const char* inputCaps, const char* outputCaps = kRgbOut) {
+HarnessPtr converter(const char* inputCaps, const char* outputCaps = kRgbOut,
+                     bool keepYuy2 = false) {
     HarnessPtr h(gst_harness_new(platform::media::kRgbConvertFactoryName));
+    if (keepYuy2)
+        g_object_set(h->element, platform::media::kRgbConvertKeepYuy2, TRUE, nullptr);
     gst_harness_set_src_caps_str(h.get(), inputCaps);
     if (outputCaps)
         gst_harness_set_sink_caps_str(h.get(), outputCaps);
@@ -209,6 +212,32 @@ TEST(RgbConvert, PackedRgbInTheFormAskedForPassesThroughTheSameBuffer) {
         ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(frame.get())), GST_FLOW_OK);
         const BufferPtr out(gst_harness_pull(h.get()));
         EXPECT_EQ(out.get(), frame.get());
+    }
+}
+
+TEST(RgbConvert, YuyvKeptForAWindowPassesThroughTheSameBufferAndMjpegStillDecodes) {
+    struct Case {
+        const char* what;
+        const char* caps;
+        std::string input;
+        GstVideoFormat format; // what comes out, asked for nothing else
+    };
+    const Case cases[] = {
+        {"YUYV", "video/x-raw,format=YUY2,width=1280,height=720,framerate=60/1", kSim,
+         GST_VIDEO_FORMAT_YUY2},
+        {"MJPEG", "image/jpeg,width=1280,height=720,framerate=60/1", kSim + "jpegenc ! ",
+         GST_VIDEO_FORMAT_BGRx},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BufferPtr frame = bufferOf(pullOne(c.input));
+        ASSERT_TRUE(frame);
+        HarnessPtr h = converter(c.caps, nullptr, true);
+        ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(frame.get())), GST_FLOW_OK);
+        const BufferPtr out(gst_harness_pull(h.get()));
+        ASSERT_TRUE(out);
+        EXPECT_NE(outputStride(h.get(), c.format), 0);
+        EXPECT_EQ(out.get() == frame.get(), c.format == GST_VIDEO_FORMAT_YUY2);
     }
 }
 
