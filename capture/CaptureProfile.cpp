@@ -1,6 +1,7 @@
 #include "capture/CaptureProfile.h"
 
 #include "capture/ProfileFile.h"
+#include "capture/ProfileValues.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,8 +68,14 @@ void CaptureProfile::load() {
         qCWarning(lcProfile) << m_path << "cannot be read; the defaults apply";
         return;
     }
+    QByteArray text;
+    QString why;
     if (info.exists() && info.size() > kMaxBytes) {
         keepAsBroken("too large to be a profile");
+    } else if (info.exists() && profile_file::read(m_path, kMaxBytes, &text, &why) &&
+               profile_values::holdsSerialisedValue(text)) {
+        // Parsing it could ask for any amount of memory, and the viewer never wrote it.
+        keepAsBroken("holding serialised data");
     } else {
         m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
         m_settings->allKeys(); // the file is parsed on first use; its status is known only then
@@ -163,6 +170,10 @@ bool CaptureProfile::writeWith(const QString& target, QString* why) {
     QByteArray old;
     if (!profile_file::read(target, kMaxBytes, &old, why))
         return false;
+    if (profile_values::holdsSerialisedValue(old)) { // changed by another program since
+        *why = QStringLiteral("it was changed into something that cannot be read");
+        return false;
+    }
     const QString scratch = profile_file::writeTemporary(target, old, why);
     if (scratch.isEmpty())
         return false;

@@ -320,6 +320,14 @@ INSTANTIATE_TEST_SUITE_P(
         HostileProfile{"FarTooLarge",
                        "[velka]\n" + QByteArray(CaptureProfile::kMaxBytes, ';') + "\n", false,
                        true},
+        // A serialised value asks the settings reader for as much memory as it says: this
+        // one, which the fuzzer found, for 54 GB.
+        HostileProfile{"SerialisedValue",
+                       QByteArray("[velka]\nVideoDeviM\0\0\0\0\0\0\0teo=@Variant(\\0\\0\\0\\te"
+                                  "Audio=0\x02"
+                                  "CapCCiix7f\\0\\0\\0\\x18)\n",
+                                  77),
+                       false, true},
         HostileProfile{"Folder", QByteArray(), true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,106 @@
+#include "capture/ProfileValues.h"
+
+#include <QString>
+
+namespace profile_values {
+
+namespace {
+
+bool serialised(const QString& element) {
+    const QString value = element.trimmed();
+    return value.startsWith(u"@Variant(") || value.startsWith(u"@DateTime(");
+}
+
+int digitValue(QChar c, int base) {
+    const char16_t u = c.unicode();
+    int v = -1;
+    if (u >= '0' && u <= '9')
+        v = u - '0';
+    else if (u >= 'a' && u <= 'f')
+        v = u - 'a' + 10;
+    else if (u >= 'A' && u <= 'F')
+        v = u - 'A' + 10;
+    return v < base ? v : -1;
+}
+
+QChar named(QChar c) {
+    switch (c.unicode()) {
+    case 'a':
+        return u'\a';
+    case 'b':
+        return u'\b';
+    case 'f':
+        return u'\f';
+    case 'n':
+        return u'\n';
+    case 'r':
+        return u'\r';
+    case 't':
+        return u'\t';
+    case 'v':
+        return u'\v';
+    default:
+        return c; // \" \\ \' \? \; \, and anything else: the character itself
+    }
+}
+
+} // namespace
+
+bool holdsSerialisedValue(const QByteArray& text) {
+    const QString s = QString::fromUtf8(text);
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // A line: a section, a comment, a key without a value, or key=value.
+        const qsizetype lineEnd = [&] {
+            const qsizetype e = s.indexOf(u'\n', i);
+            return e < 0 ? n : e;
+        }();
+        const qsizetype equals = s.indexOf(u'=', i);
+        const QString head = s.mid(i, lineEnd - i).trimmed();
+        if (equals < 0 || equals > lineEnd || head.startsWith(u'[') || head.startsWith(u';') ||
+            head.startsWith(u'#')) {
+            i = lineEnd + 1;
+            continue;
+        }
+        // The value, to its unescaped end of line.
+        QString element;
+        bool quoted = false;
+        for (i = equals + 1; i < n; ++i) {
+            const QChar c = s.at(i);
+            if (c == u'\n')
+                break;
+            if (c == u'"') {
+                quoted = !quoted;
+            } else if (c == u',' && !quoted) {
+                if (serialised(element))
+                    return true;
+                element.clear();
+            } else if (c == u'\\' && i + 1 < n) {
+                const QChar e = s.at(++i);
+                if (e == u'\n') {
+                    continue; // the value goes on in the next line
+                } else if (e == u'\r' && i + 1 < n && s.at(i + 1) == u'\n') {
+                    ++i;
+                } else if (e == u'x' || (e >= u'0' && e <= u'7')) {
+                    // As many digits as follow, the character their low sixteen bits make.
+                    const int base = e == u'x' ? 16 : 8;
+                    quint32 value = e == u'x' ? 0 : quint32(e.unicode() - '0');
+                    while (i + 1 < n && digitValue(s.at(i + 1), base) >= 0)
+                        value = value * quint32(base) + quint32(digitValue(s.at(++i), base));
+                    element += QChar(char16_t(value & 0xffff));
+                } else {
+                    element += named(e);
+                }
+            } else if (c != u'\r') {
+                element += c;
+            }
+        }
+        if (serialised(element))
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+} // namespace profile_values
