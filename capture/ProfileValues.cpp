@@ -52,10 +52,10 @@ bool holdsSerialisedValue(const QByteArray& text) {
     qsizetype i = 0;
     while (i < n) {
         // A line: a section, a comment, a key without a value, or key=value.
-        const qsizetype lineEnd = [&] {
-            const qsizetype e = s.indexOf(u'\n', i);
-            return e < 0 ? n : e;
-        }();
+        // The reader ends a line at a carriage return as at a line feed.
+        qsizetype lineEnd = i;
+        while (lineEnd < n && s.at(lineEnd) != u'\n' && s.at(lineEnd) != u'\r')
+            ++lineEnd;
         const qsizetype equals = s.indexOf(u'=', i);
         const QString head = s.mid(i, lineEnd - i).trimmed();
         if (equals < 0 || equals > lineEnd || head.startsWith(u'[') || head.startsWith(u';') ||
@@ -68,7 +68,7 @@ bool holdsSerialisedValue(const QByteArray& text) {
         bool quoted = false;
         for (i = equals + 1; i < n; ++i) {
             const QChar c = s.at(i);
-            if (c == u'\n')
+            if (c == u'\n' || c == u'\r')
                 break;
             if (c == u'"') {
                 quoted = !quoted;
@@ -78,10 +78,9 @@ bool holdsSerialisedValue(const QByteArray& text) {
                 element.clear();
             } else if (c == u'\\' && i + 1 < n) {
                 const QChar e = s.at(++i);
-                if (e == u'\n') {
-                    continue; // the value goes on in the next line
-                } else if (e == u'\r' && i + 1 < n && s.at(i + 1) == u'\n') {
-                    ++i;
+                if (e == u'\n' || e == u'\r') { // the value goes on in the next line
+                    if (e == u'\r' && i + 1 < n && s.at(i + 1) == u'\n')
+                        ++i;
                 } else if (e == u'x' || (e >= u'0' && e <= u'7')) {
                     // As many digits as follow, the character their low sixteen bits make.
                     const int base = e == u'x' ? 16 : 8;
@@ -92,7 +91,7 @@ bool holdsSerialisedValue(const QByteArray& text) {
                 } else {
                     element += named(e);
                 }
-            } else if (c != u'\r') {
+            } else {
                 element += c;
             }
         }

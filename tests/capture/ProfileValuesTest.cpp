@@ -47,7 +47,13 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileText{"OctalAt", "[a]\nb=\\100Variant(x)\n", true},
         ProfileText{"EscapedLetters", "[a]\nb=@\\x56\\x61riant(x)\n", true},
         ProfileText{"OverALineContinuation", "[a]\nb=@Var\\\niant(x)\n", true},
-        ProfileText{"WindowsLineEnds", "[a]\r\nb=@Var\\\r\niant(x)\r\n", true}),
+        ProfileText{"WindowsLineEnds", "[a]\r\nb=@Var\\\r\niant(x)\r\n", true},
+        // The reader ends a line at a lone carriage return too: a section, or a comment,
+        // followed by a key in what looks like the same line. (The fuzzer's second find.)
+        ProfileText{"AfterASectionAndACarriageReturn", "[a]\rb=@Variant(x)\n", true},
+        ProfileText{"AfterACommentAndACarriageReturn", "[a]\n;c\rb=@Variant(x)\n", true},
+        ProfileText{"AKeyWithANul", QByteArray("[a]\nx\0b=@Variant(x)\n", 20), true},
+        ProfileText{"AnEmptyKey", "[a]\n=@Variant(x)\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
