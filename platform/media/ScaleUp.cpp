@@ -188,7 +188,8 @@ bool ScaleUp::scale(const uint8_t* src, int stride, QSize from, QSize to, const 
         return m_rows[k].data();
     };
 #if TAVELIN_SCALE_UP
-    static const bool avx512 = __builtin_cpu_supports("avx512bw");
+    static const bool machineHasAvx512 = __builtin_cpu_supports("avx512bw");
+    const bool avx512 = m_wideStores && machineHasAvx512;
 #endif
     for (int y = clip.top(); y <= clip.bottom(); ++y) {
         const auto [upper, w] = position(y, from.height(), to.height());

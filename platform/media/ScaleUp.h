@@ -26,6 +26,9 @@ public:
     // apart). False, having written nothing, where it does not apply.
     bool scale(const uint8_t* src, int stride, QSize from, QSize to, const QRect& clip,
                uint8_t* dst, int dstStride, Source source = Source::Bgrx);
+    // Whole cache lines a store where the machine can (the default); off, the narrower
+    // stores every machine with AVX2 takes, so that a test checks both here.
+    void setWideStores(bool on) { m_wideStores = on; }
 
 private:
     void columns(int fromWidth, int toWidth);
@@ -38,6 +41,7 @@ private:
     std::vector<uint32_t> m_rows[2];
     std::vector<uint32_t> m_converted; // a YUYV row's columns that the clip reads, in words
     int m_rowOf[2] = {-1, -1};         // the source row each filtered row holds
+    bool m_wideStores = true;
 };
 
 } // namespace platform::media
