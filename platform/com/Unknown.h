@@ -32,6 +32,16 @@ template <class I> bool implements(REFIID iid) {
         return false;
 }
 
+// The object of ours behind `unknown`, uncounted (the caller holds it): objects of type T
+// answer the private interface id `own` with themselves, so they are known without RTTI.
+template <class T> T* ownObject(IUnknown* unknown, const GUID& own) {
+    void* ours = nullptr;
+    if (!unknown || FAILED(unknown->QueryInterface(own, &ours)))
+        return nullptr;
+    static_cast<T*>(ours)->Release();
+    return static_cast<T*>(ours);
+}
+
 // Implements counting and QueryInterface for an object offering Interfaces...; the object
 // deletes itself when the last reference goes. Further interfaces: override queryExtra.
 template <class... Interfaces> class ComObject : public Interfaces... {

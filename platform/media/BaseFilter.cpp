@@ -13,11 +13,7 @@ constexpr GUID kOurFilter{
 } // namespace
 
 BaseFilter* BaseFilter::of(IUnknown* unknown) {
-    void* ours = nullptr;
-    if (!unknown || FAILED(unknown->QueryInterface(kOurFilter, &ours)))
-        return nullptr;
-    static_cast<BaseFilter*>(ours)->Release(); // the caller holds the filter
-    return static_cast<BaseFilter*>(ours);
+    return com::ownObject<BaseFilter>(unknown, kOurFilter);
 }
 
 HRESULT BaseFilter::QueryInterface(REFIID iid, void** out) {

@@ -21,11 +21,7 @@ Pin::Pin(BaseFilter& filter, PIN_DIRECTION direction, std::wstring name, const G
       m_majortype(majortype) {}
 
 Pin* Pin::of(IPin* pin) {
-    void* ours = nullptr;
-    if (!pin || FAILED(pin->QueryInterface(kOurPin, &ours)))
-        return nullptr;
-    static_cast<Pin*>(ours)->Release(); // the caller holds the pin
-    return static_cast<Pin*>(ours);
+    return com::ownObject<Pin>(pin, kOurPin);
 }
 
 HRESULT Pin::QueryInterface(REFIID iid, void** out) {
