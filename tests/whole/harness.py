@@ -723,10 +723,20 @@ class ControlClient:
 
     def __init__(self, path, timeout=DEFAULT_TIMEOUT):
         import socket
-        wait_for(lambda: os.path.exists(path), timeout, "the control socket %s" % path)
-        self._socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self._socket.settimeout(timeout)
-        self._socket.connect(path)
+
+        # The file is there from the server's bind, before it listens, and a viewer that
+        # ended before may have left its own: connecting, not the file, says it answers.
+        def connected():
+            attempt = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            attempt.settimeout(timeout)
+            try:
+                attempt.connect(path)
+            except (FileNotFoundError, ConnectionRefusedError):
+                attempt.close()
+                return None
+            return attempt
+
+        self._socket = wait_for(connected, timeout, "the control socket %s" % path)
         self._buffer = b""
 
     def close(self):
