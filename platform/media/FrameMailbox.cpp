@@ -38,6 +38,11 @@ void FrameMailbox::detach(QObject* window) {
     }
 }
 
+void FrameMailbox::unreadable() {
+    const std::lock_guard lock(m_mutex);
+    ++m_unread;
+}
+
 uint64_t FrameMailbox::stored() const {
     const std::lock_guard lock(m_mutex);
     return m_stored;
@@ -46,6 +51,11 @@ uint64_t FrameMailbox::stored() const {
 uint64_t FrameMailbox::dropped() const {
     const std::lock_guard lock(m_mutex);
     return m_dropped;
+}
+
+uint64_t FrameMailbox::unread() const {
+    const std::lock_guard lock(m_mutex);
+    return m_unread;
 }
 
 } // namespace platform::media

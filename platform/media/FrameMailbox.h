@@ -26,9 +26,14 @@ public:
     void attach(QObject* window, std::function<void()> arrived);
     void detach(QObject* window);
 
-    // Frames handed to the window so far, and of them those replaced before they were painted.
+    // User-interface thread: the frame taken last did not decode, so it was never shown.
+    void unreadable();
+
+    // Frames handed to the window so far; of them those replaced before they were painted, and
+    // those that did not decode where the window decodes them.
     uint64_t stored() const;
     uint64_t dropped() const;
+    uint64_t unread() const;
 
 private:
     mutable std::mutex m_mutex;
@@ -38,6 +43,7 @@ private:
     bool m_repaintPending = false;
     uint64_t m_stored = 0;
     uint64_t m_dropped = 0;
+    uint64_t m_unread = 0;
 };
 
 } // namespace platform::media

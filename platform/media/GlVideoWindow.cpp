@@ -78,10 +78,10 @@ bool GlVideoWindow::upload(const ShownFrame::View& frame) {
     const QSize size = frame.size();
     const uint8_t* pixels = frame.pixels();
     int stride = frame.stride();
-    // YUYV goes up in 32 bits, converted here.
+    // YUYV and JPEG go up in 32 bits, converted or decoded here.
     const bool rgb = frame.pixelsAre() == FramePixels::Rgb;
     QImage converted;
-    if (frame.pixelsAre() == FramePixels::Yuy2) {
+    if (frame.pixelsAre() == FramePixels::Yuy2 || frame.pixelsAre() == FramePixels::Jpeg) {
         converted = frame.rgb32(m_converted);
         if (converted.isNull())
             return false;

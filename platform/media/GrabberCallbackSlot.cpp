@@ -38,35 +38,46 @@ void GrabberCallbackSlot::deliver(GstBuffer* buffer, GstPad* pad) {
         return;
     }
     const base::GstCapsPtr caps(gst_pad_get_current_caps(pad));
-    GstVideoInfo info;
-    if (!caps || !gst_video_info_from_caps(&info, caps.get()))
-        return;
     const base::GstBufferMapping map(buffer, GST_MAP_READ);
-    if (!map.ok() || map.size() < GST_VIDEO_INFO_SIZE(&info))
+    bool converted = false;
+    if (!caps || !map.ok() || !toRgb(map.data(), map.size(), caps.get(), converted))
         return;
-    const uint8_t* rgb = map.data();
-    size_t size = map.size();
-    const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
-    if (format == GST_VIDEO_FORMAT_BGRx || format == GST_VIDEO_FORMAT_YUY2) {
-        // The frame was made, or kept, for the window; the callback is owed 24-bit RGB.
-        const int width = GST_VIDEO_INFO_WIDTH(&info);
-        const int height = GST_VIDEO_INFO_HEIGHT(&info);
-        const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-        m_rgb.resize(size_t(3) * width * height);
-        const bool made =
-            format == GST_VIDEO_FORMAT_YUY2
-                ? m_yuy2.convert(map.data(), stride, m_rgb.data(), 3 * width, width, height)
-                : libyuv::ARGBToRAW(map.data(), stride, m_rgb.data(), 3 * width, width, height) ==
-                      0;
-        if (!made)
-            return;
-        rgb = m_rgb.data();
-        size = m_rgb.size();
-    } else if (format != GST_VIDEO_FORMAT_RGB) {
-        return;
-    }
+    const uint8_t* rgb = converted ? m_rgb.data() : map.data();
+    const size_t size = converted ? m_rgb.size() : map.size();
     // The framework's signature is not const; callbacks only read the frame.
     callback->BufferCB(seconds, const_cast<BYTE*>(rgb), long(size));
+}
+
+bool GrabberCallbackSlot::toRgb(const uint8_t* frame, size_t size, GstCaps* caps, bool& converted) {
+    // The frame was made, or kept, for the window; the callback is owed 24-bit RGB.
+    const GstStructure* s = gst_caps_is_empty(caps) ? nullptr : gst_caps_get_structure(caps, 0);
+    int width = 0, height = 0;
+    if (s && gst_structure_has_name(s, "image/jpeg")) {
+        if (!gst_structure_get_int(s, "width", &width) ||
+            !gst_structure_get_int(s, "height", &height) || width <= 0 || height <= 0)
+            return false;
+        m_rgb.resize(size_t(3) * width * height);
+        const JpegToRgb::Result r =
+            m_jpeg.decode(frame, size, m_rgb.data(), width, height, 3 * width);
+        converted = true;
+        return r == JpegToRgb::Result::Ok || r == JpegToRgb::Result::Damaged;
+    }
+    GstVideoInfo info;
+    if (!gst_video_info_from_caps(&info, caps) || size < GST_VIDEO_INFO_SIZE(&info))
+        return false;
+    const GstVideoFormat format = GST_VIDEO_INFO_FORMAT(&info);
+    if (format == GST_VIDEO_FORMAT_RGB)
+        return true;
+    if (format != GST_VIDEO_FORMAT_BGRx && format != GST_VIDEO_FORMAT_YUY2)
+        return false;
+    width = GST_VIDEO_INFO_WIDTH(&info);
+    height = GST_VIDEO_INFO_HEIGHT(&info);
+    const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
+    m_rgb.resize(size_t(3) * width * height);
+    converted = true;
+    return format == GST_VIDEO_FORMAT_YUY2
+               ? m_yuy2.convert(frame, stride, m_rgb.data(), 3 * width, width, height)
+               : libyuv::ARGBToRAW(frame, stride, m_rgb.data(), 3 * width, width, height) == 0;
 }
 
 } // namespace platform::media

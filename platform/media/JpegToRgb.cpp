@@ -21,18 +21,30 @@ JpegToRgb::Result JpegToRgb::decode(const uint8_t* jpeg, size_t size, uint8_t* r
     return result;
 }
 
-JpegToRgb::Result JpegToRgb::decodeWith(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width,
-                                        int height, int stride, Pixels pixels) {
+JpegToRgb::Result JpegToRgb::check(const uint8_t* jpeg, size_t size, int width, int height) {
+    const Result result = header(jpeg, size, width, height);
+    if (result != Result::Ok)
+        m_handle.reset(tjInitDecompress());
+    return result;
+}
+
+JpegToRgb::Result JpegToRgb::header(const uint8_t* jpeg, size_t size, int width, int height) {
     if (!m_handle)
         m_handle.reset(tjInitDecompress());
     if (!m_handle || !jpeg || size == 0 || size > 0x7FFFFFFF)
         return Result::Failed;
     int w = 0, h = 0, subsampling = 0, colourspace = 0;
-    const auto length = static_cast<unsigned long>(size);
-    if (tjDecompressHeader3(m_handle.get(), jpeg, length, &w, &h, &subsampling, &colourspace) != 0)
+    if (tjDecompressHeader3(m_handle.get(), jpeg, static_cast<unsigned long>(size), &w, &h,
+                            &subsampling, &colourspace) != 0)
         return Result::Failed;
-    if (w != width || h != height)
-        return Result::WrongSize;
+    return w == width && h == height ? Result::Ok : Result::WrongSize;
+}
+
+JpegToRgb::Result JpegToRgb::decodeWith(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width,
+                                        int height, int stride, Pixels pixels) {
+    if (const Result r = header(jpeg, size, width, height); r != Result::Ok)
+        return r;
+    const auto length = static_cast<unsigned long>(size);
     // The fast integer transform and the merged upsampler cost a quarter less than the
     // exact ones; at this size the difference is not visible.
     const int flags = TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE;

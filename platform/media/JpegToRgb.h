@@ -22,8 +22,12 @@ public:
     // decoder is ready for the next one.
     Result decode(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width, int height, int stride,
                   Pixels pixels = Pixels::Rgb);
+    // Whether the frame's markers read as a JPEG picture of this size, without decoding it:
+    // Ok, WrongSize or Failed (then the next call gets a fresh decoder, as after decode).
+    Result check(const uint8_t* jpeg, size_t size, int width, int height);
 
 private:
+    Result header(const uint8_t* jpeg, size_t size, int width, int height);
     Result decodeWith(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width, int height,
                       int stride, Pixels pixels);
 

@@ -65,11 +65,25 @@ void yuy2Rows(const uint8_t* src, int stride, int x, uint8_t* dst, int dstStride
 
 } // namespace
 
+uint8_t* RasterBlit::wholeFrame(QPainter& painter, QSize size, int& stride) {
+    QImage* target = rasterTarget(painter);
+    const QTransform toDevice = painter.deviceTransform();
+    if (!target || size.isEmpty() || toDevice.type() > QTransform::TxTranslate)
+        return nullptr;
+    const QRect frame(QPoint(qRound(toDevice.dx()), qRound(toDevice.dy())), size);
+    if (!(QRegion(frame) - writable(painter, *target, frame)).isEmpty())
+        return nullptr;
+    stride = static_cast<int>(target->bytesPerLine());
+    return target->bits() + static_cast<qsizetype>(frame.y()) * target->bytesPerLine() +
+           4 * static_cast<qsizetype>(frame.x());
+}
+
 bool RasterBlit::frame(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
                        FramePixels format) {
     QImage* target = rasterTarget(painter);
     const QTransform toDevice = painter.deviceTransform();
-    if (!target || !pixels || toDevice.type() > QTransform::TxTranslate)
+    if (!target || !pixels || toDevice.type() > QTransform::TxTranslate ||
+        format == FramePixels::Jpeg)
         return false;
     const QPoint origin(qRound(toDevice.dx()), qRound(toDevice.dy()));
     const QRegion region = writable(painter, *target, QRect(origin, size));
@@ -92,6 +106,8 @@ bool RasterBlit::frame(QPainter& painter, const uint8_t* pixels, int stride, QSi
         case FramePixels::Yuy2:
             yuy2Rows(row, stride, from.x(), dst, dstStride, r.width(), r.height());
             break;
+        case FramePixels::Jpeg:
+            break; // refused above
         }
     }
     return true;
@@ -102,7 +118,8 @@ bool RasterBlit::scaled(QPainter& painter, const uint8_t* pixels, int stride, QS
     QImage* image = rasterTarget(painter);
     const QTransform toDevice = painter.deviceTransform();
     if (!image || !pixels || size.isEmpty() || target.isEmpty() ||
-        toDevice.type() > QTransform::TxTranslate || format == FramePixels::Rgb ||
+        toDevice.type() > QTransform::TxTranslate ||
+        (format != FramePixels::Bgrx && format != FramePixels::Yuy2) ||
         (format == FramePixels::Yuy2 && !ScaleUp::applies(size, target.size())))
         return false;
     const ScaleUp::Source source =

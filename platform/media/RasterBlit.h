@@ -23,6 +23,11 @@ public:
     // this can write (then drawImage must do it).
     static bool frame(QPainter& painter, const uint8_t* pixels, int stride, QSize size,
                       FramePixels format);
+    // Where a frame of `size` at the painter's origin goes in the painter's device, for a
+    // decoder to write all of it there itself: its first pixel, with the device's row stride
+    // in `stride`. Null where the painter may not write the whole frame (its device is not a
+    // plain 32-bit image, or the system clip leaves out some of it).
+    static uint8_t* wholeFrame(QPainter& painter, QSize size, int& stride);
     // A 32-bit B, G, R, x frame, or a YUYV one where `up` enlarges it, scaled, filtered, into
     // `target` (in the painter's logical coordinates) in one pass, inside the painter's system
     // clip; enlarged with `up` where it applies. False, having written nothing, where the

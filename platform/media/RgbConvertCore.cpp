@@ -11,8 +11,8 @@ namespace {
 
 constexpr const char* kSinkCaps = "image/jpeg; video/x-raw, format=(string){ YUY2, BGRx, RGB }";
 // The 32-bit form first: a window's buffer holds it, so nothing converts it again. YUYV comes
-// out only as it came in, for a window that converts it as it paints.
-constexpr const char* kSrcCaps = "video/x-raw, format=(string){ BGRx, RGB, YUY2 }";
+// and JPEG come out only as they came in, for a window that converts them as it paints.
+constexpr const char* kSrcCaps = "video/x-raw, format=(string){ BGRx, RGB, YUY2 }; image/jpeg";
 constexpr const char* kPacked[] = {"BGRx", "RGB"};
 
 // The fields that survive a conversion: size, rate and pixel shape.
@@ -61,30 +61,35 @@ GstCaps* RgbConvertCore::srcTemplate() {
 }
 
 GstCaps* RgbConvertCore::transformCaps(GstPadDirection direction, GstCaps* caps, GstCaps* filter,
-                                       bool keepYuy2) {
+                                       KeptFormats kept) {
     base::GstCapsPtr out(gst_caps_new_empty());
     const auto add = [&out](GstStructure* s) {
         out.reset(gst_caps_merge_structure(out.release(), s));
     };
     for (guint i = 0; i < gst_caps_get_size(caps); ++i) {
         const GstStructure* s = gst_caps_get_structure(caps, i);
-        // YUYV is made from nothing but itself.
-        if (direction == GST_PAD_SRC && onlyYuy2(s)) {
+        // YUYV and JPEG are made from nothing but themselves.
+        const bool isJpeg = gst_structure_has_name(s, "image/jpeg");
+        if (direction == GST_PAD_SRC && (onlyYuy2(s) || isJpeg)) {
             add(gst_structure_copy(s));
             continue;
         }
         // Packed RGB keeps all its fields first, so equal caps on both sides mean passthrough.
         const bool yuy2 = direction == GST_PAD_SINK && mayBeYuy2(s);
-        if (yuy2 && keepYuy2)
+        if (yuy2 && kept.yuy2)
             add(packedLike(s, "YUY2"));
+        if (isJpeg && kept.jpeg)
+            add(gst_structure_copy(s));
         if (direction == GST_PAD_SRC || isPacked(s))
             add(gst_structure_copy(s));
         for (const char* format : kPacked)
             add(packedLike(s, format));
         if (direction == GST_PAD_SINK) {
             // Last where it is not kept: unasked, the window's 32-bit form comes out.
-            if (yuy2 && !keepYuy2)
+            if (yuy2 && !kept.yuy2)
                 add(packedLike(s, "YUY2"));
+            if (isJpeg && !kept.jpeg)
+                add(gst_structure_copy(s));
             continue;
         }
         GstStructure* jpeg = gst_structure_new_empty("image/jpeg");
@@ -98,6 +103,24 @@ GstCaps* RgbConvertCore::transformCaps(GstPadDirection direction, GstCaps* caps,
 }
 
 bool RgbConvertCore::setCaps(GstCaps* in, GstCaps* out, bool& passthrough) {
+    const GstStructure* s = gst_caps_get_structure(in, 0);
+    if (gst_structure_has_name(gst_caps_get_structure(out, 0), "image/jpeg")) {
+        // Passed through for a window that decodes it: only its size is needed to check it.
+        int width = 0, height = 0;
+        if (!gst_structure_has_name(s, "image/jpeg") ||
+            !gst_structure_get_int(s, "width", &width) ||
+            !gst_structure_get_int(s, "height", &height) || width <= 0 || height <= 0)
+            return false;
+        m_input = Input::Jpeg;
+        m_jpegOut = true;
+        m_jpegWidth = width;
+        m_jpegHeight = height;
+        m_out = GstVideoInfo{};
+        m_badFrames = 0;
+        passthrough = true;
+        return true;
+    }
+    m_jpegOut = false;
     GstVideoInfo outInfo;
     if (!gst_video_info_from_caps(&outInfo, out))
         return false;
@@ -105,7 +128,6 @@ bool RgbConvertCore::setCaps(GstCaps* in, GstCaps* out, bool& passthrough) {
     if (outFormat != GST_VIDEO_FORMAT_RGB && outFormat != GST_VIDEO_FORMAT_BGRx &&
         outFormat != GST_VIDEO_FORMAT_YUY2)
         return false;
-    const GstStructure* s = gst_caps_get_structure(in, 0);
     int width = 0, height = 0;
     if (gst_structure_has_name(s, "image/jpeg")) {
         m_input = Input::Jpeg;
@@ -187,6 +209,22 @@ GstFlowReturn RgbConvertCore::transform(GstBaseTransform* element, GstBuffer* in
             GST_WARNING_OBJECT(element, "a damaged frame, shown as decoded");
         return GST_FLOW_OK;
     }
+    return refuse(element);
+}
+
+GstFlowReturn RgbConvertCore::inspect(GstBaseTransform* element, GstBuffer* frame) {
+    if (!m_jpegOut)
+        return GST_FLOW_OK;
+    const base::GstBufferMapping map(frame, GST_MAP_READ);
+    if (map.ok() &&
+        m_jpeg.check(map.data(), map.size(), m_jpegWidth, m_jpegHeight) == JpegToRgb::Result::Ok) {
+        m_badFrames = 0;
+        return GST_FLOW_OK;
+    }
+    return refuse(element);
+}
+
+GstFlowReturn RgbConvertCore::refuse(GstBaseTransform* element) {
     if (++m_badFrames < kMaxBadFrames) {
         GST_WARNING_OBJECT(element, "dropped a frame that does not decode");
         return GST_BASE_TRANSFORM_FLOW_DROPPED;

@@ -23,12 +23,13 @@ base::GstElementPtr makeRgbStage(base::GstElementPtr tail, PackedRgb output,
         return nullptr;
     const char* formats[] = {"video/x-raw, format=(string)RGB", "video/x-raw, format=(string)BGRx",
                              "video/x-raw, format=(string){ BGRx, RGB }",
-                             "video/x-raw, format=(string)YUY2; video/x-raw, format=(string)BGRx",
-                             "video/x-raw, format=(string)YUY2; video/x-raw, "
+                             "image/jpeg; video/x-raw, format=(string)YUY2; "
+                             "video/x-raw, format=(string)BGRx",
+                             "image/jpeg; video/x-raw, format=(string)YUY2; video/x-raw, "
                              "format=(string){ BGRx, RGB }"};
     base::GstCapsPtr caps(gst_caps_from_string(formats[static_cast<int>(output)]));
     if (output == PackedRgb::Shown || output == PackedRgb::Passed)
-        g_object_set(convert.get(), kRgbConvertKeepYuy2, TRUE, nullptr);
+        g_object_set(convert.get(), kRgbConvertKeepYuy2, TRUE, kRgbConvertKeepJpeg, TRUE, nullptr);
     g_object_set(filter.get(), "caps", caps.get(), nullptr);
     GstElement* c = base::addToBin(GST_BIN(bin.get()), std::move(convert));
     GstElement* f = base::addToBin(GST_BIN(bin.get()), std::move(filter));

@@ -8,8 +8,8 @@
 namespace platform::media {
 
 // What comes out: 24-bit R, G, B; the 32-bit B, G, R, x words of a window's buffer; or
-// whichever of the two the elements after it prefer. For a window, YUYV may also pass as it
-// came (`Shown`), or whatever the elements after it take of the three (`Passed`).
+// whichever of the two the elements after it prefer. For a window, YUYV and JPEG may also pass
+// as they came (`Shown`), or whatever the elements after it take of these (`Passed`).
 enum class PackedRgb { Rgb, Bgrx, Either, Shown, Passed };
 
 // A bin "tavelinrgbconvert ! video/x-raw,format=... [! tail]" with a "sink" pad, and a "src"

@@ -16,14 +16,30 @@ ShownFrame::~ShownFrame() {
 }
 
 void ShownFrame::take() {
-    if (base::GstSamplePtr sample = m_mailbox->newest())
+    if (base::GstSamplePtr sample = m_mailbox->newest()) {
         m_shown = std::move(sample);
+        m_unreadCounted = false;
+    }
     m_repaint();
 }
 
-ShownFrame::View::View(const ShownFrame& frame) {
+ShownFrame::View::View(const ShownFrame& frame) : m_frame(&frame) {
     GstSample* sample = frame.m_shown.get();
     GstCaps* caps = sample ? gst_sample_get_caps(sample) : nullptr;
+    const GstStructure* s =
+        caps && !gst_caps_is_empty(caps) ? gst_caps_get_structure(caps, 0) : nullptr;
+    if (s && gst_structure_has_name(s, "image/jpeg")) {
+        int width = 0, height = 0;
+        if (!gst_structure_get_int(s, "width", &width) ||
+            !gst_structure_get_int(s, "height", &height) || width <= 0 || height <= 0)
+            return;
+        m_pixels = FramePixels::Jpeg;
+        m_size = QSize(width, height);
+        m_mapping.emplace(gst_sample_get_buffer(sample), GST_MAP_READ);
+        if (m_mapping->ok() && m_mapping->size() == 0)
+            m_mapping.reset();
+        return;
+    }
     GstVideoInfo info;
     if (!caps || !gst_video_info_from_caps(&info, caps))
         return;
@@ -49,6 +65,20 @@ ShownFrame::View::View(const ShownFrame& frame) {
         m_mapping.reset();
 }
 
+bool ShownFrame::View::decode(uint8_t* bgrx, int stride) const {
+    if (!*this || m_pixels != FramePixels::Jpeg)
+        return false;
+    const JpegToRgb::Result r = m_frame->m_jpeg.decode(
+        pixels(), bytes(), bgrx, m_size.width(), m_size.height(), stride, JpegToRgb::Pixels::Bgrx);
+    if (r == JpegToRgb::Result::Ok || r == JpegToRgb::Result::Damaged)
+        return true;
+    if (!m_frame->m_unreadCounted) {
+        m_frame->m_unreadCounted = true;
+        m_frame->m_mailbox->unreadable();
+    }
+    return false;
+}
+
 QImage ShownFrame::View::rgb32(QImage& scratch) const {
     if (!*this || m_size.isEmpty())
         return {};
@@ -58,8 +88,10 @@ QImage ShownFrame::View::rgb32(QImage& scratch) const {
         scratch = QImage(m_size, QImage::Format_RGB32);
     if (scratch.isNull())
         return {};
-    // libyuv's RAW is R, G, B in memory; its ARGB is the little-endian 0xAARRGGBB word.
     const int stride = static_cast<int>(scratch.bytesPerLine());
+    if (m_pixels == FramePixels::Jpeg)
+        return decode(scratch.bits(), stride) ? scratch : QImage();
+    // libyuv's RAW is R, G, B in memory; its ARGB is the little-endian 0xAARRGGBB word.
     const int done = m_pixels == FramePixels::Yuy2
                          ? libyuv::YUY2ToARGB(pixels(), m_stride, scratch.bits(), stride,
                                               m_size.width(), m_size.height())

@@ -4,6 +4,7 @@
 
 #include "platform/media/FrameMailbox.h"
 #include "platform/media/FramePixels.h"
+#include "platform/media/JpegToRgb.h"
 
 #include <QImage>
 #include <QSize>
@@ -23,8 +24,8 @@ public:
     ShownFrame(const ShownFrame&) = delete;
     ShownFrame& operator=(const ShownFrame&) = delete;
 
-    // The shown frame's pixels (24-bit R, G, B, 32-bit B, G, R, x or YUYV), mapped while the
-    // view lives.
+    // The shown frame's pixels (24-bit R, G, B, 32-bit B, G, R, x, YUYV or a JPEG picture),
+    // mapped while the view lives.
     class View {
     public:
         explicit View(const ShownFrame& frame);
@@ -33,6 +34,7 @@ public:
 
         explicit operator bool() const { return m_mapping && m_mapping->ok(); }
         const uint8_t* pixels() const { return m_mapping->data(); }
+        size_t bytes() const { return m_mapping->size(); }
         int stride() const { return m_stride; }
         QSize size() const { return m_size; }
         FramePixels pixelsAre() const { return m_pixels; }
@@ -40,8 +42,13 @@ public:
         // The frame in 32-bit words for a reader that takes no other form: the frame itself
         // when it is in them, else converted into `scratch` (kept for the next frame).
         QImage rgb32(QImage& scratch) const;
+        // A JPEG frame decoded into 32-bit words at `bgrx`, rows `stride` bytes apart; a
+        // damaged one as it decodes. False when nothing usable came out: the frame then counts
+        // as never shown.
+        bool decode(uint8_t* bgrx, int stride) const;
 
     private:
+        const ShownFrame* m_frame;
         std::optional<base::GstBufferMapping> m_mapping;
         int m_stride = 0;
         FramePixels m_pixels = FramePixels::Rgb;
@@ -55,6 +62,10 @@ private:
     QObject* m_window;
     std::function<void()> m_repaint;
     base::GstSamplePtr m_shown;
+    // The user-interface thread's decoder for JPEG frames, and whether the shown frame was
+    // already counted as one that does not decode: a repaint decodes it again.
+    mutable JpegToRgb m_jpeg;
+    mutable bool m_unreadCounted = false;
 };
 
 } // namespace platform::media

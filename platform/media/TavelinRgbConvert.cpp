@@ -14,9 +14,14 @@ struct TavelinRgbConvert {
     GstBaseTransform parent;
     RgbConvertCore* core; // created in init, deleted in finalize: the GObject's lifetime
     std::atomic<bool> keepYuy2;
+    std::atomic<bool> keepJpeg;
 };
 
-enum Property { kPropertyNone, kPropertyKeepYuy2 };
+enum Property { kPropertyNone, kPropertyKeepYuy2, kPropertyKeepJpeg };
+
+TavelinRgbConvert* state(gpointer object) {
+    return reinterpret_cast<TavelinRgbConvert*>(object);
+}
 
 struct TavelinRgbConvertClass {
     GstBaseTransformClass parent_class;
@@ -33,16 +38,24 @@ void finalize(GObject* object) {
     G_OBJECT_CLASS(tavelin_rgb_convert_parent_class)->finalize(object);
 }
 
-void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* param) {
+std::atomic<bool>* keptFlag(gpointer object, guint id) {
     if (id == kPropertyKeepYuy2)
-        reinterpret_cast<TavelinRgbConvert*>(object)->keepYuy2 = g_value_get_boolean(value);
+        return &state(object)->keepYuy2;
+    if (id == kPropertyKeepJpeg)
+        return &state(object)->keepJpeg;
+    return nullptr;
+}
+
+void setProperty(GObject* object, guint id, const GValue* value, GParamSpec* param) {
+    if (std::atomic<bool>* flag = keptFlag(object, id))
+        *flag = g_value_get_boolean(value);
     else
         G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, param);
 }
 
 void getProperty(GObject* object, guint id, GValue* value, GParamSpec* param) {
-    if (id == kPropertyKeepYuy2)
-        g_value_set_boolean(value, reinterpret_cast<TavelinRgbConvert*>(object)->keepYuy2.load());
+    if (std::atomic<bool>* flag = keptFlag(object, id))
+        g_value_set_boolean(value, flag->load());
     else
         G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, param);
 }
@@ -50,7 +63,8 @@ void getProperty(GObject* object, guint id, GValue* value, GParamSpec* param) {
 GstCaps* transformCaps(GstBaseTransform* element, GstPadDirection direction, GstCaps* caps,
                        GstCaps* filter) {
     return RgbConvertCore::transformCaps(
-        direction, caps, filter, reinterpret_cast<TavelinRgbConvert*>(element)->keepYuy2.load());
+        direction, caps, filter,
+        {state(element)->keepYuy2.load(), state(element)->keepJpeg.load()});
 }
 
 gboolean setCaps(GstBaseTransform* element, GstCaps* in, GstCaps* out) {
@@ -71,7 +85,7 @@ gboolean transformSize(GstBaseTransform* element, GstPadDirection direction, Gst
 
 gboolean decideAllocation(GstBaseTransform* element, GstQuery* query) {
     // A pool of our own when downstream offers none: a frame then costs no fresh pages.
-    if (gst_query_get_n_allocation_pools(query) == 0) {
+    if (gst_query_get_n_allocation_pools(query) == 0 && core(element).outputSize() > 0) {
         const platform::base::GstCapsPtr caps(core(element).outputCaps());
         const auto size = static_cast<guint>(core(element).outputSize());
         const platform::base::GstBufferPoolPtr pool(gst_video_buffer_pool_new());
@@ -88,6 +102,11 @@ GstFlowReturn transform(GstBaseTransform* element, GstBuffer* in, GstBuffer* out
     return core(element).transform(element, in, out);
 }
 
+// Called on each frame that passes through unchanged.
+GstFlowReturn inspect(GstBaseTransform* element, GstBuffer* frame) {
+    return core(element).inspect(element, frame);
+}
+
 void tavelin_rgb_convert_class_init(TavelinRgbConvertClass* klass) {
     GObjectClass* object = G_OBJECT_CLASS(klass);
     object->finalize = finalize;
@@ -97,6 +116,11 @@ void tavelin_rgb_convert_class_init(TavelinRgbConvertClass* klass) {
         object, kPropertyKeepYuy2,
         g_param_spec_boolean(platform::media::kRgbConvertKeepYuy2, "Keep YUYV",
                              "YUYV comes out as it came where downstream takes it", FALSE,
+                             GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
+    g_object_class_install_property(
+        object, kPropertyKeepJpeg,
+        g_param_spec_boolean(platform::media::kRgbConvertKeepJpeg, "Keep JPEG",
+                             "JPEG comes out as it came where downstream takes it", FALSE,
                              GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS)));
     GstElementClass* element = GST_ELEMENT_CLASS(klass);
     gst_element_class_set_static_metadata(element, "RGB converter", "Codec/Decoder/Video",
@@ -115,11 +139,14 @@ void tavelin_rgb_convert_class_init(TavelinRgbConvertClass* klass) {
     base->transform_size = transformSize;
     base->decide_allocation = decideAllocation;
     base->transform = transform;
+    base->transform_ip = inspect;
+    base->transform_ip_on_passthrough = TRUE;
 }
 
 void tavelin_rgb_convert_init(TavelinRgbConvert* self) {
     self->core = new RgbConvertCore;
     self->keepYuy2 = false;
+    self->keepJpeg = false;
 }
 
 } // namespace

@@ -91,7 +91,8 @@ HRESULT VideoRenderer::get_FramesDrawn(int* frames) {
     if (!frames)
         return E_POINTER;
     const uint64_t stored = m_mailbox->stored();
-    const uint64_t drawn = stored - std::min(stored, m_mailbox->dropped());
+    const uint64_t notShown = m_mailbox->dropped() + m_mailbox->unread();
+    const uint64_t drawn = stored - std::min(stored, notShown);
     // The interface counts in int; a count beyond it stays at the largest.
     *frames = int(std::min<uint64_t>(drawn, std::numeric_limits<int>::max()));
     return S_OK;
@@ -107,8 +108,8 @@ base::GstElementPtr VideoRenderer::makeStage() {
     callbacks.new_sample = onSample;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks,
                                new std::shared_ptr<FrameMailbox>(m_mailbox), dropMailbox);
-    // 32 bits, the form of the window's buffer: shown with a copy, never converted again; YUYV
-    // as it came, converted as it goes into the window's buffer.
+    // JPEG as it came, decoded straight into the window's buffer; YUYV as it came, converted
+    // as it goes into it; else 32 bits, the buffer's own form, shown with a copy.
     return makeRgbStage(std::move(sink), PackedRgb::Shown);
 }
 

@@ -32,25 +32,45 @@ void VideoWindowWidget::paintEvent(QPaintEvent*) {
     }
     if (target.size() == frame.size()) {
         painter.translate(target.topLeft());
-        if (RasterBlit::frame(painter, frame.pixels(), frame.stride(), frame.size(),
-                              frame.pixelsAre()))
+        if (paintAsItIs(painter, frame))
             return;
         painter.resetTransform();
     }
     paintScaled(painter, frame, target);
 }
 
+bool VideoWindowWidget::paintAsItIs(QPainter& painter, const ShownFrame::View& frame) {
+    if (frame.pixelsAre() != FramePixels::Jpeg)
+        return RasterBlit::frame(painter, frame.pixels(), frame.stride(), frame.size(),
+                                 frame.pixelsAre());
+    // A new frame repaints all of it: decoded straight into the window's buffer, no copy. A
+    // part of the window (uncovered, or under a notice) takes the decoded frame's part.
+    int stride = 0;
+    if (uint8_t* bits = RasterBlit::wholeFrame(painter, frame.size(), stride)) {
+        frame.decode(bits, stride);
+        return true;
+    }
+    const QImage argb = frame.rgb32(m_argb);
+    return !argb.isNull() &&
+           RasterBlit::frame(painter, argb.constBits(), static_cast<int>(argb.bytesPerLine()),
+                             frame.size(), FramePixels::Bgrx);
+}
+
 void VideoWindowWidget::paintScaled(QPainter& painter, const ShownFrame::View& frame,
                                     const QRect& target) {
     const QSize frameSize = frame.size();
     // Straight from the frame into the window's buffer where it can: one pass.
-    if (devicePixelRatioF() == 1.0 &&
-        RasterBlit::scaled(painter, frame.pixels(), frame.stride(), frameSize, frame.pixelsAre(),
-                           target, m_up))
+    const bool onePixel = devicePixelRatioF() == 1.0;
+    if (onePixel && RasterBlit::scaled(painter, frame.pixels(), frame.stride(), frameSize,
+                                       frame.pixelsAre(), target, m_up))
         return;
-    // A 32-bit frame is scaled as it is; another goes to 32 bits first.
+    // A 32-bit frame is scaled as it is; another goes to 32 bits first (a JPEG one decoded).
     QImage argb = frame.rgb32(m_argb);
     if (argb.isNull())
+        return;
+    if (onePixel && !frame.bgrx() &&
+        RasterBlit::scaled(painter, argb.constBits(), static_cast<int>(argb.bytesPerLine()),
+                           frameSize, FramePixels::Bgrx, target, m_up))
         return;
     // Scaled at the screen's own pixels, filtered: a reader needs smooth letters, not blocks
     // of pixels, at any factor. One SIMD pass, cheaper than Qt's smooth transform.

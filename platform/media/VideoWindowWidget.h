@@ -22,6 +22,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool paintAsItIs(QPainter& painter, const ShownFrame::View& frame);
     void paintScaled(QPainter& painter, const ShownFrame::View& frame, const QRect& target);
 
     ShownFrame m_frame;

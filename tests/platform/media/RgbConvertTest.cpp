@@ -64,11 +64,13 @@ constexpr const char* kBgrxOut = "video/x-raw,format=BGRx";
 
 // The converter between caps; by default downstream takes only 24-bit RGB, as the grabber's
 // callback does.
-HarnessPtr converter(const char* inputCaps, const char* outputCaps = kRgbOut,
-                     bool keepYuy2 = false) {
+HarnessPtr converter(const char* inputCaps, const char* outputCaps = kRgbOut, bool keepYuy2 = false,
+                     bool keepJpeg = false) {
     HarnessPtr h(gst_harness_new(platform::media::kRgbConvertFactoryName));
     if (keepYuy2)
         g_object_set(h->element, platform::media::kRgbConvertKeepYuy2, TRUE, nullptr);
+    if (keepJpeg)
+        g_object_set(h->element, platform::media::kRgbConvertKeepJpeg, TRUE, nullptr);
     gst_harness_set_src_caps_str(h.get(), inputCaps);
     if (outputCaps)
         gst_harness_set_sink_caps_str(h.get(), outputCaps);
@@ -241,7 +243,34 @@ TEST(RgbConvert, YuyvKeptForAWindowPassesThroughTheSameBufferAndMjpegStillDecode
     }
 }
 
-TEST(RgbConvert, FramesThatDoNotDecodeAreDroppedThenFailTheStream) {
+TEST(RgbConvert, MjpegKeptForAWindowPassesThroughTheSameBufferAsTheCameraSentIt) {
+    const BufferPtr frame = bufferOf(pullOne(kSim + "jpegenc ! "));
+    ASSERT_TRUE(frame);
+    HarnessPtr h =
+        converter("image/jpeg,width=1280,height=720,framerate=60/1", nullptr, true, true);
+    ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(frame.get())), GST_FLOW_OK);
+    const BufferPtr out(gst_harness_pull(h.get()));
+    EXPECT_EQ(out.get(), frame.get());
+    const platform::base::GstCapsPtr caps(gst_pad_get_current_caps(h->sinkpad));
+    ASSERT_TRUE(caps);
+    EXPECT_TRUE(gst_structure_has_name(gst_caps_get_structure(caps.get(), 0), "image/jpeg"));
+    // Asked for 32 bits only, it still decodes.
+    HarnessPtr decoding =
+        converter("image/jpeg,width=1280,height=720,framerate=60/1", kBgrxOut, true, true);
+    ASSERT_EQ(gst_harness_push(decoding.get(), gst_buffer_ref(frame.get())), GST_FLOW_OK);
+    const BufferPtr decoded(gst_harness_pull(decoding.get()));
+    EXPECT_NE(decoded.get(), frame.get());
+    EXPECT_NE(outputStride(decoding.get(), GST_VIDEO_FORMAT_BGRx), 0);
+}
+
+// Decoded, and passed through for the window that decodes it: the markers are checked on the
+// way, so the same frames are refused either way.
+class FramesThatDoNotDecode : public testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(DecodedOrKept, FramesThatDoNotDecode, testing::Bool());
+
+TEST_P(FramesThatDoNotDecode, AreDroppedThenFailTheStream) {
+    const bool kept = GetParam();
     const BufferPtr good = bufferOf(pullOne(kSim + "jpegenc ! "));
     const BufferPtr small =
         bufferOf(pullOne("tavelinsimsrc num-buffers=1 ! video/x-raw,width=640,height=480 ! "
@@ -261,7 +290,8 @@ TEST(RgbConvert, FramesThatDoNotDecodeAreDroppedThenFailTheStream) {
         {"only the start of a header", bytesBuffer({jpeg.begin(), jpeg.begin() + 20})},
         {"another size than negotiated", BufferPtr(gst_buffer_ref(small.get()))},
     };
-    HarnessPtr h = converter("image/jpeg,width=1280,height=720,framerate=60/1");
+    HarnessPtr h = converter("image/jpeg,width=1280,height=720,framerate=60/1",
+                             kept ? nullptr : kRgbOut, false, kept);
     for (const Case& c : bad) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(gst_harness_push(h.get(), gst_buffer_ref(c.frame.get())), GST_FLOW_OK);
@@ -276,6 +306,7 @@ TEST(RgbConvert, FramesThatDoNotDecodeAreDroppedThenFailTheStream) {
     // Good frames reset the count; then only kMaxBadFrames bad ones in a row end the stream.
     ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(good.get())), GST_FLOW_OK);
     BufferPtr decoded(gst_harness_pull(h.get()));
+    EXPECT_EQ(decoded.get() == good.get(), kept);
     for (int i = 1; i < platform::media::RgbConvertCore::kMaxBadFrames; ++i)
         ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(bad[0].frame.get())), GST_FLOW_OK);
     EXPECT_EQ(gst_harness_push(h.get(), gst_buffer_ref(bad[0].frame.get())), GST_FLOW_ERROR);

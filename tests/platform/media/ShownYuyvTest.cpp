@@ -1,11 +1,12 @@
 // YUYV as the camera sends it, converted only where the window reads it: into the window's
 // buffer at 1:1 and as it is enlarged, through the video window (its snapshots too) and for
-// the grabber's callback; each pixel-exact against the conversion of the whole frame, on
-// noise, at odd sizes, padded rows and clips that start inside a pair.
+// the grabber's callback (MJPEG too); each pixel-exact against the conversion of the whole
+// frame, on noise, at odd sizes, padded rows and clips that start inside a pair.
 #include "platform/base/GstHandles.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/Unknown.h"
 #include "platform/media/FrameMailbox.h"
+#include "platform/media/JpegToRgb.h"
 #include "platform/media/RasterBlit.h"
 #include "platform/media/RgbStage.h"
 #include "platform/media/SampleGrabber.h"
@@ -26,6 +27,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <string>
@@ -75,6 +77,9 @@ QImage reference(const Frame& f, FramePixels pixels) {
     case FramePixels::Bgrx:
         libyuv::ARGBCopy(f.bytes.data(), f.stride, out.bits(), outStride, f.size.width(),
                          f.size.height());
+        break;
+    case FramePixels::Jpeg:
+        ADD_FAILURE() << "no rows to compare";
         break;
     }
     return out;
@@ -255,45 +260,72 @@ public:
 
 TEST(ShownYuyv, PassesToTheWindowAsItCameAndTheGrabbersCallbackStillGetsRgb24) {
     using platform::base::GstElementPtr;
-    GError* error = nullptr;
-    GstElementPtr pipeline = platform::base::ownElement(
-        gst_parse_launch("tavelinsimsrc num-buffers=1 ! capsfilter name=caps "
-                         "caps=video/x-raw,format=YUY2,width=1280,height=720",
-                         &error));
-    if (error)
-        g_error_free(error);
-    ASSERT_TRUE(pipeline);
-    auto grabber =
-        ComPtr<platform::media::SampleGrabber>::adopt(new platform::media::SampleGrabber);
-    auto callback = ComPtr<LastFrame>::adopt(new LastFrame);
-    ASSERT_EQ(grabber->SetCallback(callback.get(), 1), S_OK);
-    // The renderer's stage after the grabber's, as the preview builds them.
-    GstElementPtr sink = platform::base::ownElement(gst_element_factory_make("appsink", nullptr));
-    GstElement* appsink = sink.get();
-    GstElement* shown = platform::base::addToBin(
-        GST_BIN(pipeline.get()),
-        platform::media::makeRgbStage(std::move(sink), platform::media::PackedRgb::Shown));
-    GstElement* grab = platform::base::addToBin(GST_BIN(pipeline.get()), grabber->makeStage());
-    GstElementPtr caps(gst_bin_get_by_name(GST_BIN(pipeline.get()), "caps"));
-    ASSERT_TRUE(shown && grab && caps);
-    ASSERT_TRUE(gst_element_link_many(caps.get(), grab, shown, nullptr));
-    gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
-    platform::base::GstSamplePtr sample(
-        gst_app_sink_try_pull_sample(GST_APP_SINK(appsink), 10 * GST_SECOND));
-    gst_element_set_state(pipeline.get(), GST_STATE_NULL);
-    ASSERT_TRUE(sample);
+    struct Case {
+        const char* what;
+        const char* camera; // what the simulated camera sends
+        const char* shown;  // the caps' name that reaches the window
+        // The 24-bit frame owed to the callback, from what the window got.
+        std::function<bool(const uint8_t*, size_t, int, uint8_t*)> rgb;
+    };
+    const Case cases[] = {
+        {"YUYV", "video/x-raw,format=YUY2,width=1280,height=720", "video/x-raw",
+         [](const uint8_t* frame, size_t, int stride, uint8_t* rgb) {
+             return Yuy2ToRgb().convert(frame, stride, rgb, 3 * 1280, 1280, 720);
+         }},
+        {"MJPEG", "video/x-raw,width=1280,height=720 ! jpegenc", "image/jpeg",
+         [](const uint8_t* frame, size_t size, int, uint8_t* rgb) {
+             return platform::media::JpegToRgb().decode(frame, size, rgb, 1280, 720, 3 * 1280) ==
+                    platform::media::JpegToRgb::Result::Ok;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GError* error = nullptr;
+        GstElementPtr pipeline = platform::base::ownElement(gst_parse_launch(
+            (std::string("tavelinsimsrc num-buffers=1 ! ") + c.camera + " ! identity name=caps")
+                .c_str(),
+            &error));
+        if (error)
+            g_error_free(error);
+        ASSERT_TRUE(pipeline);
+        auto grabber =
+            ComPtr<platform::media::SampleGrabber>::adopt(new platform::media::SampleGrabber);
+        auto callback = ComPtr<LastFrame>::adopt(new LastFrame);
+        ASSERT_EQ(grabber->SetCallback(callback.get(), 1), S_OK);
+        // The renderer's stage after the grabber's, as the preview builds them.
+        GstElementPtr sink =
+            platform::base::ownElement(gst_element_factory_make("appsink", nullptr));
+        GstElement* appsink = sink.get();
+        GstElement* shown = platform::base::addToBin(
+            GST_BIN(pipeline.get()),
+            platform::media::makeRgbStage(std::move(sink), platform::media::PackedRgb::Shown));
+        GstElement* grab = platform::base::addToBin(GST_BIN(pipeline.get()), grabber->makeStage());
+        GstElementPtr caps(gst_bin_get_by_name(GST_BIN(pipeline.get()), "caps"));
+        ASSERT_TRUE(shown && grab && caps);
+        ASSERT_TRUE(gst_element_link_many(caps.get(), grab, shown, nullptr));
+        gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
+        platform::base::GstSamplePtr sample(
+            gst_app_sink_try_pull_sample(GST_APP_SINK(appsink), 10 * GST_SECOND));
+        gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+        ASSERT_TRUE(sample);
 
-    GstVideoInfo info;
-    ASSERT_TRUE(gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get())));
-    EXPECT_EQ(GST_VIDEO_INFO_FORMAT(&info), GST_VIDEO_FORMAT_YUY2);
-    const platform::base::GstBufferMapping map(gst_sample_get_buffer(sample.get()), GST_MAP_READ);
-    ASSERT_TRUE(map.ok());
-    std::vector<uint8_t> want(size_t(3) * 1280 * 720);
-    Yuy2ToRgb yuy2;
-    ASSERT_TRUE(yuy2.convert(map.data(), GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), want.data(),
-                             3 * 1280, 1280, 720));
-    const std::lock_guard lock(callback->mutex);
-    EXPECT_EQ(callback->frames, 1);
-    EXPECT_TRUE(callback->bytes == want);
-    grabber->SetCallback(nullptr, 1);
+        const GstStructure* s = gst_caps_get_structure(gst_sample_get_caps(sample.get()), 0);
+        EXPECT_TRUE(gst_structure_has_name(s, c.shown));
+        GstVideoInfo info;
+        const bool raw = gst_structure_has_name(s, "video/x-raw") &&
+                         gst_video_info_from_caps(&info, gst_sample_get_caps(sample.get()));
+        if (raw) {
+            EXPECT_EQ(GST_VIDEO_INFO_FORMAT(&info), GST_VIDEO_FORMAT_YUY2);
+        }
+        const platform::base::GstBufferMapping map(gst_sample_get_buffer(sample.get()),
+                                                   GST_MAP_READ);
+        ASSERT_TRUE(map.ok());
+        std::vector<uint8_t> want(size_t(3) * 1280 * 720);
+        ASSERT_TRUE(c.rgb(map.data(), map.size(), raw ? GST_VIDEO_INFO_PLANE_STRIDE(&info, 0) : 0,
+                          want.data()));
+        const std::lock_guard lock(callback->mutex);
+        EXPECT_EQ(callback->frames, 1);
+        EXPECT_TRUE(callback->bytes == want);
+        grabber->SetCallback(nullptr, 1);
+    }
 }
