@@ -13,6 +13,10 @@ class JpegToRgb {
 public:
     enum class Result { Ok, Damaged, WrongSize, Failed };
     enum class Pixels { Rgb, Bgrx };
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
 
     JpegToRgb();
 
@@ -22,6 +26,14 @@ public:
     // decoder is ready for the next one.
     Result decode(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width, int height, int stride,
                   Pixels pixels = Pixels::Rgb);
+    // The same frame made smaller inside the decoder, at `scaled` (one of smallerSize()'s):
+    // each block's transform makes fewer pixels, which costs less than decoding the whole
+    // frame and scaling it down.
+    Result decodeSmaller(const uint8_t* jpeg, size_t size, int width, int height, Size scaled,
+                         uint8_t* rgb, int stride, Pixels pixels);
+    // The smallest size the decoder's own scales make of a width x height frame that still
+    // covers `atLeast`; the frame's own size where none does.
+    static Size smallerSize(int width, int height, Size atLeast);
     // Whether the frame's markers read as a JPEG picture of this size, without decoding it:
     // Ok, WrongSize or Failed (then the next call gets a fresh decoder, as after decode).
     Result check(const uint8_t* jpeg, size_t size, int width, int height);
@@ -29,7 +41,7 @@ public:
 private:
     Result header(const uint8_t* jpeg, size_t size, int width, int height);
     Result decodeWith(const uint8_t* jpeg, size_t size, uint8_t* rgb, int width, int height,
-                      int stride, Pixels pixels);
+                      Size out, int stride, Pixels pixels);
 
     struct Destroy {
         void operator()(void* handle) const;

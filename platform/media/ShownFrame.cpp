@@ -66,10 +66,15 @@ ShownFrame::View::View(const ShownFrame& frame) : m_frame(&frame) {
 }
 
 bool ShownFrame::View::decode(uint8_t* bgrx, int stride) const {
+    return decode(bgrx, stride, m_size);
+}
+
+bool ShownFrame::View::decode(uint8_t* bgrx, int stride, QSize scaled) const {
     if (!*this || m_pixels != FramePixels::Jpeg)
         return false;
-    const JpegToRgb::Result r = m_frame->m_jpeg.decode(
-        pixels(), bytes(), bgrx, m_size.width(), m_size.height(), stride, JpegToRgb::Pixels::Bgrx);
+    const JpegToRgb::Result r = m_frame->m_jpeg.decodeSmaller(
+        pixels(), bytes(), m_size.width(), m_size.height(), {scaled.width(), scaled.height()}, bgrx,
+        stride, JpegToRgb::Pixels::Bgrx);
     if (r == JpegToRgb::Result::Ok || r == JpegToRgb::Result::Damaged)
         return true;
     if (!m_frame->m_unreadCounted) {
@@ -79,18 +84,24 @@ bool ShownFrame::View::decode(uint8_t* bgrx, int stride) const {
     return false;
 }
 
-QImage ShownFrame::View::rgb32(QImage& scratch) const {
+QImage ShownFrame::View::rgb32(QImage& scratch, QSize atLeast) const {
     if (!*this || m_size.isEmpty())
         return {};
     if (m_pixels == FramePixels::Bgrx)
         return QImage(pixels(), m_size.width(), m_size.height(), m_stride, QImage::Format_RGB32);
-    if (scratch.size() != m_size || scratch.format() != QImage::Format_RGB32)
-        scratch = QImage(m_size, QImage::Format_RGB32);
+    QSize size = m_size;
+    if (m_pixels == FramePixels::Jpeg && !atLeast.isEmpty()) {
+        const JpegToRgb::Size s = JpegToRgb::smallerSize(m_size.width(), m_size.height(),
+                                                         {atLeast.width(), atLeast.height()});
+        size = QSize(s.width, s.height);
+    }
+    if (scratch.size() != size || scratch.format() != QImage::Format_RGB32)
+        scratch = QImage(size, QImage::Format_RGB32);
     if (scratch.isNull())
         return {};
     const int stride = static_cast<int>(scratch.bytesPerLine());
     if (m_pixels == FramePixels::Jpeg)
-        return decode(scratch.bits(), stride) ? scratch : QImage();
+        return decode(scratch.bits(), stride, size) ? scratch : QImage();
     // libyuv's RAW is R, G, B in memory; its ARGB is the little-endian 0xAARRGGBB word.
     const int done = m_pixels == FramePixels::Yuy2
                          ? libyuv::YUY2ToARGB(pixels(), m_stride, scratch.bits(), stride,

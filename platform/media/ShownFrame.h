@@ -40,14 +40,17 @@ public:
         FramePixels pixelsAre() const { return m_pixels; }
         bool bgrx() const { return m_pixels == FramePixels::Bgrx; }
         // The frame in 32-bit words for a reader that takes no other form: the frame itself
-        // when it is in them, else converted into `scratch` (kept for the next frame).
-        QImage rgb32(QImage& scratch) const;
+        // when it is in them, else converted into `scratch` (kept for the next frame). A JPEG
+        // frame shown smaller than it is comes out decoded smaller, as small as the decoder
+        // makes it while it still covers `atLeast`.
+        QImage rgb32(QImage& scratch, QSize atLeast = {}) const;
         // A JPEG frame decoded into 32-bit words at `bgrx`, rows `stride` bytes apart; a
         // damaged one as it decodes. False when nothing usable came out: the frame then counts
         // as never shown.
         bool decode(uint8_t* bgrx, int stride) const;
 
     private:
+        bool decode(uint8_t* bgrx, int stride, QSize scaled) const;
         const ShownFrame* m_frame;
         std::optional<base::GstBufferMapping> m_mapping;
         int m_stride = 0;

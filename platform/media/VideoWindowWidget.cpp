@@ -58,26 +58,27 @@ bool VideoWindowWidget::paintAsItIs(QPainter& painter, const ShownFrame::View& f
 
 void VideoWindowWidget::paintScaled(QPainter& painter, const ShownFrame::View& frame,
                                     const QRect& target) {
-    const QSize frameSize = frame.size();
     // Straight from the frame into the window's buffer where it can: one pass.
     const bool onePixel = devicePixelRatioF() == 1.0;
-    if (onePixel && RasterBlit::scaled(painter, frame.pixels(), frame.stride(), frameSize,
+    if (onePixel && RasterBlit::scaled(painter, frame.pixels(), frame.stride(), frame.size(),
                                        frame.pixelsAre(), target, m_up))
         return;
-    // A 32-bit frame is scaled as it is; another goes to 32 bits first (a JPEG one decoded).
-    QImage argb = frame.rgb32(m_argb);
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
+    if (pixels.isEmpty())
+        return;
+    // A 32-bit frame is scaled as it is; another goes to 32 bits first. A JPEG one is decoded,
+    // smaller where it is shown smaller.
+    QImage argb = frame.rgb32(m_argb, pixels);
     if (argb.isNull())
         return;
+    const QSize frameSize = argb.size();
     if (onePixel && !frame.bgrx() &&
         RasterBlit::scaled(painter, argb.constBits(), static_cast<int>(argb.bytesPerLine()),
                            frameSize, FramePixels::Bgrx, target, m_up))
         return;
     // Scaled at the screen's own pixels, filtered: a reader needs smooth letters, not blocks
     // of pixels, at any factor. One SIMD pass, cheaper than Qt's smooth transform.
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(target.size()) * ratio).toSize();
-    if (pixels.isEmpty())
-        return;
     if (pixels == frameSize) {
         argb.setDevicePixelRatio(ratio);
         painter.drawImage(target.topLeft(), argb);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,15 +31,17 @@ namespace {
 
 constexpr uint32_t kCanary = 0xFF5A5A5A;
 
-// A picture with edges and noise, as a camera's JPEG of `size`.
-std::vector<uint8_t> jpegOf(QSize size) {
+// A picture with edges and noise, as a camera's JPEG of `size`; or `smooth`, with nothing
+// finer than its bands of 16 pixels, which any good scaling makes alike.
+std::vector<uint8_t> jpegOf(QSize size, bool smooth = false) {
     std::vector<uint8_t> rgb(size_t(3) * size.width() * size.height());
     std::mt19937 random(5);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             for (int c = 0; c < 3; ++c)
                 rgb[size_t(3) * (y * size.width() + x) + c] =
-                    uint8_t(((x / 4 + y / 3 + c) % 2) * 160 + random() % 64);
+                    smooth ? uint8_t(128 + 100 * std::sin((x + 2 * y) / (16.0 + 8 * c)))
+                           : uint8_t(((x / 4 + y / 3 + c) % 2) * 160 + random() % 64);
     tjhandle encoder = tjInitCompress();
     unsigned char* jpeg = nullptr;
     unsigned long length = 0;
@@ -196,4 +199,59 @@ TEST(ShownJpeg, ADecoderWritesTheWindowsBufferOnlyWhereThePainterMayWriteAllOfTh
         int stride = 0;
         EXPECT_EQ(RasterBlit::wholeFrame(painter, frame.size(), stride), nullptr);
     }
+}
+
+TEST(ShownJpeg, TheDecoderMakesItSmallerAtTheSmallestOfItsScalesThatCoversThePicture) {
+    struct Case {
+        JpegToRgb::Size frame, atLeast, want;
+    };
+    const Case cases[] = {
+        {{1280, 720}, {800, 450}, {800, 450}},   // five eighths
+        {{1280, 720}, {700, 400}, {800, 450}},   // nothing between
+        {{1280, 720}, {640, 100}, {640, 360}},   // the width decides
+        {{1280, 720}, {100, 700}, {1280, 720}},  // the height decides: none covers it
+        {{1280, 720}, {1000, 563}, {1120, 630}}, // seven eighths
+        {{1280, 720}, {1280, 720}, {1280, 720}},
+        {{1280, 720}, {1920, 1080}, {1280, 720}}, // never larger
+        {{33, 17}, {5, 5}, {9, 5}},               // sizes rounded up
+        {{33, 17}, {1, 1}, {5, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.atLeast.width) + "x" + std::to_string(c.atLeast.height));
+        const JpegToRgb::Size got =
+            JpegToRgb::smallerSize(c.frame.width, c.frame.height, c.atLeast);
+        EXPECT_EQ(got.width, c.want.width);
+        EXPECT_EQ(got.height, c.want.height);
+    }
+}
+
+TEST(ShownJpeg, ShownSmallerItIsDecodedSmallerAndLooksAsTheWholeFrameScaledDown) {
+    const QSize frame(640, 360);
+    const std::vector<uint8_t> jpeg = jpegOf(frame, true);
+    auto mailbox = std::make_shared<FrameMailbox>();
+    platform::media::VideoWindowWidget window(mailbox);
+    const auto show = [&](platform::base::GstSamplePtr sample) {
+        mailbox->store(std::move(sample));
+        QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall);
+    };
+    // At a scale of the decoder's own, and between two of them (then scaled down the rest).
+    for (const QSize size : {QSize(400, 225), QSize(350, 197), QSize(90, 51)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        window.resize(size);
+        show(bgrxSample(jpeg, frame));
+        const QImage want = rendered(window);
+        show(jpegSample(jpeg, frame));
+        const QImage got = rendered(window);
+        long long total = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, y), b = want.pixel(x, y);
+                ASSERT_NE(a, kCanary) << "pixel " << x << "," << y << " not painted";
+                total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                         std::abs(qBlue(a) - qBlue(b));
+            }
+        const double mean = double(total) / (3.0 * got.width() * got.height());
+        EXPECT_LT(mean, 6.0);
+    }
+    EXPECT_EQ(mailbox->unread(), 0u);
 }
