@@ -405,6 +405,13 @@ class Session:
         for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
             env.pop(name, None)
         env["LANG"] = "C.UTF-8"
+        if os.environ.get("TAVELIN_GST_PRELOAD"):  # a sanitized build
+            # llvmpipe registers the unwind tables of the shaders it compiles with libgcc,
+            # which allocates under its lock when it first searches them; the sanitizer's
+            # full unwind of that allocation (fast_unwind_on_malloc=0) then waits for the
+            # same lock, and a GL window's GUI thread stops before its first paint, all
+            # black. softpipe compiles nothing.
+            env.setdefault("GALLIUM_DRIVER", "softpipe")
         # The strip's line with its buttons' places, which ButtonPlaces reads; a caller's own
         # rules come after it and so win.
         rules = [env.get("QT_LOGGING_RULES"), TOOLBAR_LOG_RULE]

@@ -1,6 +1,5 @@
 """Live video from the simulated magnifier: the picture, its changes, unplug, replug, quit."""
 
-import os
 import tempfile
 import time
 import unittest
@@ -181,11 +180,6 @@ class LiveYuyv(harness.SimulatedTestCase):
         self.check_window("raster")
 
     def test_the_gl_window_converts_it_before_it_goes_up(self):
-        if os.environ.get("TAVELIN_GST_PRELOAD"):  # a sanitized build
-            # Started by this harness, a sanitized viewer's GL window shows no frame stamp
-            # within any wait (the same viewer started by hand in an Xvfb does); not yet
-            # understood, so the GL window is checked in the normal build, as on Wayland.
-            self.skipTest("the GL window in a sanitized build: see the comment")
         self.check_window("gl")
 
 
