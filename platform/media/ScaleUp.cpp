@@ -113,6 +113,38 @@ __attribute__((target("avx2"))) void filterRowAvx2(const uint32_t* row, int rowW
     for (; i < count; ++i)
         out[i] = mix(row[x[i]], row[x[i] + 1], int(weight[i] >> 8 & 0xFF));
 }
+
+// The same filter sixteen pixels at a time: it costs twice the mix down at a full-screen
+// enlargement, and a step of the same instructions makes twice the pixels.
+__attribute__((target("avx512bw"))) void filterRowAvx512(const uint32_t* row, int rowWidth,
+                                                         const int32_t* x, const uint64_t* weight,
+                                                         int count, uint32_t* out) {
+    const __m512i half = _mm512_set1_epi16(kOne / 2);
+    // The byte unpacking takes pixels 0, 1, 4, 5, 8, 9, 12, 13 and then the others.
+    const __m512i lowPixels = _mm512_setr_epi64(0, 1, 4, 5, 8, 9, 12, 13);
+    const __m512i highPixels = _mm512_setr_epi64(2, 3, 6, 7, 10, 11, 14, 15);
+    int i = 0;
+    for (; i + 16 <= count && x[i] + 17 <= rowWidth; i += 16) {
+        const __m512i rel = _mm512_sub_epi32(_mm512_loadu_si512(x + i), _mm512_set1_epi32(x[i]));
+        const uint32_t* at = row + x[i];
+        // The zero-masking form: GCC 12 warns of the plain one's undefined start value.
+        const __m512i left = _mm512_maskz_permutexvar_epi32(0xFFFF, rel, _mm512_loadu_si512(at));
+        const __m512i right =
+            _mm512_maskz_permutexvar_epi32(0xFFFF, rel, _mm512_loadu_si512(at + 1));
+        const __m512i w0 = _mm512_loadu_si512(weight + i);
+        const __m512i w1 = _mm512_loadu_si512(weight + i + 8);
+        const __m512i low = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(left, right),
+                                                 _mm512_permutex2var_epi64(w0, lowPixels, w1));
+        const __m512i high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(left, right),
+                                                  _mm512_permutex2var_epi64(w0, highPixels, w1));
+        _mm512_storeu_si512(
+            out + i, _mm512_packus_epi16(_mm512_srli_epi16(_mm512_add_epi16(low, half), 6),
+                                         _mm512_srli_epi16(_mm512_add_epi16(high, half), 6)));
+    }
+    // The rest, and a last stretch too close to the row's end for a whole load, eight at a
+    // time or one by one.
+    filterRowAvx2(row, rowWidth, x + i, weight + i, count - i, out + i);
+}
 #endif
 
 } // namespace
@@ -142,10 +174,13 @@ void ScaleUp::columns(int fromWidth, int toWidth) {
     }
 }
 
-void ScaleUp::filterRow(const uint32_t* row, int first, int count, uint32_t* out) const {
+void ScaleUp::filterRow(const uint32_t* row, int first, int count, uint32_t* out,
+                        bool avx512) const {
 #if TAVELIN_SCALE_UP
-    filterRowAvx2(row, m_fromWidth, m_x.data() + first, m_weight.data() + first, count, out);
+    (avx512 ? filterRowAvx512 : filterRowAvx2)(row, m_fromWidth, m_x.data() + first,
+                                               m_weight.data() + first, count, out);
 #else
+    (void)avx512;
     for (int i = 0; i < count; ++i)
         out[i] = mix(row[m_x[size_t(first + i)]], row[m_x[size_t(first + i)] + 1],
                      int(m_weight[size_t(first + i)] >> 8 & 0xFF));
@@ -177,20 +212,22 @@ bool ScaleUp::scale(const uint8_t* src, int stride, QSize from, QSize to, const 
                            4 * from.width(), lastColumn - firstPair + 1, 1);
         return m_converted.data();
     };
+#if TAVELIN_SCALE_UP
+    static const bool machineHasAvx512 = __builtin_cpu_supports("avx512bw");
+    const bool avx512 = m_avx512 && machineHasAvx512;
+#else
+    constexpr bool avx512 = false;
+#endif
     const auto filtered = [&](int y) -> const uint32_t* {
         for (int k = 0; k < 2; ++k)
             if (m_rowOf[k] == y)
                 return m_rows[k].data();
         // Rows are asked for in order: the older of the two is the one to replace.
         const int k = m_rowOf[0] < m_rowOf[1] ? 0 : 1;
-        filterRow(sourceRow(y), clip.x(), count, m_rows[k].data());
+        filterRow(sourceRow(y), clip.x(), count, m_rows[k].data(), avx512);
         m_rowOf[k] = y;
         return m_rows[k].data();
     };
-#if TAVELIN_SCALE_UP
-    static const bool machineHasAvx512 = __builtin_cpu_supports("avx512bw");
-    const bool avx512 = m_wideStores && machineHasAvx512;
-#endif
     for (int y = clip.top(); y <= clip.bottom(); ++y) {
         const auto [upper, w] = position(y, from.height(), to.height());
         const uint32_t* a = filtered(upper);

@@ -4,7 +4,8 @@
 // each output row mixes the two rows around it straight into the destination. Its filter
 // across costs half of libyuv's, and a picture of a 3840 x 2160 screen is written past the
 // caches; the caller keeps libyuv's scaler for a machine without AVX2 and for a picture made
-// smaller. Where the machine has AVX-512 the output rows go out a cache line per store.
+// smaller. Where the machine has AVX-512 it goes sixteen pixels a step, the output rows a cache
+// line per store.
 
 #include <QRect>
 #include <QSize>
@@ -26,13 +27,14 @@ public:
     // apart). False, having written nothing, where it does not apply.
     bool scale(const uint8_t* src, int stride, QSize from, QSize to, const QRect& clip,
                uint8_t* dst, int dstStride, Source source = Source::Bgrx);
-    // Whole cache lines a store where the machine can (the default); off, the narrower
-    // stores every machine with AVX2 takes, so that a test checks both here.
-    void setWideStores(bool on) { m_wideStores = on; }
+    // Sixteen pixels a step and whole cache lines a store where the machine has AVX-512 (the
+    // default); off, the AVX2 steps every machine that enlarges here takes, so that a test
+    // checks both here.
+    void setAvx512(bool on) { m_avx512 = on; }
 
 private:
     void columns(int fromWidth, int toWidth);
-    void filterRow(const uint32_t* row, int first, int count, uint32_t* out) const;
+    void filterRow(const uint32_t* row, int first, int count, uint32_t* out, bool avx512) const;
 
     int m_fromWidth = 0;
     int m_toWidth = 0;
@@ -41,7 +43,7 @@ private:
     std::vector<uint32_t> m_rows[2];
     std::vector<uint32_t> m_converted; // a YUYV row's columns that the clip reads, in words
     int m_rowOf[2] = {-1, -1};         // the source row each filtered row holds
-    bool m_wideStores = true;
+    bool m_avx512 = true;
 };
 
 } // namespace platform::media

@@ -104,16 +104,16 @@ TEST(ScaleUp, EnlargesLikeBilinearInterpolationAndClipsWithoutSeams) {
         {{3, 2}, {100, 3}}, // a large factor across, almost none down
         {{2, 2}, {9, 8}},
     };
-    // Both kinds of stores, where the machine has the wide ones.
+    // Both kinds of steps, where the machine has the wide ones.
     for (const bool wide : {true, false})
         for (const Case& k : cases) {
             SCOPED_TRACE(std::to_string(k.from.width()) + "x" + std::to_string(k.from.height()) +
                          " to " + std::to_string(k.to.width()) + "x" +
                          std::to_string(k.to.height()) +
-                         (wide ? " (wide stores)" : " (narrow stores)"));
+                         (wide ? " (AVX-512 where the machine has it)" : " (AVX2)"));
             const Picture in = noise(k.from, unsigned(k.to.width()));
             ScaleUp up;
-            up.setWideStores(wide);
+            up.setAvx512(wide);
             Picture whole(k.to, 8);
             const QRect all(QPoint(), k.to);
             ASSERT_TRUE(up.scale(in.bytes.data(), in.stride, k.from, k.to, all, whole.at(0, 0),
