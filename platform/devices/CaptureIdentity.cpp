@@ -83,7 +83,7 @@ std::string stablePart(const NodeFacts& facts, bool usb) {
 std::string interfacePart(const NodeFacts& facts) {
     std::string index = sanitise(facts.index, kMaxIndex);
     if (index.empty())
-        index = "0";
+        index.assign(1, '0'); // not = "0": GCC 12 at -O2 takes that for an overlapping copy
     return (facts.kind == CaptureDevice::Kind::Video ? "video-index" : "audio-pcm") + index;
 }
 

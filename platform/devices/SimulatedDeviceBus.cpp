@@ -49,7 +49,7 @@ CaptureDevice simInterface(const Model& model, CaptureDevice::Kind kind, const c
     facts.usbVendor = model.vendor;
     facts.usbProduct = model.product;
     facts.properties["ID_SERIAL_SHORT"] = model.serial;
-    facts.index = "0";
+    facts.index.assign(1, '0'); // not = "0": GCC 12 at -O2 takes that for an overlapping copy
     CaptureDevice out;
     out.kind = kind;
     out.identity = captureIdentity(facts);
