@@ -56,10 +56,13 @@ bool holdsSerialisedValue(const QByteArray& text) {
         qsizetype lineEnd = i;
         while (lineEnd < n && s.at(lineEnd) != u'\n' && s.at(lineEnd) != u'\r')
             ++lineEnd;
-        const qsizetype equals = s.indexOf(u'=', i);
-        const QString head = s.mid(i, lineEnd - i).trimmed();
-        if (equals < 0 || equals > lineEnd || head.startsWith(u'[') || head.startsWith(u';') ||
-            head.startsWith(u'#')) {
+        // Searched in this line only: over the whole rest of the text, a profile of many lines
+        // without a value would take time in the square of its length.
+        const QStringView line = QStringView(s).mid(i, lineEnd - i);
+        const qsizetype inLine = line.indexOf(u'=');
+        const qsizetype equals = inLine < 0 ? -1 : i + inLine;
+        const QStringView head = line.trimmed();
+        if (equals < 0 || head.startsWith(u'[') || head.startsWith(u';') || head.startsWith(u'#')) {
             i = lineEnd + 1;
             continue;
         }

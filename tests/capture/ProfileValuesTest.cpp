@@ -53,7 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileText{"AfterASectionAndACarriageReturn", "[a]\rb=@Variant(x)\n", true},
         ProfileText{"AfterACommentAndACarriageReturn", "[a]\n;c\rb=@Variant(x)\n", true},
         ProfileText{"AKeyWithANul", QByteArray("[a]\nx\0b=@Variant(x)\n", 20), true},
-        ProfileText{"AnEmptyKey", "[a]\n=@Variant(x)\n", true}),
+        ProfileText{"AnEmptyKey", "[a]\n=@Variant(x)\n", true},
+        // As large as a profile may be, nearly all of it lines without a value, the value at
+        // the end still found. (Each line once looked for its '=' in all the rest of the
+        // text: 2.4 s of start-up on a fast machine for this one; now one pass.)
+        ProfileText{"ManyLinesWithoutAValue",
+                    QByteArray(256 * 1024 - 20, '\n') + "[a]\nb=@Variant(x)\n", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
