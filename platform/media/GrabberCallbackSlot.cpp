@@ -2,6 +2,7 @@
 
 #include "platform/base/GstHandles.h"
 #include "platform/media/GrabberFramesUnread.h"
+#include "platform/media/JpegCaps.h"
 
 #include <gst/video/video.h>
 #include <libyuv/convert_from_argb.h>
@@ -50,12 +51,12 @@ void GrabberCallbackSlot::deliver(GstBuffer* buffer, GstPad* pad) {
 
 bool GrabberCallbackSlot::toRgb(const uint8_t* frame, size_t size, GstCaps* caps, bool& converted) {
     // The frame was made, or kept, for the window; the callback is owed 24-bit RGB.
-    const GstStructure* s = gst_caps_is_empty(caps) ? nullptr : gst_caps_get_structure(caps, 0);
     int width = 0, height = 0;
-    if (s && gst_structure_has_name(s, "image/jpeg")) {
-        if (!gst_structure_get_int(s, "width", &width) ||
-            !gst_structure_get_int(s, "height", &height) || width <= 0 || height <= 0)
+    if (const JpegCaps jpeg = jpegCaps(caps); jpeg.jpeg) {
+        if (!jpeg.sized())
             return false;
+        width = jpeg.width;
+        height = jpeg.height;
         m_rgb.resize(size_t(3) * width * height);
         const JpegToRgb::Result r =
             m_jpeg.decode(frame, size, m_rgb.data(), width, height, 3 * width);

@@ -1,6 +1,7 @@
 #include "platform/media/RgbConvertCore.h"
 
 #include "platform/base/GstHandles.h"
+#include "platform/media/JpegCaps.h"
 
 #include <libyuv/convert_argb.h>
 #include <libyuv/convert_from_argb.h>
@@ -103,18 +104,15 @@ GstCaps* RgbConvertCore::transformCaps(GstPadDirection direction, GstCaps* caps,
 }
 
 bool RgbConvertCore::setCaps(GstCaps* in, GstCaps* out, bool& passthrough) {
-    const GstStructure* s = gst_caps_get_structure(in, 0);
-    if (gst_structure_has_name(gst_caps_get_structure(out, 0), "image/jpeg")) {
+    const JpegCaps jpegIn = jpegCaps(in);
+    if (jpegCaps(out).jpeg) {
         // Passed through for a window that decodes it: only its size is needed to check it.
-        int width = 0, height = 0;
-        if (!gst_structure_has_name(s, "image/jpeg") ||
-            !gst_structure_get_int(s, "width", &width) ||
-            !gst_structure_get_int(s, "height", &height) || width <= 0 || height <= 0)
+        if (!jpegIn.sized())
             return false;
         m_input = Input::Jpeg;
         m_jpegOut = true;
-        m_jpegWidth = width;
-        m_jpegHeight = height;
+        m_jpegWidth = jpegIn.width;
+        m_jpegHeight = jpegIn.height;
         m_out = GstVideoInfo{};
         m_badFrames = 0;
         passthrough = true;
@@ -128,11 +126,10 @@ bool RgbConvertCore::setCaps(GstCaps* in, GstCaps* out, bool& passthrough) {
     if (outFormat != GST_VIDEO_FORMAT_RGB && outFormat != GST_VIDEO_FORMAT_BGRx &&
         outFormat != GST_VIDEO_FORMAT_YUY2)
         return false;
-    int width = 0, height = 0;
-    if (gst_structure_has_name(s, "image/jpeg")) {
+    int width = jpegIn.width, height = jpegIn.height;
+    if (jpegIn.jpeg) {
         m_input = Input::Jpeg;
-        if (!gst_structure_get_int(s, "width", &width) ||
-            !gst_structure_get_int(s, "height", &height))
+        if (!jpegIn.sized())
             return false;
     } else {
         GstVideoInfo inInfo;

@@ -1,5 +1,7 @@
 #include "platform/media/ShownFrame.h"
 
+#include "platform/media/JpegCaps.h"
+
 #include <gst/video/video.h>
 #include <libyuv/convert_argb.h>
 
@@ -26,15 +28,11 @@ void ShownFrame::take() {
 ShownFrame::View::View(const ShownFrame& frame) : m_frame(&frame) {
     GstSample* sample = frame.m_shown.get();
     GstCaps* caps = sample ? gst_sample_get_caps(sample) : nullptr;
-    const GstStructure* s =
-        caps && !gst_caps_is_empty(caps) ? gst_caps_get_structure(caps, 0) : nullptr;
-    if (s && gst_structure_has_name(s, "image/jpeg")) {
-        int width = 0, height = 0;
-        if (!gst_structure_get_int(s, "width", &width) ||
-            !gst_structure_get_int(s, "height", &height) || width <= 0 || height <= 0)
+    if (const JpegCaps jpeg = jpegCaps(caps); jpeg.jpeg) {
+        if (!jpeg.sized())
             return;
         m_pixels = FramePixels::Jpeg;
-        m_size = QSize(width, height);
+        m_size = QSize(jpeg.width, jpeg.height);
         m_mapping.emplace(gst_sample_get_buffer(sample), GST_MAP_READ);
         if (m_mapping->ok() && m_mapping->size() == 0)
             m_mapping.reset();

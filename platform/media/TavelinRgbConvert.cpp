@@ -30,7 +30,7 @@ struct TavelinRgbConvertClass {
 G_DEFINE_TYPE(TavelinRgbConvert, tavelin_rgb_convert, GST_TYPE_BASE_TRANSFORM)
 
 RgbConvertCore& core(gpointer object) {
-    return *reinterpret_cast<TavelinRgbConvert*>(object)->core;
+    return *state(object)->core;
 }
 
 void finalize(GObject* object) {
