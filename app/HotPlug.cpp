@@ -14,6 +14,25 @@
 
 #include <QWidget>
 
+namespace {
+
+// A notice's lines as one spoken text: a line that is a heading on the screen ends a sentence
+// when heard, or its words would run into the next line's.
+QString spokenForm(const QString& notice) {
+    QStringList sentences;
+    for (QString line : notice.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        line = line.simplified();
+        if (line.isEmpty())
+            continue;
+        if (!QStringLiteral(".!?:").contains(line.back()))
+            line += QLatin1Char('.');
+        sentences << line;
+    }
+    return sentences.join(QLatin1Char(' '));
+}
+
+} // namespace
+
 HotPlug::HotPlug(QWidget& window, CAMCap& cap, PictureArea& picture, Steps steps,
                  PictureWatchClock* clock)
     : m_window(window), m_cap(cap), m_picture(picture), m_steps(std::move(steps)) {
@@ -22,13 +41,14 @@ HotPlug::HotPlug(QWidget& window, CAMCap& cap, PictureArea& picture, Steps steps
     m_noPicture->setObjectName(QStringLiteral("noPicture"));
     m_watch = new PictureWatch([this] { return m_cap.FramesDrawn(); }, [this] { RestartPreview(); },
                                clock, this);
+    m_watch->SetAttached([this] { return !StreamingDeviceGone(); });
     // While the notice says it, the failure has been told once: what the restarts meet, even
     // a stream that fails after its start returned, is logged instead of boxed.
     connect(m_watch, &PictureWatch::pictureStopped, this, [this] {
         const QString notice = tr("No picture from the magnifier\n\nCheck its cable, or unplug "
                                   "it and plug it in again.\nThe viewer keeps trying by itself.");
         m_noPicture->Show(notice);
-        Announcer::Say(notice.simplified());
+        Announcer::Say(spokenForm(notice));
         m_cap.SetErrorsQuiet(true);
     });
     connect(m_watch, &PictureWatch::pictureBack, this, [this] {

@@ -26,23 +26,30 @@ void PictureWatch::Stop() {
 }
 
 bool PictureWatch::Showing() const {
-    // Each preview's renderer counts from its own start.
-    const std::optional<int> count = Live() ? m_frames() : std::nullopt;
+    // Each preview's renderer counts from its own start; a failed stream's last frame is
+    // not a picture, even while its removal may still be on the way.
+    const std::optional<int> count = Live() && !m_graphFailed ? m_frames() : std::nullopt;
     return count && *count > 0;
 }
 
 void PictureWatch::Failed() {
     if (m_state == State::Idle)
         return;
+    if (!m_graphFailed)
+        m_failedAt = Now();
     m_graphFailed = true;
-    if (m_state == State::Live)
-        Enter(State::Stalled);
 }
 
 void PictureWatch::Tick() {
     if (m_state == State::Idle)
         return;
     const qint64 now = Now();
+    if (m_state == State::Live && m_graphFailed) {
+        // An unplug must be told as the removal it is, not first as a broken cable.
+        if (Due(m_failedAt, kRemovalWaitMs))
+            Enter(State::Stalled);
+        return;
+    }
     const std::optional<int> count = m_frames();
     // The frames a failed stream still had on the way are not the picture coming back: only
     // a new preview brings it back then.
@@ -56,7 +63,7 @@ void PictureWatch::Tick() {
         }
         return;
     }
-    if (m_state == State::Live && now - m_lastChange >= kStallMs) {
+    if (m_state == State::Live && Due(m_lastChange, kStallMs)) {
         Enter(State::Stalled);
         return;
     }
@@ -86,4 +93,9 @@ void PictureWatch::Enter(State next) {
 void PictureWatch::Baseline() {
     m_lastCount = m_frames();
     m_lastChange = Now();
+}
+
+bool PictureWatch::Due(qint64 since, qint64 ms) const {
+    const qint64 waited = Now() - since;
+    return waited >= ms && (!m_attached || m_attached() || waited >= kRemovalLateMs);
 }

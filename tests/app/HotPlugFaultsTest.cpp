@@ -11,12 +11,15 @@
 #include "tests/app/MainWindowTest.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -120,6 +123,77 @@ TEST_F(HotPlugFaults, RetriesOfAStreamThatStoppedShowNoBoxAndEndWhenFramesComeBa
         },
         20000));
     EXPECT_EQ(most, 0);
+}
+
+// What is told to a screen reader while it lives, as QT_LOGGING_RULES would log it.
+class SpokenLog {
+public:
+    SpokenLog() {
+        s_said.clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("tavelin.spoken.debug=true"));
+        m_previous = qInstallMessageHandler(&SpokenLog::collect);
+    }
+    ~SpokenLog() {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    int count(const QString& part) const {
+        int n = 0;
+        for (const QString& line : s_said)
+            n += line.contains(part);
+        return n;
+    }
+    QString all() const { return s_said.join(QLatin1Char('\n')); }
+
+private:
+    static void collect(QtMsgType, const QMessageLogContext& context, const QString& message) {
+        if (std::strcmp(context.category, "tavelin.spoken") == 0)
+            s_said << message;
+    }
+    static inline QStringList s_said;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(HotPlugFaults, AnUnplugIsToldAsTheRemovalAndAStallStillAsNoPicture) {
+    // What the real driver does at every unplug: the stream fails, and its removal follows
+    // a moment later. The watch goes by the test's clock, the window and pipeline for real.
+    const SpokenLog spoken;
+    bus.plug("magnifier");
+    startWindow(false, &pictureClock);
+    ASSERT_TRUE(waitFor([&] { return device().frames() > 5; }));
+    auto* notice = dlg->findChild<QWidget*>("noPicture");
+    bool seen = false;
+    auto look = [&] {
+        pictureClock.Advance(PictureWatch::kLookEveryMs);
+        QTest::qWait(20);
+        seen = seen || notice->isVisible();
+    };
+    device().setFault(Fault::Vanish, true);
+    // Time for the failure to reach the window; half a second of the watch's clock with it.
+    waitFor([&] { return notice->isVisible(); }, 1500);
+    look();
+    look();
+    bus.unplug("magnifier");
+    ASSERT_TRUE(waitFor([] { return !g_deviceConnected; }));
+    for (qint64 ms = 0; ms < 10000; ms += PictureWatch::kLookEveryMs)
+        look();
+    EXPECT_FALSE(seen) << "the unplug showed the no-picture notice";
+    EXPECT_EQ(spoken.count(QStringLiteral("No picture")), 0) << spoken.all().toStdString();
+    EXPECT_EQ(spoken.count(QStringLiteral("The device connection is lost.")), 1);
+
+    // The same failure with the device staying attached: a stall, told within about 2 s,
+    // its heading a sentence of its own when heard.
+    bus.plug("magnifier");
+    ASSERT_TRUE(waitFor([&] { return g_deviceConnected && device().streamStarts() > 1; }));
+    waitFor([&] { return notice->isVisible(); }, 1500); // the failure on the way
+    qint64 waited = 0;
+    for (; !notice->isVisible() && waited < 10000; waited += PictureWatch::kLookEveryMs)
+        look();
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_LE(waited, 2000);
+    EXPECT_EQ(spoken.count(QStringLiteral("No picture from the magnifier. Check its cable")), 1)
+        << spoken.all().toStdString();
+    device().setFault(Fault::Vanish, false);
 }
 
 // A device that answers absurd values for every property: the window runs, the buttons show

@@ -80,12 +80,16 @@ TEST_F(Watch, TheNewGraphsFramesBringThePictureBackAndTheIntervalsStartAgain) {
     EXPECT_EQ(restarts.back(), stopAt + 1000);
 }
 
-TEST_F(Watch, AFailureIsNoPictureAtOnceAndARemovalEndsTheWatch) {
+TEST_F(Watch, AFailureIsNoPictureOnceItsRemovalHadTimeToComeAndARemovalEndsTheWatch) {
     watch.Failed(); // before any start: nothing to say
     EXPECT_EQ(stopped.count(), 0);
     watch.Start();
     watch.Failed();
-    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_FALSE(watch.Showing()) << "the failed stream's last frame is no picture";
+    run(PictureWatch::kRemovalWaitMs - PictureWatch::kLookEveryMs);
+    EXPECT_EQ(stopped.count(), 0) << "an unplug's removal may still be on the way";
+    run(PictureWatch::kLookEveryMs);
+    EXPECT_EQ(stopped.count(), 1) << "the device stayed: a stall, told well within 2 s";
     watch.Stop();
     EXPECT_EQ(back.count(), 1); // the notice goes: what shows now is the truth
     run(60000);
@@ -93,11 +97,52 @@ TEST_F(Watch, AFailureIsNoPictureAtOnceAndARemovalEndsTheWatch) {
     EXPECT_EQ(stopped.count(), 1);
 }
 
+// An unplug fails the stream a moment before its removal is reported: that is told as the
+// removal alone. A device no longer listed waits for its removal, but not for ever.
+TEST_F(Watch, AnUnplugIsToldAsTheRemovalNotAsAStall) {
+    bool attached = true;
+    watch.SetAttached([&] { return attached; });
+    watch.Start();
+    run(1000, 15);
+    watch.Failed();
+    run(500, 2); // frames on the way, then the removal
+    watch.Stop();
+    run(10000);
+    EXPECT_EQ(stopped.count(), 0);
+    EXPECT_EQ(back.count(), 0);
+
+    struct Case {
+        const char* what;
+        bool failed; // the stream failed, or only its frames stopped
+        qint64 toldAfter;
+    };
+    const Case cases[] = {
+        {"a failure, the device no longer listed", true, PictureWatch::kRemovalLateMs},
+        {"frames stopped, the device no longer listed", false, PictureWatch::kRemovalLateMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stopped.clear();
+        attached = true;
+        watch.Start();
+        run(1000, 15);
+        attached = false;
+        const qint64 from = clock.Now();
+        if (c.failed)
+            watch.Failed();
+        while (stopped.count() == 0 && clock.Now() - from < 60000)
+            run(PictureWatch::kLookEveryMs);
+        EXPECT_EQ(clock.Now() - from, c.toldAfter) << "the removal never came: told then";
+        watch.Stop();
+    }
+}
+
 TEST_F(Watch, ANewStartTakesTheNoticeDownAndGivesTheNewPreviewItsTime) {
     // The magnifier replugged while the notice was up: the notice goes, and a removal
     // afterwards has nothing left to take down.
     watch.Start();
     watch.Failed();
+    run(PictureWatch::kRemovalWaitMs);
     watch.Start();
     EXPECT_EQ(back.count(), 1);
     EXPECT_TRUE(watch.Live());
@@ -129,7 +174,7 @@ TEST_F(Watch, APictureShowsOnceTheLivePreviewHasDrawnAFrame) {
     EXPECT_TRUE(watch.Showing());
     watch.Failed();
     EXPECT_FALSE(watch.Showing()) << "the stream failed; its last frame stays drawn";
-    run(1500, 15); // the restart's new graph draws
+    run(PictureWatch::kRemovalWaitMs + 1500, 15); // the restart's new graph draws
     EXPECT_TRUE(watch.Showing());
     watch.Stop();
     EXPECT_FALSE(watch.Showing()) << "the device went away";
@@ -139,8 +184,9 @@ TEST_F(Watch, AFailedStreamsLastFramesAreNotThePictureComingBack) {
     watch.Start();
     run(1000, 15);
     watch.Failed();
+    run(PictureWatch::kRemovalWaitMs, 2); // frames that were on the way when the stream failed
     ASSERT_EQ(stopped.count(), 1);
-    run(1000, 2); // frames that were on the way when the stream failed
+    run(1000, 2);
     EXPECT_TRUE(watch.Stalled());
     EXPECT_EQ(back.count(), 0);
     EXPECT_EQ(restarts.size(), 1u) << "the retry comes all the same";

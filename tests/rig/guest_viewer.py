@@ -9,7 +9,9 @@ built viewer, TAVELIN_PICTURES_TOOL the button pictures tool and TAVELIN_RIG_SCE
   reports  a camera with status interrupts started with zoom 0x13, its node left in YUYV
            640x480 by another program: the stream the viewer asks for all the same, the start
            value, and the device's own zoom and reading-aid changes followed through V4L2
-           control events.
+           control events;
+  unplugs  unplug and replug again and again (TAVELIN_RIG_UNPLUGS times, 50 unless set),
+           each one told as the removal alone, never as a picture that stopped.
 It writes screenshots, the viewer's output, the device log and the time of every step to
 $RIG_SHARE. Exit 0 when every check passed, 1 with a message otherwise, 77 when a tool is
 missing."""
@@ -246,7 +248,7 @@ class RealPathRun:
         # The device's status protocol says what it follows, for the checks below.
         # Its lines carry the monotonic clock's time, the clock of time.monotonic() here.
         self.viewer = self.session.start_viewer(
-            env={"QT_LOGGING_RULES": "tavelin.device.debug=true",
+            env={"QT_LOGGING_RULES": "tavelin.device.debug=true;tavelin.spoken.debug=true",
                  "QT_MESSAGE_PATTERN": "%{time boot} %{message}"})
         try:
             self.wid = self.session.find_window(harness.MAIN_TITLE, WINDOW_DEADLINE)
@@ -378,8 +380,14 @@ class RealPathRun:
                 continue
         return lines
 
+    def said_since(self, began, part):
+        """What the viewer told a screen reader since `began` that holds `part`."""
+        return [text for t, text in self.viewer_log()
+                if t >= began and text.startswith("said:") and part in text]
+
     def unplug_and_check_lost(self, name="unplugged", wait=True):
         profile = harness.file_identity(self.profile_path())
+        began = time.monotonic()
         rig_helper("rig-unplug", *([] if wait else ["--no-wait"]))
         answered = time.monotonic()
         waited_for(self.lost_now, LOST_DEADLINE, "the lost-connection picture (%s)" % name)
@@ -397,6 +405,10 @@ class RealPathRun:
         check(colours == {harness.LOST_MARK}, "%s: the mark's bar is all %s (seen %s)" % (
             name, harness.LOST_MARK, sorted(colours)[:4]))
         check(self.viewer.running(), "%s: the viewer is still running" % name)
+        # The stream fails a moment before udev reports the removal: that is no stall.
+        stall = self.said_since(began, "No picture from the magnifier")
+        check(not stall, "%s: the unplug was told as a picture that stopped: %s" % (
+            name, stall))
         saved = harness.read_profile(self.profile_path())
         check(harness.file_identity(self.profile_path()) != profile and saved and
               "vid_2a3b&pid_407f" in saved.get("VideoDevice2", ""),
@@ -652,7 +664,17 @@ def run_reports(steps):
     steps.step("reading-aid changes reported by the device", reported_aids)
 
 
-SCENARIOS = {"polling": run_polling, "reports": run_reports}
+def run_unplugs(steps):
+    count = int(os.environ.get("TAVELIN_RIG_UNPLUGS", "50"))
+    for n in range(1, count + 1):
+        steps.unplug_and_check_lost("unplug %d of %d" % (n, count))
+        steps.plug_and_check_live("replug %d of %d" % (n, count))
+    stalls = steps.said_since(0.0, "No picture from the magnifier")
+    check(not stalls, "a stall was told during the unplugs: %s" % stalls)
+    passed("%d unplugs, each told as the removal alone" % count)
+
+
+SCENARIOS = {"polling": run_polling, "reports": run_reports, "unplugs": run_unplugs}
 BEFORE_START = {"reports": leave_yuyv_on_node}
 
 

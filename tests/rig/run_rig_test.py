@@ -21,9 +21,10 @@ GUEST_SCRIPT = os.path.join(HERE, "guest_viewer.py")
 REPOSITORY = os.path.dirname(os.path.dirname(HERE))
 OWN_SUPPRESSIONS = os.path.join(HERE, "v4l2src-leak.supp")
 PYTHON = "/usr/bin/python3"
-RUN_TIMEOUT = 600  # the rig's own watchdog, seconds
+# The rig's own watchdog, seconds; a long scenario (many unplugs) sets its own.
+RUN_TIMEOUT = int(os.environ.get("TAVELIN_RIG_TIMEOUT", "600"))
 # Set on the host to look closer, or by the sanitizer run of the test script.
-PASSED_ON = ("GST_DEBUG", "TAVELIN_KEEP_TEMP", "UBSAN_OPTIONS")
+PASSED_ON = ("GST_DEBUG", "TAVELIN_KEEP_TEMP", "UBSAN_OPTIONS", "TAVELIN_RIG_UNPLUGS")
 
 
 def unavailable(reason):

@@ -160,7 +160,10 @@ class Faults(harness.SimulatedTestCase):
         harness.wait_for(lambda: (self.live() or 0) > first, DEADLINE, "the stamp to advance")
 
     def test_a_stream_that_dies_without_a_removal_says_so_and_comes_back_by_itself(self):
-        self.start_viewer_session(plugged=True)
+        # What is told to a screen reader goes to the viewer's log as well.
+        self.start_viewer_session(plugged=True,
+                                  env={"QT_LOGGING_RULES": "tavelin.spoken.debug=true"})
+        said = lambda: self.viewer.stderr().count("No picture from the magnifier")
         harness.wait_for(self.live, DEADLINE, "the live picture")
         self.control.ok("fault vanish on")  # the stream dies; no removal comes
         died = time.monotonic()
@@ -170,6 +173,17 @@ class Faults(harness.SimulatedTestCase):
         self.control.ok("fault vanish off")
         self.wait_live_again("the live picture again, without a replug")
         self.assertFalse(self.no_picture())
+        self.assertEqual(said(), 1)
+        # An unplug as the real driver reports it: the stream fails, its removal follows a
+        # moment later. That is told as the removal alone.
+        self.control.ok("fault vanish on")
+        time.sleep(0.1)
+        self.control.ok("unplug")
+        harness.wait_for(self.lost, DEADLINE, "the lost-connection picture")
+        harness.wait_for(lambda: "The device connection is lost." in self.viewer.stderr(),
+                         DEADLINE, "the loss said")
+        self.assertEqual(said(), 1, "the unplug was told as a stall:\n" + self.viewer.stderr())
+        self.control.ok("fault vanish off")
 
     def test_one_damaged_frame_in_300_costs_that_frame_and_nothing_more(self):
         self.start_viewer_session(plugged=True)
