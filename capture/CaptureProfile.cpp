@@ -24,6 +24,18 @@ QMap<QString, QVariant> contentOf(const QSettings& settings) {
     return content;
 }
 
+// The first key whose value differs between two contents; empty when they are the same.
+QString firstDifference(const QMap<QString, QVariant>& read,
+                        const QMap<QString, QVariant>& wanted) {
+    for (auto it = wanted.begin(); it != wanted.end(); ++it)
+        if (!read.contains(it.key()) || read.value(it.key()) != it.value())
+            return it.key();
+    for (auto it = read.begin(); it != read.end(); ++it)
+        if (!wanted.contains(it.key()))
+            return it.key();
+    return QString();
+}
+
 QString lockError(QLockFile::LockError error) {
     switch (error) {
     case QLockFile::LockFailedError:
@@ -200,11 +212,21 @@ bool CaptureProfile::writeWith(const QString& target, QString* why) {
     const QString written = profile_file::writeTemporary(target, text, why);
     if (written.isEmpty())
         return false;
-    // A path QSettings has not seen, so it parses what is on the disk, not what it remembers.
-    if (contentOf(QSettings(written, QSettings::IniFormat)) != wanted) {
-        QFile::remove(written);
+    auto removeWritten = qScopeGuard([&] { QFile::remove(written); });
+    QByteArray onDisk;
+    if (!profile_file::read(written, kMaxBytes, &onDisk, why))
+        return false;
+    if (onDisk != text) {
         *why = QStringLiteral("it could not be written whole; the disk may be full");
         return false;
     }
+    // A path QSettings has not seen, so it parses what is on the disk, not what it remembers.
+    const QString differs =
+        firstDifference(contentOf(QSettings(written, QSettings::IniFormat)), wanted);
+    if (!differs.isEmpty()) {
+        *why = QStringLiteral("its key %1 does not read back as it was written").arg(differs);
+        return false;
+    }
+    removeWritten.dismiss();
     return profile_file::replace(written, target, why);
 }

@@ -7,9 +7,10 @@
 
 namespace profile_values {
 
-// True when any value of the INI text, once unescaped as the reader does (backslash escapes,
-// quotes, line continuations, list elements), starts with "@Variant(" or "@DateTime(".
-// Errs on the side of true for text no writer of the viewer makes.
+// True when any value of the INI text, cut into lines and unescaped exactly as Qt's reader
+// does (comments, quotes over line ends, escaped '=', backslash escapes, line continuations,
+// list elements), starts with "@Variant(" or "@DateTime(". Errs on the side of true for text
+// no writer of the viewer makes (the reader also wants a closing parenthesis).
 bool holdsSerialisedValue(const QByteArray& text);
 
 } // namespace profile_values

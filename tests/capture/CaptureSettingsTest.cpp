@@ -285,6 +285,16 @@ struct HostileProfile {
     bool keptAside;     // moved to the broken copy
 };
 
+// A serialised list in a list ... `depth` deep around a number, in raw bytes.
+QByteArray deepList(int depth) {
+    const char list[] = {0, 0, 0, 9, 0, 0, 0, 0, 1};
+    const char number[] = {0, 0, 0, 2, 0, 0, 0, 0, 123};
+    QByteArray bytes;
+    for (int i = 0; i < depth; ++i)
+        bytes.append(list, sizeof list);
+    return bytes.append(number, sizeof number);
+}
+
 class HostileProfiles : public EngineTest, public ::testing::WithParamInterface<HostileProfile> {};
 
 TEST_P(HostileProfiles, ReadAsTheDefaultsAndLoseNothing) {
@@ -328,8 +338,26 @@ INSTANTIATE_TEST_SUITE_P(
                                   "CapCCiix7f\\0\\0\\0\\x18)\n",
                                   77),
                        false, true},
+        // Serialised behind a key the check once took for a comment: a list 13,000 deep,
+        // which made every later save fail.
+        HostileProfile{"ADeepNestingBehindAHash",
+                       "[velka]\n#k=@Variant(" + deepList(13000) + ")\nCaptureCC=1\n", false, true},
         HostileProfile{"Folder", QByteArray(), true, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A value the writer cannot give back as it was read (half of a UTF-16 pair): the save is
+// refused, and says so, not that the disk may be full.
+TEST_F(EngineTest, ASaveThatDoesNotReadBackSaysWhichKeyNotAFullDisk) {
+    const QByteArray before = "[velka]\nCaptureCC=1\n[other]\nname=\\xd800\n";
+    writeFile(profilePath(), before);
+    CaptureProfile profile(profilePath());
+    profile.writeInt("FrameRate", 166666);
+    EXPECT_FALSE(profile.commit());
+    EXPECT_TRUE(profile.error().contains("other/name does not read back"))
+        << profile.error().toStdString();
+    EXPECT_FALSE(profile.error().contains("disk")) << profile.error().toStdString();
+    EXPECT_EQ(contentOf(profilePath()), before);
+}
 
 TEST_F(EngineTest, ASecondBrokenProfileDoesNotReplaceTheFirstCopy) {
     const QByteArray first = "[velka\x00first";

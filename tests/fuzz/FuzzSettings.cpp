@@ -1,14 +1,17 @@
 // The settings reader on any file content: every key reads as a value or its default, and a
-// file it keeps aside comes back byte for byte. A save then keeps every key it did not write,
-// or leaves the file as it was.
+// file it keeps aside comes back byte for byte; a file the serialised-value check lets through
+// gives the reader nothing to rebuild from serialised data. A save then keeps every key it did
+// not write, or leaves the file as it was.
 
 #include "capture/CaptureProfile.h"
+#include "capture/ProfileValues.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -32,6 +35,28 @@ QMap<QString, QVariant> parsed(const QTemporaryDir& dir, const QByteArray& bytes
     }
     QFile::remove(path);
     return content;
+}
+
+// Only serialised data gives the reader a value of another kind than these.
+bool fromText(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::UnknownType: // "@Invalid()"
+    case QMetaType::QString:
+    case QMetaType::QStringList:
+    case QMetaType::QByteArray:
+    case QMetaType::QRect:
+    case QMetaType::QSize:
+    case QMetaType::QPoint:
+        return true;
+    case QMetaType::QVariantList: {
+        const QVariantList list = value.toList();
+        return std::all_of(list.begin(), list.end(), [](const QVariant& element) {
+            return element.typeId() != QMetaType::QVariantList && fromText(element);
+        });
+    }
+    default:
+        return false;
+    }
 }
 
 QByteArray contentOf(const QString& path) {
@@ -68,6 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                                : path);
     if (!kept.open(QIODevice::ReadOnly) || kept.readAll() != content)
         std::abort();
+    if (!profile_values::holdsSerialisedValue(content)) {
+        const QMap<QString, QVariant> read = parsed(dir, content);
+        if (!std::all_of(read.begin(), read.end(), fromText))
+            std::abort(); // the check let through what the reader rebuilt from serialised data
+    }
     const QByteArray before = contentOf(path);
     CaptureProfile profile(path);
     profile.writeInt("FrameRate", 166666);
