@@ -4,6 +4,7 @@
 #include "EngineFixture.h"
 
 #include "capture/CaptureProfile.h"
+#include "tests/support/NestedLists.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
@@ -285,16 +286,6 @@ struct HostileProfile {
     bool keptAside;     // moved to the broken copy
 };
 
-// A serialised list in a list ... `depth` deep around a number, in raw bytes.
-QByteArray deepList(int depth) {
-    const char list[] = {0, 0, 0, 9, 0, 0, 0, 0, 1};
-    const char number[] = {0, 0, 0, 2, 0, 0, 0, 0, 123};
-    QByteArray bytes;
-    for (int i = 0; i < depth; ++i)
-        bytes.append(list, sizeof list);
-    return bytes.append(number, sizeof number);
-}
-
 class HostileProfiles : public EngineTest, public ::testing::WithParamInterface<HostileProfile> {};
 
 TEST_P(HostileProfiles, ReadAsTheDefaultsAndLoseNothing) {
@@ -341,7 +332,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Serialised behind a key the check once took for a comment: a list 13,000 deep,
         // which made every later save fail.
         HostileProfile{"ADeepNestingBehindAHash",
-                       "[velka]\n#k=@Variant(" + deepList(13000) + ")\nCaptureCC=1\n", false, true},
+                       "[velka]\n#k=@Variant(" + testsupport::nestedLists(13000) +
+                           ")\nCaptureCC=1\n",
+                       false, true},
         HostileProfile{"Folder", QByteArray(), true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,6 +3,7 @@
 // reader itself asked whether it rebuilds one from each text.
 
 #include "capture/ProfileValues.h"
+#include "tests/support/NestedLists.h"
 
 #include <QFile>
 #include <QSettings>
@@ -12,18 +13,6 @@
 #include <string>
 
 namespace {
-
-// A serialised list in a list ... `depth` deep around a number, as the reader's stream takes
-// it (type, null flag, then count or value, big-endian), in raw bytes: 117 kB for 13,000, so
-// that it fits in a profile.
-QByteArray nestedLists(int depth) {
-    const char list[] = {0, 0, 0, 9, 0, 0, 0, 0, 1};
-    const char number[] = {0, 0, 0, 2, 0, 0, 0, 0, 123};
-    QByteArray bytes;
-    for (int i = 0; i < depth; ++i)
-        bytes.append(list, sizeof list);
-    return bytes.append(number, sizeof number);
-}
 
 struct ProfileText {
     const char* name;
@@ -82,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileText{"AQuotedKeyOverALineEnd", "[a]\n\"x\n=y\"=@Variant(x)\n", true},
         ProfileText{"UnknownEscapesDropped", "[a]\nb=@\\qVar\\,iant(x)\n", true},
         // What once made every save fail: a list 13,000 deep behind a key the check missed.
-        ProfileText{"ADeepNestingBehindAHash", "[a]\n#k=@Variant(" + nestedLists(13000) + ")\n",
-                    true},
+        ProfileText{"ADeepNestingBehindAHash",
+                    "[a]\n#k=@Variant(" + testsupport::nestedLists(13000) + ")\n", true},
         // As large as a profile may be, nearly all of it lines without a value, the value at
         // the end still found. (Each line once looked for its '=' in all the rest of the
         // text: 2.4 s of start-up on a fast machine for this one; now one pass.)
