@@ -9,6 +9,7 @@
 #include "device/ReadingGeometry.h"
 #include "res/resource.h"
 #include "tests/app/MainWindowTest.h"
+#include "tests/support/LogCapture.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -16,10 +17,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -128,30 +128,23 @@ TEST_F(HotPlugFaults, RetriesOfAStreamThatStoppedShowNoBoxAndEndWhenFramesComeBa
 // What is told to a screen reader while it lives, as QT_LOGGING_RULES would log it.
 class SpokenLog {
 public:
-    SpokenLog() {
-        s_said.clear();
-        QLoggingCategory::setFilterRules(QStringLiteral("tavelin.spoken.debug=true"));
-        m_previous = qInstallMessageHandler(&SpokenLog::collect);
-    }
-    ~SpokenLog() {
-        qInstallMessageHandler(m_previous);
-        QLoggingCategory::setFilterRules(QString());
-    }
-    int count(const QString& part) const {
+    SpokenLog() { QLoggingCategory::setFilterRules(QStringLiteral("tavelin.spoken.debug=true")); }
+    ~SpokenLog() { QLoggingCategory::setFilterRules(QString()); }
+    int count(const std::string& part) const {
         int n = 0;
-        for (const QString& line : s_said)
-            n += line.contains(part);
+        for (const std::string& text : m_log.said())
+            n += text.find(part) != std::string::npos;
         return n;
     }
-    QString all() const { return s_said.join(QLatin1Char('\n')); }
+    std::string all() const {
+        std::string out;
+        for (const std::string& text : m_log.said())
+            out += text + "\n";
+        return out;
+    }
 
 private:
-    static void collect(QtMsgType, const QMessageLogContext& context, const QString& message) {
-        if (std::strcmp(context.category, "tavelin.spoken") == 0)
-            s_said << message;
-    }
-    static inline QStringList s_said;
-    QtMessageHandler m_previous = nullptr;
+    testsupport::LogCapture m_log;
 };
 
 TEST_F(HotPlugFaults, AnUnplugIsToldAsTheRemovalAndAStallStillAsNoPicture) {
@@ -178,8 +171,8 @@ TEST_F(HotPlugFaults, AnUnplugIsToldAsTheRemovalAndAStallStillAsNoPicture) {
     for (qint64 ms = 0; ms < 10000; ms += PictureWatch::kLookEveryMs)
         look();
     EXPECT_FALSE(seen) << "the unplug showed the no-picture notice";
-    EXPECT_EQ(spoken.count(QStringLiteral("No picture")), 0) << spoken.all().toStdString();
-    EXPECT_EQ(spoken.count(QStringLiteral("The device connection is lost.")), 1);
+    EXPECT_EQ(spoken.count("No picture"), 0) << spoken.all();
+    EXPECT_EQ(spoken.count("The device connection is lost."), 1);
 
     // The same failure with the device staying attached: a stall, told within about 2 s,
     // its heading a sentence of its own when heard.
@@ -191,8 +184,7 @@ TEST_F(HotPlugFaults, AnUnplugIsToldAsTheRemovalAndAStallStillAsNoPicture) {
         look();
     EXPECT_TRUE(notice->isVisible());
     EXPECT_LE(waited, 2000);
-    EXPECT_EQ(spoken.count(QStringLiteral("No picture from the magnifier. Check its cable")), 1)
-        << spoken.all().toStdString();
+    EXPECT_EQ(spoken.count("No picture from the magnifier. Check its cable"), 1) << spoken.all();
     device().setFault(Fault::Vanish, false);
 }
 
