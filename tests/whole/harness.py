@@ -24,6 +24,7 @@ With the simulated devices and their control channel:
         harness.wait_for(lambda: harness.frame_stamp(session.screenshot(), x, y))
 """
 
+import hashlib
 import os
 import re
 import select
@@ -37,7 +38,9 @@ import unittest
 
 MAIN_TITLE = "Tavelin Application"
 EXIT_TITLE = "Exit"
-DEFAULT_TIMEOUT = 20.0
+# A wait polls, so a generous deadline costs nothing until something is wrong: a loaded
+# two-core machine takes many times as long as an idle one for what is awaited here.
+DEFAULT_TIMEOUT = 60.0
 # One call of a tool (xdotool, wmctrl, import): on a loaded two-core machine, with the rig's
 # emulated machine beside it, one was seen to take over 20 s; one that hangs still fails.
 COMMAND_TIMEOUT = 60.0
@@ -110,6 +113,16 @@ class Screenshot:
         """The set of colours in a rectangle of the screen (every step-th pixel)."""
         return {self.pixel(x, y) for y in range(top, top + height, step)
                 for x in range(left, left + width, step)}
+
+    def region(self, left, top, width, height):
+        """The RGB bytes of a rectangle of the screen, row by row."""
+        if not (0 <= left and 0 <= top and left + width <= self.width and
+                top + height <= self.height):
+            raise HarnessError("region %dx%d+%d+%d is off the %dx%d screen" %
+                               (width, height, left, top, self.width, self.height))
+        stride = self.width * 3
+        return b"".join(self.data[y * stride + left * 3:y * stride + (left + width) * 3]
+                        for y in range(top, top + height))
 
 
 class Viewer:
@@ -893,19 +906,102 @@ def reference_frame(directory, zoom=4, colour_mode=0, yuyv=False):
     return data
 
 
-def screen_text(session, left, top, width, height, language="eng", scale=100, keep=None):
-    """The words tesseract reads in a region of the screen, grey and enlarged (in per cent) as
-    small fonts need; `keep` names a file the region is kept in."""
+NEGATED = bytes(255 - v for v in range(256))
+
+
+def dark_rows_negated(width, height, grey, reach=15):
+    """Grey pixels with every band of rows on a dark background turned light: the viewer's
+    notices are light text on a dark band, which tesseract reads as nothing, beside dark text
+    on a light page. A row's background is its most common value; a row goes with most of the
+    rows within `reach` of it, so that the strokes of a line of letters never count as a
+    background of their own."""
+    rows = [grey[y * width:(y + 1) * width] for y in range(height)]
+    dark = [bool(row) and max(set(row), key=row.count) < 128 for row in rows]
+    negated = []
+    for y, row in enumerate(rows):
+        near = dark[max(0, y - reach):y + reach + 1]
+        negated.append(row.translate(NEGATED) if 2 * sum(near) > len(near) else row)
+    return b"".join(negated)
+
+
+def read_pgm(data):
+    """(width, height, pixels) of a binary 8-bit PGM."""
+    fields = []
+    at = 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        if data[at:at + 1] == b"#":
+            at = data.index(b"\n", at)
+            continue
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end
+    if fields[0] != b"P5" or int(fields[3]) != 255:
+        raise HarnessError("not an 8-bit binary PGM: %r" % fields)
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[at + 1:at + 1 + width * height]
+    if len(pixels) != width * height:
+        raise HarnessError("PGM of %dx%d has %d pixels" % (width, height, len(pixels)))
+    return width, height, pixels
+
+
+def region_text(shot, left, top, width, height, language="eng", scale=100, keep=None):
+    """The words tesseract reads in a region of a screenshot, grey and enlarged (in per cent)
+    as small fonts need, light text on dark turned dark on light; `keep` names a file the
+    region is kept in."""
     with tempfile.TemporaryDirectory() as folder:
-        shot = keep or os.path.join(folder, "region.png")
-        subprocess.run(["/usr/bin/import", "-window", "root", "-crop",
-                        "%dx%d+%d+%d" % (width, height, left, top), "+repage", "-resize",
-                        "%d%%" % scale, "-colorspace", "Gray", shot], env=session.env(),
-                       check=True, timeout=60)
-        text = subprocess.run(["tesseract", shot, "-", "-l", language, "--psm", "6"],
+        colour = os.path.join(folder, "region.ppm")
+        with open(colour, "wb") as f:
+            f.write(b"P6\n%d %d\n255\n" % (width, height) +
+                    shot.region(left, top, width, height))
+        region = subprocess.run(
+            ["convert", colour, "-resize", "%d%%" % scale, "-colorspace", "Gray", "-depth", "8",
+             "pgm:-"], stdout=subprocess.PIPE, check=True, timeout=60).stdout
+        w, h, grey = read_pgm(region)
+        grey_path = os.path.join(folder, "region.pgm")
+        with open(grey_path, "wb") as f:
+            f.write(b"P5\n%d %d\n255\n" % (w, h) + dark_rows_negated(w, h, grey))
+        if keep:
+            subprocess.run(["convert", grey_path, keep], check=True, timeout=60)
+        text = subprocess.run(["tesseract", grey_path, "-", "-l", language, "--psm", "6"],
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True,
                               timeout=120).stdout.decode("utf-8", "replace")
     return " ".join(text.split())
+
+
+def screen_text(session, left, top, width, height, language="eng", scale=100, keep=None):
+    """The words tesseract reads in a region of the screen now (see region_text)."""
+    return region_text(session.screenshot(), left, top, width, height, language, scale, keep)
+
+
+def wait_for_text(session, left, top, width, height, wanted, timeout, what, language="eng"):
+    """Waits until `wanted` is read in a region of the screen. Each screenshot is read after
+    it was taken, however long that takes on a loaded machine, and the next one is taken at
+    once: a notice shown for a few seconds is read although one reading takes seconds. A
+    region as it was read before is not read again."""
+    seen = set()
+    read = []
+
+    def found():
+        shot = session.screenshot()
+        pixels = hashlib.sha1(shot.region(left, top, width, height)).digest()
+        if pixels in seen:
+            return None
+        seen.add(pixels)
+        # Kept with the session's files when they are (TAVELIN_KEEP_TEMP), to see what was read.
+        keep = os.path.join(session.root, "read-%d.png" % len(seen)) if os.environ.get(
+            "TAVELIN_KEEP_TEMP") else None
+        text = region_text(shot, left, top, width, height, language, keep=keep)
+        read.append(text)
+        return text if wanted in text else None
+
+    try:
+        return wait_for(found, timeout, what, interval=0.05)
+    except HarnessError as error:
+        raise HarnessError("%s; read: %r" % (error, read[-5:])) from None
 
 
 def mean_abs_difference(a, b):

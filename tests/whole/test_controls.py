@@ -8,7 +8,7 @@ import unittest
 import harness
 
 LIVE_DEADLINE = 30.0
-FOLLOW_DEADLINE = 5.0  # the poll runs every 500 ms; screenshots and a loaded machine add more
+FOLLOW_DEADLINE = 20.0  # the poll runs every 500 ms; screenshots and a loaded machine add more
 # Mean per channel over a picture's opaque pixels: the screen shows it unscaled, so the right
 # picture matches exactly; the zoom pictures differ from each other by only a few.
 MAX_PICTURE_DIFFERENCE = 1.0

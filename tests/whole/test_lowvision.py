@@ -12,7 +12,7 @@ import unittest
 import harness
 
 LIVE_DEADLINE = 30.0
-DEADLINE = 10.0
+DEADLINE = 30.0
 YELLOW = (255, 255, 0)
 PAGE_FIRST_ROW = 48  # frame rows of the magnified page, under the stamp and the counter
 SAMPLE_STEP = 7
@@ -150,20 +150,23 @@ class LowVision(harness.SimulatedTestCase):
         self.control.ok("fault vanish on")
         harness.wait_for(self.no_picture, LIVE_DEADLINE, "the no-picture notice")
         time.sleep(0.5)
-        rows = lambda: harness.picture_rows(self.session.screenshot(), self.left, self.top, 0, 719)
-        before = rows()
+        rows = lambda shot: harness.picture_rows(shot, self.left, self.top, 0, 719)
+        before = rows(self.session.screenshot())
         self.session.key(self.wid, "ctrl+s")
         # The answer shows alone: the no-picture notice keeps the picture covered but holds
-        # its words back, and gives them again when the answer goes.
-        harness.wait_for(lambda: rows() != before, DEADLINE, "the answer to Ctrl+S")
-        self.assertTrue(self.no_picture_text_held_back(), "two notices drawn over each other")
-        harness.wait_for(lambda: rows() == before, DEADLINE, "the no-picture notice again")
+        # its words back, and gives them again when the answer goes. The answer is looked at
+        # in the screenshot that showed it: it may be gone by the next on a loaded machine.
+        answer = harness.wait_for(lambda: (lambda shot: shot if rows(shot) != before else None)(
+            self.session.screenshot()), DEADLINE, "the answer to Ctrl+S")
+        self.assertTrue(self.no_picture_text_held_back(answer),
+                        "two notices drawn over each other")
+        harness.wait_for(lambda: rows(self.session.screenshot()) == before, DEADLINE,
+                         "the no-picture notice again")
         self.assertFalse(os.path.exists(self.pictures) and os.listdir(self.pictures),
                          "a picture was saved although none comes")
 
-    def no_picture_text_held_back(self):
+    def no_picture_text_held_back(self, shot):
         """Only the answer's box (in the middle, 900 wide) holds yellow; the rest is black."""
-        shot = self.session.screenshot()
         top = self.top + harness.PICTURE_TOP
         colours = set()
         for band in ((0, 185), (1095, 1280)):

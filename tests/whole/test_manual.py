@@ -9,7 +9,7 @@ import unittest
 
 import harness
 
-DEADLINE = 20.0
+DEADLINE = 60.0
 MANUAL_NAME = harness.MANUAL_NAME
 # Rows of the tallest line of text in a large-print box, at the least: 20 points at 96 dpi
 # take about 27 rows from ascender to descender, the 14 points of other boxes about 19.

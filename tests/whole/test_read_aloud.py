@@ -51,10 +51,16 @@ class ReadAloud(harness.SimulatedTestCase):
     def picture_text(self):
         return harness.screen_text(self.session, self.left, self.top + harness.PICTURE_TOP, WIDTH, HEIGHT)
 
+    def notice_band(self):
+        """The middle band of the picture, where a short notice shows."""
+        return (self.left + 160, self.top + harness.PICTURE_TOP + HEIGHT // 2 - 90, WIDTH - 320,
+                180)
+
     def notice_text(self):
-        """The words in the middle band of the picture, where a short notice shows."""
-        return harness.screen_text(self.session, self.left + 160, self.top + harness.PICTURE_TOP + HEIGHT // 2
-                   - 90, WIDTH - 320, 180)
+        return harness.screen_text(self.session, *self.notice_band())
+
+    def wait_notice(self, wanted, what):
+        harness.wait_for_text(self.session, *self.notice_band(), wanted, DEADLINE, what)
 
     def wait_live(self):
         first = harness.wait_for(
@@ -109,10 +115,7 @@ class ReadAloud(harness.SimulatedTestCase):
             self.control.ok(request)
         self.wait_live()
         self.session.key(self.wid, "t")
-        message = harness.wait_for(
-            lambda: "not available" in self.notice_text(), DEADLINE,
-            "the message that speech is not available")
-        self.assertTrue(message)
+        self.wait_notice("not available", "the message that speech is not available")
         self.assert_no_frozen_mark(self.session.screenshot())
         # The message goes after a while; the text stays.
         harness.wait_for(lambda: "not available" not in self.notice_text(), DEADLINE,
@@ -127,8 +130,7 @@ class ReadAloud(harness.SimulatedTestCase):
                        timeout=60)
         self.start_on(blank)
         self.session.key(self.wid, "t")
-        harness.wait_for(lambda: "No text found" in self.notice_text(), DEADLINE,
-                         "the answer that there is no text")
+        self.wait_notice("No text found", "the answer that there is no text")
         self.assertEqual(self.speech.texts(), [])
         # Nothing to read: the picture is live again for the next try.
         self.wait_live()

@@ -6,7 +6,7 @@ import unittest
 
 import harness
 
-DEADLINE = 20.0
+DEADLINE = 60.0
 WIDTH, HEIGHT = harness.PICTURE_SIZE
 STEP = 9
 # The middle half of the picture: far from the frozen mark in the corner and the frame counter.

@@ -14,7 +14,7 @@ import unittest
 import harness
 
 LIVE_DEADLINE = 30.0
-DEADLINE = 10.0
+DEADLINE = 30.0
 WHITE = (255, 255, 255)
 SIDE = 60
 # Picture rows of the Magnification button's factor, and the palm of the hand pictures, in
