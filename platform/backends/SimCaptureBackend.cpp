@@ -3,6 +3,7 @@
 #include "platform/backends/SourceBin.h"
 #include "platform/sim/SimDeviceState.h"
 #include "platform/sim/SimFrameDamage.h"
+#include "platform/sim/SimSourceRegistration.h"
 #include "platform/sim/TavelinSimSrc.h"
 
 #include <algorithm>
@@ -140,6 +141,8 @@ std::unique_ptr<QObject> SimCaptureBackend::watch(PropertySet set, long property
 }
 
 base::GstElementPtr SimCaptureBackend::createSource(const VideoFormat& format) {
+    // Made known here, on the simulator's side of the seam, the first time it is wanted.
+    sim::registerSimSource();
     base::GstElementPtr source =
         base::ownElement(gst_element_factory_make(sim::kSimSourceFactoryName, nullptr));
     if (!source)

@@ -9,7 +9,6 @@
 #include "platform/media/NullRenderer.h"
 #include "platform/media/SampleGrabber.h"
 #include "platform/media/TavelinRgbConvert.h"
-#include "platform/sim/SimSourceRegistration.h"
 
 #include <gst/gst.h>
 #include <mutex>
@@ -41,7 +40,6 @@ void registerMediaClasses() {
     std::call_once(once, [] {
         if (!gst_is_initialized())
             gst_init(nullptr, nullptr);
-        sim::registerSimSource();
         registerRgbConvert();
         for (const auto& [clsid, make] : kClasses)
             com::registerClass(*clsid, make);

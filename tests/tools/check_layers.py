@@ -1,6 +1,8 @@
 """The product's layers as the build sees them: each folder includes only the folders below
-it, no folder reaches itself again through others, and platform code sits in its folder's
-namespace. Run from anywhere:
+it, no folder reaches itself again through others, a seam's folder is included only from the
+files on its side of the seam, and platform code sits in its folder's namespace. Includes are
+resolved as the compiler does: beside the including file first (so "../app/X.h" counts as
+app), then from the source root. Run from anywhere:
 
     python3 tests/tools/check_layers.py [SOURCE_DIR]
 
@@ -27,6 +29,12 @@ LAYERS = [
     ["res/manual", "res/desktop"],
     ["app"],
 ]
+# Folders behind a seam: included only from files whose path starts with one of the prefixes
+# (and from the folder itself). The simulated magnifier is reached only through the simulated
+# backends and devices, never by the code the real device runs through.
+SEAMS = {
+    "platform/sim": ("platform/backends/Sim", "platform/devices/Sim"),
+}
 RANK = {folder: rank for rank, group in enumerate(LAYERS) for folder in group}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
 NAMESPACE = re.compile(r"^namespace ([\w:]+) \{$(.*?)^\}", re.MULTILINE | re.DOTALL)
@@ -49,12 +57,24 @@ def product_files(root):
                     yield os.path.relpath(os.path.join(directory, name), root)
 
 
+def resolved(root, path, name):
+    """The header an include names, relative to the root, as the compiler finds it: beside
+    the including file first, then from the root; None for a header that is not the
+    product's (a system or generated one), or one outside the tree."""
+    for base in (os.path.dirname(path), ""):
+        candidate = os.path.normpath(os.path.join(base, name))
+        if os.path.isfile(os.path.join(root, candidate)):
+            return None if candidate.startswith("..") else candidate.replace(os.sep, "/")
+    return None
+
+
 def include_edges(root):
     """(including file, included header) for every include of a product header."""
     for path in product_files(root):
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as source:
-            for header in INCLUDE.findall(source.read()):
-                if os.path.exists(os.path.join(root, header)):
+            for name in INCLUDE.findall(source.read()):
+                header = resolved(root, path, name)
+                if header:
                     yield path, header
 
 
@@ -116,6 +136,9 @@ def problems(root):
         file_edges.add((path, header))
         if a == b:
             continue
+        if b in SEAMS and not path.startswith(SEAMS[b]):
+            out.append("%s includes %s: %s is reached only from %s" % (
+                path, header, b, ", ".join(p + "*" for p in SEAMS[b])))
         if a not in RANK or b not in RANK:
             out.append("%s includes %s: a folder without a layer" % (path, header))
             continue

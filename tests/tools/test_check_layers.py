@@ -56,6 +56,52 @@ class LayerCheck(unittest.TestCase):
         self.assertEqual(found, ["platform/media/Pipe.h includes platform/Platform.h: "
                                  "upward (platform is above platform/media)"])
 
+    def test_includes_are_resolved_as_the_compiler_does(self):
+        # Beside the including file first, then from the root: a relative path is the folder
+        # it leads to, whatever it looks like.
+        cases = [
+            ("up and into another folder", {
+                "device/Strip.h": '#include "../app/ClientLayout.h"\n',
+                "app/ClientLayout.h": "",
+            }, ["device/Strip.h includes app/ClientLayout.h: upward (app is above device)"]),
+            ("up and down again", {
+                "platform/media/Pipe.h": '#include "./../Platform.h"\n',
+                "platform/Platform.h": "",
+            }, ["platform/media/Pipe.h includes platform/Platform.h: "
+                "upward (platform is above platform/media)"]),
+            ("beside the file", {
+                "device/Strip.h": '#include "Model.h"\n#include "../res/Ids.h"\n',
+                "device/Model.h": "",
+                "res/Ids.h": "",
+            }, []),
+            ("beside the file before the root", {
+                "device/Strip.h": '#include "app/Local.h"\n',
+                "device/app/Local.h": "",
+                "app/Local.h": "",
+            }, []),  # device/app/Local.h is the one found, in device's own folder
+        ]
+        for name, files, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(self.problems(files), expected)
+
+    def test_the_simulator_is_reached_only_through_the_simulated_backends_and_devices(self):
+        sim = {"platform/sim/SimState.h": "", "platform/sim/SimSource.cpp":
+               '#include "platform/sim/SimState.h"\n'}
+        allowed = ["platform/backends/SimCaptureBackend.cpp", "platform/devices/SimulatedBus.h"]
+        refused = ["platform/backends/V4l2CaptureBackend.cpp", "platform/media/MediaClasses.cpp",
+                   "app/Main.cpp"]
+        for path in allowed + refused:
+            with self.subTest(path):
+                found = self.problems(dict(sim, **{path: '#include "platform/sim/SimState.h"\n'}))
+                self.assertEqual(found, [] if path in allowed else [
+                    "%s includes platform/sim/SimState.h: platform/sim is reached only from "
+                    "platform/backends/Sim*, platform/devices/Sim*" % path])
+        # Reached by a relative path, it is still the simulator.
+        found = self.problems(dict(sim, **{"platform/media/Graph.cpp":
+                                           '#include "../sim/SimState.h"\n'}))
+        self.assertEqual(len(found), 1)
+        self.assertIn("platform/sim is reached only from", found[0])
+
     def test_cycle_within_a_group_is_found(self):
         found = self.problems({
             "platform/com/A.h": '#include "platform/base/B.h"\n',

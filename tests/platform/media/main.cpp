@@ -1,6 +1,7 @@
 // Test entry: widgets on the offscreen platform, the simulated magnifier on the device bus.
 #include "platform/devices/SimulatedDeviceBus.h"
 #include "platform/media/MediaClasses.h"
+#include "platform/sim/SimSourceRegistration.h"
 #include "tests/platform/media/MediaTestSupport.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     platform::devices::setDeviceBus(&bus);
     mediatest::setBus(&bus);
     platform::media::registerMediaClasses();
+    platform::sim::registerSimSource(); // some tests describe pipelines with it
     const int result = RUN_ALL_TESTS();
     platform::devices::setDeviceBus(nullptr);
     return result;
