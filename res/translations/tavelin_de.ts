@@ -246,6 +246,9 @@ auf gelb</translation>
         <source>Full screen off</source>
         <translation>Vollbild aus</translation>
     </message>
+</context>
+<context>
+    <name>DeviceControls</name>
     <message>
         <source>Left hand</source>
         <translation>Linke Hand</translation>
