@@ -133,8 +133,7 @@ void CpreviewDlg::CreateControls() {
 
 HotPlug::Steps CpreviewDlg::HotPlugSteps() {
     return {
-        .initializeEngine =
-            [this] { m_cap.Initialize(m_hMainWnd, m_hPictureWnd, m_videoList, m_audioList); },
+        .initializeEngine = [this] { InitializeEngine(); },
         .fitLayout = [this] { FitLayout(); },
         .readDeviceStatus =
             [this] {
@@ -145,7 +144,7 @@ HotPlug::Steps CpreviewDlg::HotPlugSteps() {
             [this] {
                 HideReadingOverlay();
                 m_freeze->ReleaseFreeze();
-                EnableDeviceButtons(false);
+                m_device.Disconnected();
             },
         .followDevice = [this] { m_device.FollowDevice(); },
     };
@@ -504,6 +503,12 @@ void CpreviewDlg::OnDeviceChange(DeviceChange change) {
 }
 
 void CpreviewDlg::InitializeEngine() {
+    // The engine lists the devices anew into the hidden lists: without this they would
+    // grow by every device at each arrival.
+    for (QComboBox* list : {m_videoList, m_audioList}) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+    }
     m_cap.Initialize(m_hMainWnd, m_hPictureWnd, m_videoList, m_audioList);
     // Selecting a position is not a user's choice: the list handlers must not run.
     const QSignalBlocker quietVideo(m_videoList);
@@ -595,6 +600,7 @@ CommandBindings::Handlers CpreviewDlg::CommandHandlers() {
         .readAloud = [this] { m_readAloud->Toggle(); },
         .refused = [this](int commandId) { m_device.Refused(commandId); },
         .zoomStill = [this](int direction) { m_freeze->ZoomStill(direction); },
+        .zoomLive = [this](int direction) { m_device.StepMagnification(direction); },
         .panStill = [this](int dx, int dy) { m_freeze->PanStill(dx, dy); },
     };
 }

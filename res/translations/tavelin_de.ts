@@ -11,6 +11,10 @@
         <source>This magnifier model does not allow this setting.</source>
         <translation>Dieses Lupenmodell erlaubt diese Einstellung nicht.</translation>
     </message>
+    <message>
+        <source>The magnifier did not accept this setting.</source>
+        <translation>Die Lupe hat diese Einstellung nicht angenommen.</translation>
+    </message>
 </context>
 <context>
     <name>CAMCap</name>
