@@ -51,7 +51,7 @@ void DeviceControls::AttachToolbar(CommandToolbar& toolbar) {
     m_notice->setObjectName(QStringLiteral("deviceNotice"));
     m_notice->PlaceIn(ClientLayout::forClientSize(m_window.size()).picture);
     m_window.installEventFilter(this); // the notice keeps to the picture area
-    EnableDeviceButtons(false); // until a device's status has been read
+    EnableDeviceButtons(false);        // until a device's status has been read
 }
 
 void DeviceControls::Refused(int commandId) {
@@ -63,6 +63,9 @@ void DeviceControls::Refused(int commandId) {
 void DeviceControls::Disconnected() {
     m_protocol.CancelPendingRestart();
     EnableDeviceButtons(false);
+    // What it said was about the device that went; the lost connection shows whole.
+    if (m_notice)
+        m_notice->Withdraw();
 }
 
 void DeviceControls::SetToolbarImage(int slot, int pictureId) {
@@ -201,8 +204,11 @@ void DeviceControls::OnPropertyChanged(const GUID& set, LONG property) {
         qCDebug(lcDeviceStatus, "the device reported a reading-aid change");
         FollowDeviceReadingAids();
     } else {
-        qCDebug(lcDeviceStatus, "the device reported a change of property %ld",
-                static_cast<long>(property));
+        if (set == IID_IAMCameraControl && property == CameraControl_Zoom)
+            qCDebug(lcDeviceStatus, "the device reported a zoom change");
+        else
+            qCDebug(lcDeviceStatus, "the device reported a change of property %ld",
+                    static_cast<long>(property));
         FollowDeviceRatio();
     }
 }

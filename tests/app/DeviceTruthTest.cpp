@@ -195,6 +195,12 @@ TEST_P(DeviceSide, ColourAndHandChangedOnTheDeviceAreShownAndSaidOnce) {
     EXPECT_EQ(saidTimes("White on black"), 1);
     EXPECT_EQ(saidTimes("Right hand"), 1);
     EXPECT_EQ(device().writes(Property::Brightness) + device().writes(Property::Backlight), 0u);
+    // What was shown of the device goes with it: the lost connection shows whole.
+    device().setValue(Property::Backlight, 0);
+    ASSERT_TRUE(waitFor([&] { return shown() == QStringLiteral("Left hand"); }));
+    bus.unplug("magnifier");
+    ASSERT_TRUE(waitFor([] { return !g_deviceConnected; }));
+    EXPECT_EQ(shown(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, DeviceSide, testing::Bool(),
