@@ -216,8 +216,8 @@ auf gelb</translation>
         <translation>Hilfe</translation>
     </message>
     <message>
-        <source>Changes the magnification. Keys: M or +</source>
-        <translation>Ändert die Vergrößerung. Tasten: M oder +</translation>
+        <source>Changes the magnification. Keys: M or +; Ctrl+Plus and Ctrl+Minus: one step up or down</source>
+        <translation>Ändert die Vergrößerung. Tasten: M oder +; Strg+Plus und Strg+Minus: einen Schritt größer oder kleiner</translation>
     </message>
     <message>
         <source>Changes the colour mode. Key: C</source>

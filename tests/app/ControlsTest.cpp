@@ -348,8 +348,10 @@ TEST_F(Controls, AScreenReaderHearsNamesAndNoHiddenWidget) {
               (QStringList{"Magnification 4x", "Color image, natural colours",
                            QString::fromUtf8("Rotate image by 180\xC2\xB0, left hand"), "Help",
                            "Read aloud"}));
-    EXPECT_EQ(strip->child(0)->text(QAccessible::Description),
-              QStringLiteral("Changes the magnification. Keys: M or +"));
+    EXPECT_EQ(
+        strip->child(0)->text(QAccessible::Description),
+        QStringLiteral("Changes the magnification. Keys: M or +; Ctrl+Plus and Ctrl+Minus: one "
+                       "step up or down"));
     EXPECT_EQ(window->indexOfChild(strip), 1);
 
     // Connected, the picture is live; a zoom change on the device changes the name.
