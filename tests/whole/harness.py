@@ -966,7 +966,10 @@ def region_text(shot, left, top, width, height, language="eng", scale=100, keep=
             f.write(b"P5\n%d %d\n255\n" % (w, h) + dark_rows_negated(w, h, grey))
         if keep:
             subprocess.run(["convert", grey_path, keep], check=True, timeout=60)
+        # One thread: tesseract's OpenMP threads wait for each other spinning, and on a machine
+        # whose cores are all busy one reading then took half a minute instead of a second.
         text = subprocess.run(["tesseract", grey_path, "-", "-l", language, "--psm", "6"],
+                              env=dict(os.environ, OMP_THREAD_LIMIT="1"),
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=True,
                               timeout=120).stdout.decode("utf-8", "replace")
     return " ".join(text.split())

@@ -40,6 +40,7 @@ def read_text(shot, region, negate=False):
                        (["-negate"] if negate else []) + ["-scale", "400%", path],
                        input=data, check=True, timeout=60)
         out = subprocess.run(["tesseract", path, "-", "--psm", "6"], stdout=subprocess.PIPE,
+                             env=dict(os.environ, OMP_THREAD_LIMIT="1"),  # see harness
                              stderr=subprocess.DEVNULL, check=True, timeout=60).stdout
     words = re.findall(r"[a-z0-9+]+", out.decode("utf-8", "replace").lower())
     return " ".join(words)
