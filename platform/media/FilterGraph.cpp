@@ -127,16 +127,17 @@ HRESULT FilterGraph::Run() {
 }
 
 // Source, then what its connection leads to: a grabber and the renderer after it, or a
-// renderer. A grabber with nothing after it ends in a fakesink.
+// renderer; each puts its part into the one pipeline.
 HRESULT FilterGraph::runStream() {
     ++m_run;
     if (m_fromSource.out) {
-        std::vector<BaseFilter*> chain{&m_fromSource.out->filter(), &m_fromSource.in->filter()};
-        const bool grabber = chain.back()->role() == FilterRole::Grabber;
-        const bool rendered =
-            grabber && m_fromGrabber.out && &m_fromGrabber.out->filter() == chain.back();
-        if (rendered)
-            chain.push_back(&m_fromGrabber.in->filter());
+        StreamParts parts;
+        m_fromSource.out->filter().describe(parts);
+        BaseFilter& next = m_fromSource.in->filter();
+        next.describe(parts);
+        if (next.role() == FilterRole::Grabber && m_fromGrabber.out &&
+            &m_fromGrabber.out->filter() == &next)
+            m_fromGrabber.in->filter().describe(parts);
         GraphEvents* events = m_events.get();
         QObject* uiThread = m_uiThread.get();
         const unsigned run = m_run;
@@ -147,7 +148,7 @@ HRESULT FilterGraph::runStream() {
                     uiThread, [this, run, status] { runFailed(run, status); },
                     Qt::QueuedConnection);
             });
-        HRESULT hr = m_stream->build(chain, grabber && !rendered);
+        HRESULT hr = m_stream->build(std::move(parts));
         if (SUCCEEDED(hr))
             hr = m_stream->start();
         if (FAILED(hr)) {

@@ -2,26 +2,11 @@
 
 #include "platform/com/MediaGuids.h"
 #include "platform/media/MediaTypeRecords.h"
-#include "platform/media/RgbStage.h"
 #include "platform/media/StreamConfigInterfaces.h"
 
 #include <cstring>
 
 namespace platform::media {
-
-namespace {
-
-GstPadProbeReturn onFrame(GstPad* pad, GstPadProbeInfo* info, gpointer slot) {
-    if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info))
-        static_cast<std::shared_ptr<GrabberCallbackSlot>*>(slot)->get()->deliver(buffer, pad);
-    return GST_PAD_PROBE_OK;
-}
-
-void dropSlot(gpointer slot) {
-    delete static_cast<std::shared_ptr<GrabberCallbackSlot>*>(slot);
-}
-
-} // namespace
 
 SampleGrabber::SampleGrabber() : BaseFilter(L"SampleGrabber", FilterRole::Grabber) {
     addPin(std::make_unique<Pin>(*this, PINDIR_INPUT, L"Input", GUID_NULL, MEDIATYPE_Video));
@@ -69,18 +54,6 @@ HRESULT SampleGrabber::SetCallback(ISampleGrabberCB* callback, long which) {
         return E_INVALIDARG;
     m_slot->set(callback, which);
     return S_OK;
-}
-
-base::GstElementPtr SampleGrabber::makeStage() {
-    base::GstPadPtr rgbPad;
-    // The frame is made in the form the renderer after it shows; a callback that reads the
-    // bytes gets them in 24 bits whatever that form is.
-    base::GstElementPtr stage = makeRgbStage(nullptr, PackedRgb::Passed, &rgbPad);
-    if (!stage)
-        return nullptr;
-    gst_pad_add_probe(rgbPad.get(), GST_PAD_PROBE_TYPE_BUFFER, onFrame,
-                      new std::shared_ptr<GrabberCallbackSlot>(m_slot), dropSlot);
-    return stage;
 }
 
 HRESULT SampleGrabber::queryExtra(REFIID iid, void** out) {

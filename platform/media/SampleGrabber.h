@@ -29,7 +29,7 @@ public:
     // as there are no media sample objects here. Anything else: E_INVALIDARG.
     HRESULT SetCallback(ISampleGrabberCB* callback, long which) override;
 
-    base::GstElementPtr makeStage() override;
+    void describe(StreamParts& parts) override { parts.grabber = m_slot; }
 
 protected:
     HRESULT queryExtra(REFIID iid, void** out) override;
