@@ -3,8 +3,8 @@
 // widget holds with its proportions kept (black around it), straight into the window's
 // backing store when the sizes match, smoothly scaled otherwise.
 
+#include "platform/media/FrameMailbox.h"
 #include "platform/media/ScaleUp.h"
-#include "platform/media/ShownFrame.h"
 
 #include <QImage>
 #include <QWidget>
