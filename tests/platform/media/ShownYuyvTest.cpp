@@ -7,7 +7,6 @@
 #include "platform/com/Unknown.h"
 #include "platform/media/FrameMailbox.h"
 #include "platform/media/JpegToRgb.h"
-#include "platform/media/RasterBlit.h"
 #include "platform/media/SampleGrabber.h"
 #include "platform/media/ScaleUp.h"
 #include "platform/media/StreamPipeline.h"
