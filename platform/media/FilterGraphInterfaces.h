@@ -22,7 +22,6 @@ struct IPin : IUnknown {
     virtual HRESULT Disconnect() = 0;
     virtual HRESULT ConnectedTo(IPin** pin) = 0;
     virtual HRESULT QueryPinInfo(PIN_INFO* info) = 0;
-    virtual HRESULT QueryDirection(PIN_DIRECTION* dir) = 0;
 };
 
 struct IEnumPins : IUnknown {
