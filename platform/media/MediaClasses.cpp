@@ -8,7 +8,6 @@
 #include "platform/media/FilterGraph.h"
 #include "platform/media/NullRenderer.h"
 #include "platform/media/SampleGrabber.h"
-#include "platform/media/TavelinRgbConvert.h"
 
 #include <gst/gst.h>
 #include <mutex>
@@ -40,7 +39,6 @@ void registerMediaClasses() {
     std::call_once(once, [] {
         if (!gst_is_initialized())
             gst_init(nullptr, nullptr);
-        registerRgbConvert();
         for (const auto& [clsid, make] : kClasses)
             com::registerClass(*clsid, make);
     });
