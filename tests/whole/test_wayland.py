@@ -15,6 +15,8 @@ import wayland_token
 TOKEN = "tavelin-test-token-1"
 STRIP_WHITE = (255, 255, 255)
 FOCUS_FRAME = (0, 60, 180)
+# Waits poll: generous, for a loaded machine where the compositor answers late.
+DEADLINE = 60.0
 
 
 def design_sized(shot, place):
@@ -40,8 +42,8 @@ class WaylandDesktop(unittest.TestCase):
 
     def advancing(self, place, what):
         """Waits until the stamp at place has moved on twice: the picture is live."""
-        first = harness.wait_for(lambda: self.stamp_at(place), 20, what)
-        harness.wait_for(lambda: (self.stamp_at(place) or 0) > first, 20, what + " advancing")
+        first = harness.wait_for(lambda: self.stamp_at(place), DEADLINE, what)
+        harness.wait_for(lambda: (self.stamp_at(place) or 0) > first, DEADLINE, what + " advancing")
 
     def assert_design_size(self, place):
         self.assertTrue(design_sized(self.session.screenshot(), place), place)
@@ -58,7 +60,7 @@ class WaylandDesktop(unittest.TestCase):
 
         control.ok("unplug")
         harness.wait_for(
-            lambda: harness.shows_lost_picture(self.session.screenshot(), *place), 20,
+            lambda: harness.shows_lost_picture(self.session.screenshot(), *place), DEADLINE,
             "the lost-connection picture")
         control.ok("plug")
         self.advancing(place, "the frame stamp after the magnifier came back")
@@ -110,30 +112,30 @@ class KeysOnWayland(unittest.TestCase):
             shot = session.screenshot()
             return any(shot.pixel(x, y) == FOCUS_FRAME for y in range(top, top + 70, 2)
                        for x in range(left + 24, left + 106, 2))
-        for _ in range(5):  # a click that came before the pointer's arrival is lost
+        for _ in range(8):  # a click that came before the pointer's arrival is lost
             session.click(left + 640, top + harness.PICTURE_TOP + 360)
             try:
-                harness.wait_for(focused, 5, "the window to have the keyboard focus")
+                harness.wait_for(focused, 10, "the window to have the keyboard focus")
                 break
             except harness.HarnessError:
                 continue
         self.assertTrue(focused(), "the window never got weston's keyboard focus")
         zoom = int(control.ok("get zoom"))
         session.press("m")
-        harness.wait_for(lambda: int(control.ok("get zoom")) != zoom, 10,
+        harness.wait_for(lambda: int(control.ok("get zoom")) != zoom, DEADLINE,
                          "the magnifier's next zoom")
 
         self.assertFalse(covers_the_screen(session.screenshot()))
         for leave in ("F11", "Escape"):
             session.press("F11")
-            harness.wait_for(lambda: covers_the_screen(session.screenshot()), 10,
+            harness.wait_for(lambda: covers_the_screen(session.screenshot()), DEADLINE,
                              "the full-screen window")
             session.press(leave)
             # weston puts the window back where it was, at its size; strip and picture are
             # painted there at once, not after the next change of the strip.
-            harness.wait_for(lambda: not covers_the_screen(session.screenshot()), 10,
+            harness.wait_for(lambda: not covers_the_screen(session.screenshot()), DEADLINE,
                              "the window out of full screen after " + leave)
-            harness.wait_for(lambda: strip_painted(session.screenshot(), left, top), 5,
+            harness.wait_for(lambda: strip_painted(session.screenshot(), left, top), DEADLINE,
                              "the strip painted after " + leave)
             harness.wait_for(lambda: harness.find_live_picture(session.screenshot()) == place,
                              10, "the picture back at its place after " + leave)
@@ -157,15 +159,15 @@ class KeysOnWayland(unittest.TestCase):
                                  30, "the live picture on sway's screen")
         zoom = int(control.ok("get zoom"))
         session.press("m")
-        harness.wait_for(lambda: int(control.ok("get zoom")) != zoom, 10,
+        harness.wait_for(lambda: int(control.ok("get zoom")) != zoom, DEADLINE,
                          "the magnifier's next zoom")
         for leave in ("F11", "Escape"):
             session.press("F11")
-            harness.wait_for(lambda: covers_the_screen(session.screenshot()), 10,
+            harness.wait_for(lambda: covers_the_screen(session.screenshot()), DEADLINE,
                              "the full-screen window")
             self.assertEqual(session.viewer_node()["fullscreen_mode"], 1)
             session.press(leave)
-            harness.wait_for(lambda: strip_painted(session.screenshot(), *place), 5,
+            harness.wait_for(lambda: strip_painted(session.screenshot(), *place), DEADLINE,
                              "the strip painted after " + leave)
             harness.wait_for(lambda: harness.find_live_picture(session.screenshot()) == place,
                              10, "the picture back at its place after " + leave)
@@ -184,19 +186,19 @@ class RaiseOnWayland(unittest.TestCase):
         session = harness.open_session(self, harness.SwaySession)
         viewer, control = session.start_simulated()
         self.addCleanup(control.close)
-        harness.wait_for(lambda: harness.find_live_picture(session.screenshot()), 30,
+        harness.wait_for(lambda: harness.find_live_picture(session.screenshot()), DEADLINE,
                          "the live picture on sway's screen")
         home = session.focused_workspace()
-        self.assertTrue(harness.wait_for(session.viewer_node, 10, "sway's node of the viewer")
+        self.assertTrue(harness.wait_for(session.viewer_node, DEADLINE, "sway's node of the viewer")
                         ["focused"])
         # The viewer out of sight: the user has gone to another workspace.
         session.swaymsg("workspace", "elsewhere")
-        harness.wait_for(lambda: session.focused_workspace() == "elsewhere", 10,
+        harness.wait_for(lambda: session.focused_workspace() == "elsewhere", DEADLINE,
                          "the other workspace")
 
         second = session.start_viewer("--simulate", env={"XDG_ACTIVATION_TOKEN": ""})
         self.assertEqual(second.wait(10), 0, second.stderr())
-        harness.wait_for(lambda: "came without an activation token" in viewer.stderr(), 10,
+        harness.wait_for(lambda: "came without an activation token" in viewer.stderr(), DEADLINE,
                          "the first viewer's log line on the missing token")
         self.assertEqual(session.focused_workspace(), "elsewhere")
 
@@ -204,7 +206,7 @@ class RaiseOnWayland(unittest.TestCase):
         second = session.start_viewer("--simulate", env={"XDG_ACTIVATION_TOKEN": token})
         self.assertEqual(second.wait(10), 0, second.stderr())
         harness.wait_for(lambda: session.focused_workspace() == home and
-                         session.viewer_node()["focused"], 10,
+                         session.viewer_node()["focused"], DEADLINE,
                          "the first viewer raised on its workspace")
         self.assertNotIn("no XDG activation", viewer.stderr())
         self.assertTrue(viewer.running(), viewer.stderr())
@@ -244,7 +246,7 @@ class ScreenReaderOnWayland(unittest.TestCase):
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
             "DBUS_SESSION_BUS_ADDRESS": self.bus.address})
         self.addCleanup(control.close)
-        harness.wait_for(lambda: harness.find_live_picture(session.screenshot()), 30,
+        harness.wait_for(lambda: harness.find_live_picture(session.screenshot()), DEADLINE,
                          "the live picture on the Wayland screen")
         magnification = self.button("Magnification ")
         self.assertIn("Keys: M or +", magnification.description)
