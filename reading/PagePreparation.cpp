@@ -125,7 +125,9 @@ QImage deskewed(const QImage& grey) {
 
 } // namespace
 
-int TypicalLineHeight(const QImage& grey) {
+int TypicalLineHeight(const QImage& grey, int* lines) {
+    if (lines != nullptr)
+        *lines = 0;
     if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
         return 0;
     // Rows holding ink form runs, one per text line; a row with a few stray dots is paper.
@@ -147,6 +149,8 @@ int TypicalLineHeight(const QImage& grey) {
             run = 0;
         }
     }
+    if (lines != nullptr)
+        *lines = static_cast<int>(runs.size());
     if (runs.empty())
         return 0;
     std::nth_element(runs.begin(), runs.begin() + static_cast<ptrdiff_t>(runs.size() / 2),
@@ -155,8 +159,13 @@ int TypicalLineHeight(const QImage& grey) {
 }
 
 QImage PreparePage(const QImage& frame, const Preparation& steps) {
+    return Prepare(frame, steps).page;
+}
+
+PreparedPage Prepare(const QImage& frame, const Preparation& steps) {
+    PreparedPage prepared;
     if (frame.isNull())
-        return {};
+        return prepared;
     QImage grey = frame.convertToFormat(QImage::Format_Grayscale8);
     const qint64 total = static_cast<qint64>(grey.width()) * grey.height();
     const std::array<int, 256> h = histogram(grey);
@@ -183,8 +192,9 @@ QImage PreparePage(const QImage& frame, const Preparation& steps) {
         }
     }
 
+    const int lineHeight = TypicalLineHeight(grey, &prepared.lines);
+    prepared.frameLineHeight = lineHeight;
     if (steps.scale) {
-        const int lineHeight = TypicalLineHeight(grey);
         if (lineHeight > 0) {
             double factor =
                 std::min(kMaxScale, static_cast<double>(kWantedLineHeight) / lineHeight);
@@ -198,7 +208,8 @@ QImage PreparePage(const QImage& frame, const Preparation& steps) {
     }
     if (steps.deskew)
         grey = deskewed(grey);
-    return grey;
+    prepared.page = grey;
+    return prepared;
 }
 
 } // namespace reading

@@ -14,11 +14,18 @@ struct Preparation {
     bool deskew = true;  // a slanted page straightened
 };
 
-// An 8-bit greyscale page; a null image for a null frame.
+struct PreparedPage {
+    QImage page;             // 8-bit grey; null for a null frame
+    int frameLineHeight = 0; // a typical text line's height in the frame; 0: no lines seen
+    int lines = 0;           // the text lines seen
+};
+
+PreparedPage Prepare(const QImage& frame, const Preparation& steps = {});
+// Prepare's page alone.
 QImage PreparePage(const QImage& frame, const Preparation& steps = {});
 
 // The height in pixels of a typical text line of an 8-bit page with dark text, or 0 when no
-// lines are seen.
-int TypicalLineHeight(const QImage& grey);
+// lines are seen; the number of lines seen in lines.
+int TypicalLineHeight(const QImage& grey, int* lines = nullptr);
 
 } // namespace reading

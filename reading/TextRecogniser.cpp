@@ -1,12 +1,11 @@
 #include "reading/TextRecogniser.h"
 
+#include "reading/Languages.h"
 #include "reading/PagePreparation.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QSet>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
@@ -38,36 +37,27 @@ struct Job {
 // Words below this confidence are mostly specks and the edges of pictures read as letters.
 constexpr float kMinimumWordConfidence = 20.0F;
 
-// With both languages loaded the engine often reads English words with its German model and
-// back; the short words every text is full of tell the languages apart far better.
-QString languageOfWords(const QString& text) {
-    static const QSet<QString> kGerman = {"der",  "die",  "das",  "und",  "ist",  "nicht",
-                                          "sie",  "mit",  "für",  "von",  "den",  "dem",
-                                          "ein",  "eine", "auf",  "bei",  "zu",   "im",
-                                          "sind", "wird", "oder", "auch", "sich", "wenn"};
-    static const QSet<QString> kEnglish = {
-        "the", "and", "of", "to",   "is",   "you", "for", "that", "with", "on", "are", "it",
-        "was", "we",  "be", "this", "from", "at",  "by",  "your", "will", "or", "not", "have"};
-    int german = 0;
-    int english = 0;
-    for (const QString& word :
-         text.toLower().split(QRegularExpression(QStringLiteral("\\W+")), Qt::SkipEmptyParts)) {
-        german += kGerman.contains(word) ? 1 : 0;
-        english += kEnglish.contains(word) ? 1 : 0;
-    }
-    if (german == english)
-        return {};
-    return german > english ? QStringLiteral("deu") : QStringLiteral("eng");
+// Lines lower than this (ascender to descender, in the frame) are too small to read even
+// enlarged; a page of them held "Reading..." for half a minute and read as noise.
+constexpr int kSmallestLine = 8;
+// A page of them is too small to read; a few (a footnote under a letter) are left out.
+constexpr int kSmallLinesOfAPage = 12;
+
+QString tooLong() {
+    return PageReader::tr("Reading the page took too long. Magnify the text more, or hold "
+                          "a smaller part of the page under the magnifier.");
 }
 
-QString speechLanguage(const QString& tesseractLanguage) {
-    return tesseractLanguage == QLatin1String("deu") ? QStringLiteral("de") : QStringLiteral("en");
+QString tooSmall() {
+    return PageReader::tr("The text is too small to read. Magnify it more and try again.");
 }
 
 } // namespace
 
 struct PageReader::Worker {
+    QString dataFolder;
     QStringList languages;
+    std::atomic<int> limitMs{kDefaultTimeLimitMs};
     std::atomic<quint64> generation{0};
     std::atomic<bool> stopping{false};
     std::mutex mutex;
@@ -82,11 +72,17 @@ struct PageReader::Worker {
     struct CancelContext {
         Worker* worker;
         quint64 generation;
+        QElapsedTimer timer;
+        int limitMs;
+        bool overTime = false;
     };
 
     static bool cancelled(void* context, int /*words*/) {
-        const auto* c = static_cast<const CancelContext*>(context);
-        return c->worker->stopping.load() || c->worker->generation.load() != c->generation;
+        auto* c = static_cast<CancelContext*>(context);
+        if (c->timer.elapsed() > c->limitMs)
+            c->overTime = true;
+        return c->overTime || c->worker->stopping.load() ||
+               c->worker->generation.load() != c->generation;
     }
 
     // The languages that could be loaded, joined for the engine; empty when none.
@@ -100,13 +96,21 @@ struct PageReader::Worker {
         omp_set_max_active_levels(0);
 #endif
         auto api = std::make_unique<tesseract::TessBaseAPI>();
-        // All together first; if one is missing, whichever loads on its own.
-        QStringList tries{languages.join(u'+')};
-        if (languages.size() > 1)
-            tries += languages;
+        // Only data that is a regular file now: the engine would wait for ever on a pipe.
+        QStringList present;
+        for (const QString& language : languages)
+            if (Languages::HasData(dataFolder, language))
+                present.append(language);
+        if (present.isEmpty())
+            return false;
+        // All together first; if one does not load, whichever loads on its own.
+        QStringList tries{present.join(u'+')};
+        if (present.size() > 1)
+            tries += present;
+        const QByteArray folder = dataFolder.toUtf8();
         for (const QString& tryLanguages : tries) {
-            if (api->Init(nullptr, tryLanguages.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) ==
-                0) {
+            if (api->Init(folder.constData(), tryLanguages.toUtf8().constData(),
+                          tesseract::OEM_LSTM_ONLY) == 0) {
                 engine = std::move(api);
                 engineLanguages = tryLanguages;
                 qCInfo(lcReading) << "text recognition made for" << tryLanguages;
@@ -125,24 +129,32 @@ struct PageReader::Worker {
                                .arg(languages.join(QStringLiteral(", ")));
             return result;
         }
-        QElapsedTimer timer;
-        timer.start();
-        const QImage page = PreparePage(job.frame, job.steps);
-        if (page.isNull()) {
-            result.language = speechLanguage(engineLanguages.section(u'+', 0, 0));
+        CancelContext context{this, job.generation, {}, limitMs.load()};
+        context.timer.start();
+        const QElapsedTimer& timer = context.timer;
+        const QString firstLanguage = engineLanguages.section(u'+', 0, 0);
+        result.language = Languages::SpeechLanguage(firstLanguage);
+        const PreparedPage prepared = Prepare(job.frame, job.steps);
+        const QImage& page = prepared.page;
+        if (page.isNull())
+            return result;
+        if (prepared.frameLineHeight > 0 && prepared.frameLineHeight < kSmallestLine &&
+            prepared.lines >= kSmallLinesOfAPage) {
+            result.error = tooSmall();
             return result;
         }
-        const qint64 prepared = timer.elapsed();
+        const qint64 preparedMs = timer.elapsed();
         engine->SetPageSegMode(tesseract::PSM_AUTO);
         engine->SetImage(page.constBits(), page.width(), page.height(), 1,
                          static_cast<int>(page.bytesPerLine()));
         engine->SetSourceResolution(300);
-        CancelContext context{this, job.generation};
         tesseract::ETEXT_DESC monitor;
         monitor.cancel = &Worker::cancelled;
         monitor.cancel_this = &context;
         if (engine->Recognize(&monitor) != 0 || cancelled(&context, 0)) {
             engine->Clear();
+            if (context.overTime)
+                result.error = tooLong();
             return result;
         }
 
@@ -180,21 +192,19 @@ struct PageReader::Worker {
         engine->Clear();
 
         result.text = Reflow(lines);
-        result.sentences = SplitSentences(result.text);
-        QString language = engineLanguages.section(u'+', 0, 0);
+        QString language = firstLanguage;
         int most = -1;
         for (const auto& [name, count] : letters)
             if (count > most) {
                 most = count;
                 language = name;
             }
-        if (engineLanguages.contains(u'+')) {
-            const QString byWords = languageOfWords(result.text);
-            if (!byWords.isEmpty())
-                language = byWords;
-        }
-        result.language = speechLanguage(language);
-        qCInfo(lcReading) << "page read in" << timer.elapsed() << "ms (prepared in" << prepared
+        const QString byWords = Languages::OfWords(result.text, engineLanguages.split(u'+'));
+        if (!byWords.isEmpty())
+            language = byWords;
+        result.sentences = SplitSentences(result.text, language);
+        result.language = Languages::SpeechLanguage(language);
+        qCInfo(lcReading) << "page read in" << timer.elapsed() << "ms (prepared in" << preparedMs
                           << "ms):" << result.text.size() << "characters," << result.language;
         return result;
     }
@@ -203,7 +213,8 @@ struct PageReader::Worker {
 PageReader::PageReader(const QLocale& locale, QObject* parent)
     : QObject(parent), m_worker(std::make_shared<Worker>()) {
     qRegisterMetaType<reading::RecognisedText>();
-    m_worker->languages = LanguagesFor(locale);
+    m_worker->dataFolder = Languages::DataFolder();
+    m_worker->languages = Languages::ForLocale(locale, Languages::Installed(m_worker->dataFolder));
     Worker* worker = m_worker.get();
     QPointer<PageReader> self(this);
     worker->thread = std::thread([worker, self] {
@@ -248,14 +259,11 @@ PageReader::~PageReader() {
 }
 
 QStringList PageReader::LanguagesFor(const QLocale& locale) {
-    switch (locale.language()) {
-    case QLocale::German:
-        return {QStringLiteral("deu")};
-    case QLocale::English:
-        return {QStringLiteral("eng")};
-    default:
-        return {QStringLiteral("eng"), QStringLiteral("deu")};
-    }
+    return Languages::ForLocale(locale, Languages::Installed(Languages::DataFolder()));
+}
+
+void PageReader::SetTimeLimit(int ms) {
+    m_worker->limitMs.store(ms);
 }
 
 void PageReader::Read(const QImage& frame) {

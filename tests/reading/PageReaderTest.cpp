@@ -2,14 +2,21 @@
 // language, in every colour mode; cancelled and replaced readings; no text and no data.
 
 #include "PageFrames.h"
+#include "reading/Languages.h"
 #include "reading/PagePreparation.h"
 #include "reading/TextRecogniser.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -22,13 +29,13 @@ namespace {
 // The bound for the shipped pages at the two lowest steps.
 constexpr double kMaxErrorRate = 0.02;
 
-// One reader for the whole binary, so the engine is made once: a locale that is neither
-// English nor German, so both languages are tried and the text's own is told.
+// One reader for the whole binary, so the engine is made once: a German locale reads German
+// and English, and the text's own language is told.
 std::unique_ptr<PageReader> g_reader;
 
 PageReader& sharedReader() {
     if (!g_reader)
-        g_reader = std::make_unique<PageReader>(QLocale(QLocale::French, QLocale::France));
+        g_reader = std::make_unique<PageReader>(QLocale(QLocale::German, QLocale::Germany));
     return *g_reader;
 }
 
@@ -57,13 +64,59 @@ void releaseSharedReader() {
     g_reader.reset();
 }
 
-TEST(PageReader, LanguagesFollowTheLocale) {
+TEST(PageReader, LanguagesFollowTheLocaleAndTheInstalledData) {
+    // As installed here: English and German.
     EXPECT_EQ(PageReader::LanguagesFor(QLocale(QLocale::German, QLocale::Austria)),
-              QStringList{"deu"});
+              (QStringList{"deu", "eng"}));
     EXPECT_EQ(PageReader::LanguagesFor(QLocale(QLocale::English, QLocale::UnitedKingdom)),
               QStringList{"eng"});
-    EXPECT_EQ(PageReader::LanguagesFor(QLocale(QLocale::French)), (QStringList{"eng", "deu"}));
-    EXPECT_EQ(PageReader::LanguagesFor(QLocale::c()), (QStringList{"eng", "deu"}));
+    EXPECT_EQ(PageReader::LanguagesFor(QLocale::c()), QStringList{"eng"});
+    // Any language whose data is installed, no table needed; none: both named as missing.
+    struct Case {
+        QLocale locale;
+        QStringList installed;
+        QStringList languages;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::French), {"deu", "eng", "fra"}, {"fra", "eng"}},
+        {QLocale(QLocale::French), {"deu", "eng"}, {"eng"}},
+        {QLocale(QLocale::Dutch), {"nld"}, {"nld"}},
+        {QLocale(QLocale::German), {}, {"deu", "eng"}},
+        {QLocale(QLocale::English, QLocale::UnitedStates), {"deu", "eng"}, {"eng"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Languages::ForLocale(c.locale, c.installed), c.languages)
+            << qPrintable(c.locale.name());
+    // The voice's language from the data's name.
+    const std::pair<const char*, const char*> voices[] = {
+        {"eng", "en"}, {"deu", "de"}, {"fra", "fr"}, {"chi_sim", "zh"}, {"xyz", "xyz"}};
+    for (const auto& [code, bcp47] : voices)
+        EXPECT_EQ(Languages::SpeechLanguage(QString::fromLatin1(code)), QLatin1String(bcp47));
+}
+
+TEST(PageReader, OnlyRegularFilesCountAsLanguageData) {
+    // The engine waits for ever on a pipe, and reads a device or a folder as nonsense.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    QFile eng(folder + QStringLiteral("/eng.traineddata"));
+    ASSERT_TRUE(eng.open(QIODevice::WriteOnly));
+    eng.write("data");
+    eng.close();
+    ASSERT_EQ(mkfifo(qPrintable(folder + QStringLiteral("/deu.traineddata")), 0600), 0);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("fra.traineddata")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/deu.traineddata"),
+                            folder + QStringLiteral("/nld.traineddata")));
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/spa.traineddata")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/eng.traineddata"),
+                            folder + QStringLiteral("/ita.traineddata")));
+    QFile osd(folder + QStringLiteral("/osd.traineddata"));
+    ASSERT_TRUE(osd.open(QIODevice::WriteOnly));
+    osd.close();
+    EXPECT_EQ(Languages::Installed(folder), (QStringList{"eng", "ita"}));
+    EXPECT_FALSE(Languages::HasData(folder, QStringLiteral("deu")));
+    EXPECT_TRUE(Languages::HasData(folder, QStringLiteral("osd")));
 }
 
 TEST(PageReader, ReadsEachPageAtTheTwoLowestSteps) {
@@ -146,6 +199,43 @@ TEST(PageReader, AFrameWithoutTextReadsAsEmptyWithoutError) {
     EXPECT_TRUE(none->error.isEmpty());
 }
 
+TEST(PageReader, TextTooSmallOrAReadingTooLongIsAnsweredNotReadAsNoise) {
+    // A page of thousands of tiny words: half a minute of "Reading..." and then "sentences"
+    // of noise, without the answer.
+    QImage tiny(1280, 720, QImage::Format_RGB888);
+    tiny.fill(Qt::white);
+    {
+        QPainter painter(&tiny);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(6);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const QString words = QStringLiteral("small print that nobody can read at this size ");
+        for (int y = 8; y < 712; y += 7)
+            painter.drawText(8, y, words.repeated(8));
+    }
+    PageReader& reader = sharedReader();
+    const auto small = readNow(reader, tiny, 60000);
+    ASSERT_TRUE(small);
+    EXPECT_TRUE(small->text.isEmpty()) << qPrintable(small->text.left(200));
+    EXPECT_EQ(small->error,
+              PageReader::tr("The text is too small to read. Magnify it more and try again."));
+
+    // A reading past its limit ends with an answer; the next reading runs in full again.
+    reader.SetTimeLimit(1);
+    const auto late = readNow(reader, pageFrame(QStringLiteral("letter"), 0));
+    reader.SetTimeLimit(PageReader::kDefaultTimeLimitMs);
+    ASSERT_TRUE(late);
+    EXPECT_TRUE(late->text.isEmpty());
+    EXPECT_TRUE(late->error.contains(QStringLiteral("too long"))) << qPrintable(late->error);
+    const auto again = readNow(reader, pageFrame(QStringLiteral("letter"), 0));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->error.isEmpty());
+    EXPECT_LE(
+        pages::characterErrorRate(pages::expectedText(QStringLiteral("letter"), 0), again->text),
+        kMaxErrorRate);
+}
+
 TEST(PageReader, ACancelledOrReplacedReadingNeverFinishes) {
     PageReader& reader = sharedReader();
     QImage paper(1280, 720, QImage::Format_RGB888);
@@ -226,4 +316,23 @@ TEST(PageReaderWithoutData, SaysSoInsteadOfReading) {
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->text.isEmpty());
     EXPECT_TRUE(result->error.contains(QStringLiteral("deu"))) << qPrintable(result->error);
+}
+
+TEST(PageReaderWithUnreadableData, SaysSoInsteadOfWaitingOnAPipe) {
+    // Pipes where the language data should be: the engine would wait on them for ever, and
+    // the process could not end.
+    if (!qEnvironmentVariableIsSet("TAVELIN_TEST_PIPE_TESSDATA"))
+        GTEST_SKIP() << "run with TESSDATA_PREFIX pointing at a folder to fill with pipes";
+    const QString folder = qEnvironmentVariable("TESSDATA_PREFIX");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"/eng.traineddata", "/deu.traineddata"}) {
+        QFile::remove(folder + QLatin1String(name));
+        ASSERT_EQ(mkfifo(qPrintable(folder + QLatin1String(name)), 0600), 0);
+    }
+    auto reader = std::make_unique<PageReader>(QLocale(QLocale::German));
+    const auto result = readNow(*reader, pageFrame(QStringLiteral("letter"), 0), 30000);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->text.isEmpty());
+    EXPECT_TRUE(result->error.contains(QStringLiteral("deu"))) << qPrintable(result->error);
+    reader.reset(); // ends at once: nothing waits on a pipe
 }
