@@ -18,6 +18,9 @@ constexpr int kWantedLineHeight = 26;
 constexpr double kMaxScale = 4.0;
 // The recogniser slows with the picture's size, and more pixels than this do not read better.
 constexpr qint64 kMaxPixels = 16'000'000;
+// The local stretch's tiles hold a few lines of text each at the sizes read here.
+constexpr int kContrastTile = 100;
+constexpr int kFaintestPrint = 40;
 
 std::array<int, 256> histogram(const QImage& grey) {
     std::array<int, 256> h{};
@@ -89,6 +92,25 @@ QImage evenedBackground(const QImage& grey) {
     if (pix == nullptr)
         return grey;
     Pix* even = pixBackgroundNormSimple(pix, nullptr, nullptr);
+    QImage out = grey;
+    if (even != nullptr) {
+        out = fromPix(even);
+        pixDestroy(&even);
+    }
+    pixDestroy(&pix);
+    return out;
+}
+
+// Each part of the page spread over the whole grey range on its own: a shadow, a lamp's glare
+// or a dark photo beside the text no longer sets the contrast of all of it. Parts with less
+// than a faint print's contrast (plain paper) are left as they are, so no speck grows to ink.
+QImage locallyStretched(const QImage& grey) {
+    if (grey.width() < 2 * kContrastTile || grey.height() < 2 * kContrastTile)
+        return grey;
+    Pix* pix = toPix(grey);
+    if (pix == nullptr)
+        return grey;
+    Pix* even = pixContrastNorm(nullptr, pix, kContrastTile, kContrastTile, kFaintestPrint, 2, 2);
     QImage out = grey;
     if (even != nullptr) {
         out = fromPix(even);
@@ -179,7 +201,7 @@ PreparedPage Prepare(const QImage& frame, const Preparation& steps) {
     if (steps.stretch && high - low >= 16) {
         // Light falling off across the page and a dull camera: the paper made even first,
         // then the greys spread over the whole range.
-        grey = evenedBackground(grey);
+        grey = locallyStretched(evenedBackground(grey));
         const std::array<int, 256> even = histogram(grey);
         low = percentile(even, total, 0.01);
         high = percentile(even, total, 0.99);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTransform>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
@@ -43,6 +44,12 @@ constexpr int kSmallestLine = 8;
 // A page of them is too small to read; a few (a footnote under a letter) are left out.
 constexpr int kSmallLinesOfAPage = 12;
 
+// A page read upright averages a word confidence of 85 or more here (the test pages in every
+// camera condition); one upside down, under 50.
+constexpr double kSurePage = 70.0;
+constexpr double kUnsurePage = 55.0;
+constexpr float kSureOfTurn = 1.5F;
+
 QString tooLong() {
     return PageReader::tr("Reading the page took too long. Magnify the text more, or hold "
                           "a smaller part of the page under the magnifier.");
@@ -68,6 +75,8 @@ struct PageReader::Worker {
     // Only the worker thread touches these.
     std::unique_ptr<tesseract::TessBaseAPI> engine;
     QString engineLanguages;
+    std::unique_ptr<tesseract::TessBaseAPI> osd; // orientation only, made when first needed
+    bool osdTried = false;
 
     struct CancelContext {
         Worker* worker;
@@ -121,6 +130,98 @@ struct PageReader::Worker {
         return false;
     }
 
+    // One recognition of a page: its lines, and how sure the engine was of them.
+    struct Pass {
+        QList<TextLine> lines;
+        std::map<QString, int> letters; // per recognition language
+        double score = 0;               // letters weighted by their word's confidence
+        int characters = 0;
+        bool stopped = false; // cancelled, replaced or over time
+        double meanConfidence() const { return characters > 0 ? score / characters : 0; }
+    };
+
+    Pass read(const QImage& page, CancelContext& context) {
+        Pass pass;
+        engine->SetPageSegMode(tesseract::PSM_AUTO);
+        engine->SetImage(page.constBits(), page.width(), page.height(), 1,
+                         static_cast<int>(page.bytesPerLine()));
+        engine->SetSourceResolution(300);
+        tesseract::ETEXT_DESC monitor;
+        monitor.cancel = &Worker::cancelled;
+        monitor.cancel_this = &context;
+        if (engine->Recognize(&monitor) != 0 || cancelled(&context, 0)) {
+            engine->Clear();
+            pass.stopped = true;
+            return pass;
+        }
+        std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
+        if (it) {
+            TextLine line;
+            bool lineOpen = false;
+            do {
+                if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+                    if (lineOpen && !line.text.isEmpty())
+                        pass.lines.append(line);
+                    line = TextLine{};
+                    lineOpen = true;
+                    int l = 0, t = 0, r = 0, b = 0;
+                    it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b);
+                    line.left = l;
+                    line.right = r;
+                    line.paragraphStart = it->IsAtBeginningOf(tesseract::RIL_PARA);
+                }
+                const std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
+                const float confidence = it->Confidence(tesseract::RIL_WORD);
+                if (!word || confidence < kMinimumWordConfidence)
+                    continue;
+                const QString text = QString::fromUtf8(word.get()).trimmed();
+                if (text.isEmpty())
+                    continue;
+                line.text += (line.text.isEmpty() ? QString() : QStringLiteral(" ")) + text;
+                pass.characters += static_cast<int>(text.size());
+                pass.score += confidence * static_cast<double>(text.size());
+                if (const char* language = it->WordRecognitionLanguage())
+                    pass.letters[QString::fromLatin1(language)] += static_cast<int>(text.size());
+            } while (it->Next(tesseract::RIL_WORD));
+            if (lineOpen && !line.text.isEmpty())
+                pass.lines.append(line);
+        }
+        engine->Clear();
+        return pass;
+    }
+
+    // How far the page is turned clockwise (0, 90, 180, 270) where the orientation data is
+    // installed and sure of it; 0 otherwise.
+    int turn(const QImage& page) {
+        if (!osdTried) {
+            osdTried = true;
+            if (Languages::HasData(dataFolder, QStringLiteral("osd"))) {
+                auto api = std::make_unique<tesseract::TessBaseAPI>();
+                if (api->Init(dataFolder.toUtf8().constData(), "osd",
+                              tesseract::OEM_TESSERACT_ONLY) == 0) {
+                    // Its guess at the resolution is told on standard error at every page.
+                    api->SetVariable("debug_file", "/dev/null");
+                    osd = std::move(api);
+                }
+            }
+        }
+        if (!osd)
+            return 0;
+        osd->SetPageSegMode(tesseract::PSM_OSD_ONLY);
+        osd->SetImage(page.constBits(), page.width(), page.height(), 1,
+                      static_cast<int>(page.bytesPerLine()));
+        osd->SetSourceResolution(300);
+        int degrees = 0;
+        float confidence = 0;
+        const char* script = nullptr;
+        float scriptConfidence = 0;
+        const bool found =
+            osd->DetectOrientationScript(&degrees, &confidence, &script, &scriptConfidence);
+        osd->Clear();
+        qCDebug(lcReading) << "orientation" << found << degrees << confidence;
+        return found && confidence >= kSureOfTurn ? degrees : 0;
+    }
+
     RecognisedText recognise(const Job& job) {
         RecognisedText result;
         if (!makeEngine()) {
@@ -144,57 +245,34 @@ struct PageReader::Worker {
             return result;
         }
         const qint64 preparedMs = timer.elapsed();
-        engine->SetPageSegMode(tesseract::PSM_AUTO);
-        engine->SetImage(page.constBits(), page.width(), page.height(), 1,
-                         static_cast<int>(page.bytesPerLine()));
-        engine->SetSourceResolution(300);
-        tesseract::ETEXT_DESC monitor;
-        monitor.cancel = &Worker::cancelled;
-        monitor.cancel_this = &context;
-        if (engine->Recognize(&monitor) != 0 || cancelled(&context, 0)) {
-            engine->Clear();
+        Pass best = read(page, context);
+        // A page upside down or sideways reads as a few unsure words: read it turned the way
+        // the orientation data says, or else the other way up, and keep what reads surer.
+        if (!best.stopped && best.meanConfidence() < kSurePage) {
+            int degrees = turn(page);
+            if (degrees == 0 && best.meanConfidence() < kUnsurePage)
+                degrees = 180;
+            if (degrees != 0) {
+                const QImage turned = page.transformed(QTransform().rotate(-degrees));
+                Pass other = read(turned, context);
+                qCDebug(lcReading) << "turned" << degrees << "read" << other.meanConfidence()
+                                   << "against" << best.meanConfidence();
+                if (other.stopped)
+                    best.stopped = true;
+                else if (other.score > best.score)
+                    best = std::move(other);
+            }
+        }
+        if (best.stopped) {
             if (context.overTime)
                 result.error = tooLong();
             return result;
         }
 
-        QList<TextLine> lines;
-        std::map<QString, int> letters; // per recognition language
-        std::unique_ptr<tesseract::ResultIterator> it(engine->GetIterator());
-        if (it) {
-            TextLine line;
-            bool lineOpen = false;
-            do {
-                if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
-                    if (lineOpen && !line.text.isEmpty())
-                        lines.append(line);
-                    line = TextLine{};
-                    lineOpen = true;
-                    int l = 0, t = 0, r = 0, b = 0;
-                    it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b);
-                    line.left = l;
-                    line.right = r;
-                    line.paragraphStart = it->IsAtBeginningOf(tesseract::RIL_PARA);
-                }
-                const std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
-                if (!word || it->Confidence(tesseract::RIL_WORD) < kMinimumWordConfidence)
-                    continue;
-                const QString text = QString::fromUtf8(word.get()).trimmed();
-                if (text.isEmpty())
-                    continue;
-                line.text += (line.text.isEmpty() ? QString() : QStringLiteral(" ")) + text;
-                if (const char* language = it->WordRecognitionLanguage())
-                    letters[QString::fromLatin1(language)] += static_cast<int>(text.size());
-            } while (it->Next(tesseract::RIL_WORD));
-            if (lineOpen && !line.text.isEmpty())
-                lines.append(line);
-        }
-        engine->Clear();
-
-        result.text = Reflow(lines);
+        result.text = Reflow(best.lines);
         QString language = firstLanguage;
         int most = -1;
-        for (const auto& [name, count] : letters)
+        for (const auto& [name, count] : best.letters)
             if (count > most) {
                 most = count;
                 language = name;
@@ -205,7 +283,8 @@ struct PageReader::Worker {
         result.sentences = SplitSentences(result.text, language);
         result.language = Languages::SpeechLanguage(language);
         qCInfo(lcReading) << "page read in" << timer.elapsed() << "ms (prepared in" << preparedMs
-                          << "ms):" << result.text.size() << "characters," << result.language;
+                          << "ms):" << result.text.size() << "characters," << result.language
+                          << "confidence" << best.meanConfidence();
         return result;
     }
 };

@@ -184,6 +184,49 @@ TEST(PageReader, ReadsAPageLyingAskew) {
     }
 }
 
+TEST(PageReader, ReadsAPageUpsideDownOrSidewaysAsIfUpright) {
+    // Read as it lies, an upside-down page is gibberish in the voice of a sentence.
+    const QString expected = pages::expectedText(QStringLiteral("letter"), 1);
+    const QImage upright = pageFrame(QStringLiteral("letter"), 1);
+    for (int degrees : {180, 90, 270}) {
+        const auto result =
+            readNow(sharedReader(), upright.transformed(QTransform().rotate(degrees)));
+        ASSERT_TRUE(result);
+        EXPECT_LE(pages::characterErrorRate(expected, result->text), kMaxErrorRate)
+            << degrees << " degrees\n"
+            << qPrintable(result->text);
+    }
+}
+
+TEST(PageReader, ReadsPagesInTheCameraConditionsThatDefeatAGlobalStretch) {
+    // A shadow over white print on black, a lamp's glare, a dark photo beside the text: one
+    // contrast for the whole frame loses the print in one part of it.
+    using pages::Condition;
+    struct Case {
+        const char* page;
+        Condition condition;
+        double bound;
+    };
+    const Case cases[] = {
+        {"inverted", Condition::Shadow, kMaxErrorRate},
+        {"letter", Condition::Shadow, kMaxErrorRate},
+        {"inverted", Condition::Gloss, 0.05},
+        {"columns", Condition::Gloss, 0.05},
+        {"letter", Condition::DarkPatch, kMaxErrorRate},
+        {"form", Condition::UpsideDown, kMaxErrorRate},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.page);
+        const auto result =
+            readNow(sharedReader(), pages::conditioned(pageFrame(name, 0), c.condition));
+        ASSERT_TRUE(result);
+        const double rate = pages::characterErrorRate(pages::expectedText(name, 0), result->text);
+        std::printf("%s %s: error rate %.4f\n", c.page, pages::conditionName(c.condition), rate);
+        EXPECT_LE(rate, c.bound) << c.page << " " << pages::conditionName(c.condition) << "\n"
+                                 << qPrintable(result->text);
+    }
+}
+
 TEST(PageReader, AFrameWithoutTextReadsAsEmptyWithoutError) {
     QImage paper(1280, 720, QImage::Format_RGB888);
     paper.fill(QColor(235, 225, 200));
