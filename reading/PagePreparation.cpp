@@ -18,6 +18,9 @@ constexpr int kWantedLineHeight = 26;
 constexpr double kMaxScale = 4.0;
 // The recogniser slows with the picture's size, and more pixels than this do not read better.
 constexpr qint64 kMaxPixels = 16'000'000;
+// A desk is an even grey along the frame's edge, this far from the paper's.
+constexpr int kEvenDesk = 40;
+constexpr int kPaperAgainstDesk = 60;
 // The local stretch's tiles hold a few lines of text each at the sizes read here.
 constexpr int kContrastTile = 100;
 constexpr int kFaintestPrint = 40;
@@ -147,6 +150,80 @@ QImage deskewed(const QImage& grey) {
 
 } // namespace
 
+QRect PaperIn(const QImage& grey) {
+    const QRect whole = grey.rect();
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8 || grey.width() < 64 ||
+        grey.height() < 64)
+        return whole;
+    // The desk is what the frame's edge shows, where that edge is one even grey.
+    std::array<int, 256> edge{};
+    qint64 edgeCount = 0;
+    const int band = std::max(2, std::min(grey.width(), grey.height()) / 50);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        const bool edgeRow = y < band || y >= grey.height() - band;
+        for (int x = 0; x < grey.width(); ++x)
+            if (edgeRow || x < band || x >= grey.width() - band) {
+                ++edge[row[x]];
+                ++edgeCount;
+            }
+    }
+    const int desk = percentile(edge, edgeCount, 0.5);
+    const int spread = percentile(edge, edgeCount, 0.9) - percentile(edge, edgeCount, 0.1);
+    // The paper may be the smaller part of the frame: its grey is the lightest tenth's, or
+    // the darkest tenth's for light print on dark paper.
+    const std::array<int, 256> all = histogram(grey);
+    const qint64 total = static_cast<qint64>(grey.width()) * grey.height();
+    const int light = percentile(all, total, 0.9);
+    const int dark = percentile(all, total, 0.1);
+    const bool paperLighter = light - desk >= desk - dark;
+    if (spread > kEvenDesk || std::max(light - desk, desk - dark) < kPaperAgainstDesk)
+        return whole;
+    // Rows and columns mostly of paper, far from the desk's grey on the paper's side.
+    auto isPaper = [&](uchar v) {
+        return paperLighter ? v > desk + kPaperAgainstDesk / 2 : v < desk - kPaperAgainstDesk / 2;
+    };
+    std::vector<int> rows(static_cast<size_t>(grey.height()));
+    std::vector<int> columns(static_cast<size_t>(grey.width()));
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (isPaper(row[x])) {
+                ++rows[static_cast<size_t>(y)];
+                ++columns[static_cast<size_t>(x)];
+            }
+    }
+    auto span = [](const std::vector<int>& counts, int length) {
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < static_cast<int>(counts.size()); ++i)
+            if (counts[static_cast<size_t>(i)] * 4 > length) { // a quarter of the line
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        return std::pair{first, last};
+    };
+    const auto [top, bottom] = span(rows, grey.width());
+    const auto [left, right] = span(columns, grey.height());
+    if (top < 0 || left < 0)
+        return whole;
+    const QRect paper = QRect(QPoint(left, top), QPoint(right, bottom)).intersected(whole);
+    // Too little to be the page: a bright lamp, a sheet's corner.
+    if (paper.width() < grey.width() / 5 || paper.height() < grey.height() / 5)
+        return whole;
+    // Mostly paper inside, with print on it: not light print on a dark page's ground.
+    qint64 inside = 0;
+    for (int y = paper.top(); y <= paper.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = paper.left(); x <= paper.right(); ++x)
+            inside += isPaper(row[x]) ? 1 : 0;
+    }
+    if (inside * 10 < static_cast<qint64>(paper.width()) * paper.height() * 6)
+        return whole;
+    return paper;
+}
+
 int TypicalLineHeight(const QImage& grey, int* lines) {
     if (lines != nullptr)
         *lines = 0;
@@ -189,6 +266,11 @@ PreparedPage Prepare(const QImage& frame, const Preparation& steps) {
     if (frame.isNull())
         return prepared;
     QImage grey = frame.convertToFormat(QImage::Format_Grayscale8);
+    if (steps.crop) {
+        const QRect paper = PaperIn(grey);
+        if (paper != grey.rect())
+            grey = grey.copy(paper);
+    }
     const qint64 total = static_cast<qint64>(grey.width()) * grey.height();
     const std::array<int, 256> h = histogram(grey);
 

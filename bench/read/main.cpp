@@ -172,11 +172,12 @@ int main(int argc, char** argv) {
                 // Each preparation step left out in turn, and all of them (grey only).
                 QJsonObject without;
                 const std::pair<const char*, reading::Preparation> variants[] = {
-                    {"stretch", {false, true, true, true}},
-                    {"invert", {true, false, true, true}},
-                    {"scale", {true, true, false, true}},
-                    {"deskew", {true, true, true, false}},
-                    {"all", {false, false, false, false}}};
+                    {"stretch", {false, true, true, true, true}},
+                    {"invert", {true, false, true, true, true}},
+                    {"scale", {true, true, false, true, true}},
+                    {"deskew", {true, true, true, false, true}},
+                    {"crop", {true, true, true, true, false}},
+                    {"all", {false, false, false, false, false}}};
                 for (const auto& [label, prep] : variants) {
                     reader.SetPreparation(prep);
                     const Reading w = viewer(reader, frame, expected, 1);

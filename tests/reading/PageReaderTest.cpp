@@ -227,6 +227,36 @@ TEST(PageReader, ReadsPagesInTheCameraConditionsThatDefeatAGlobalStretch) {
     }
 }
 
+TEST(PageReader, APageOnADarkDeskIsCutFromItBeforeItIsPrepared) {
+    // Half the frame or more is desk: its grey set the polarity and the contrast, its edge
+    // the line height, and whole lines were lost.
+    const QImage page = pageFrame(QStringLiteral("letter"), 0);
+    const QString expected = pages::expectedText(QStringLiteral("letter"), 0);
+    for (double share : {0.5, 0.62}) {
+        QImage desk(1280, 720, QImage::Format_RGB888);
+        desk.fill(QColor(50, 40, 30));
+        const QSize size(static_cast<int>(1280 * share), static_cast<int>(720 * share));
+        const QRect where(QPoint((1280 - size.width()) / 2, (720 - size.height()) / 2), size);
+        QPainter painter(&desk);
+        painter.drawImage(where, page);
+        painter.end();
+        const QRect paper = PaperIn(desk.convertToFormat(QImage::Format_Grayscale8));
+        EXPECT_LE((paper.topLeft() - where.topLeft()).manhattanLength(), 8) << share;
+        EXPECT_LE((paper.bottomRight() - where.bottomRight()).manhattanLength(), 8) << share;
+        const auto result = readNow(sharedReader(), desk);
+        ASSERT_TRUE(result);
+        EXPECT_LE(pages::characterErrorRate(expected, result->text), kMaxErrorRate)
+            << share << "\n"
+            << qPrintable(result->text);
+    }
+    // No desk to cut away: the page fills the frame, in either polarity.
+    for (int mode : {0, 2}) {
+        const QImage frame = pageFrame(QStringLiteral("inverted"), 0, mode)
+                                 .convertToFormat(QImage::Format_Grayscale8);
+        EXPECT_EQ(PaperIn(frame), frame.rect()) << mode;
+    }
+}
+
 TEST(PageReader, AFrameWithoutTextReadsAsEmptyWithoutError) {
     QImage paper(1280, 720, QImage::Format_RGB888);
     paper.fill(QColor(235, 225, 200));
