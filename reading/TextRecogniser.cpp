@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
-#include <QPointer>
 #include <QTransform>
 
 #include <tesseract/baseapi.h>
@@ -17,6 +16,7 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -50,6 +50,8 @@ constexpr double kSurePage = 70.0;
 constexpr double kUnsurePage = 55.0;
 constexpr float kSureOfTurn = 1.5F;
 
+constexpr int kStopWaitMs = 1000;
+
 QString tooLong() {
     return PageReader::tr("Reading the page took too long. Magnify the text more, or hold "
                           "a smaller part of the page under the magnifier.");
@@ -71,6 +73,9 @@ struct PageReader::Worker {
     std::condition_variable wake;
     std::optional<Job> pending; // guarded by mutex
     std::thread thread;
+    bool finished = false; // guarded by mutex: the thread has left its loop
+    std::condition_variable done;
+    PageReader* owner = nullptr; // guarded by mutex; null once the reader is going
 
     // Only the worker thread touches these.
     std::unique_ptr<tesseract::TessBaseAPI> engine;
@@ -294,47 +299,62 @@ PageReader::PageReader(const QLocale& locale, QObject* parent)
     qRegisterMetaType<reading::RecognisedText>();
     m_worker->dataFolder = Languages::DataFolder();
     m_worker->languages = Languages::ForLocale(locale, Languages::Installed(m_worker->dataFolder));
-    Worker* worker = m_worker.get();
-    QPointer<PageReader> self(this);
-    worker->thread = std::thread([worker, self] {
+    m_worker->owner = this;
+    // The thread shares the worker, so a thread left behind at the end (inside the engine)
+    // still has all it touches.
+    m_worker->thread = std::thread([worker = m_worker] {
         for (;;) {
             Job job;
             {
                 std::unique_lock lock(worker->mutex);
                 worker->wake.wait(lock,
-                                  [worker] { return worker->stopping.load() || worker->pending; });
+                                  [&worker] { return worker->stopping.load() || worker->pending; });
                 if (worker->stopping.load())
-                    return;
+                    break;
                 job = std::move(*worker->pending);
                 worker->pending.reset();
             }
             if (job.generation != worker->generation.load())
                 continue;
             RecognisedText result = worker->recognise(job);
-            if (job.generation != worker->generation.load() || worker->stopping.load())
+            const std::lock_guard lock(worker->mutex);
+            if (job.generation != worker->generation.load() || worker->stopping.load() ||
+                worker->owner == nullptr)
                 continue;
-            // Queued to the reader's thread; dropped there if the reader is gone or the
-            // reading was cancelled or replaced meanwhile.
+            // Queued to the reader's thread while the reader is surely there: a reader
+            // destroyed before it runs takes the queued call with it.
+            PageReader* owner = worker->owner;
             QMetaObject::invokeMethod(
-                self.data(),
-                [self, generation = job.generation, result = std::move(result)] {
-                    if (self)
-                        self->deliver(generation, result);
+                owner,
+                [owner, generation = job.generation, result = std::move(result)] {
+                    owner->deliver(generation, result);
                 },
                 Qt::QueuedConnection);
         }
+        const std::lock_guard lock(worker->mutex);
+        worker->finished = true;
+        worker->done.notify_all();
     });
 }
 
 PageReader::~PageReader() {
-    {
-        const std::lock_guard lock(m_worker->mutex);
-        m_worker->stopping.store(true);
-        m_worker->pending.reset();
-    }
+    std::unique_lock lock(m_worker->mutex);
+    m_worker->owner = nullptr;
+    m_worker->stopping.store(true);
+    m_worker->pending.reset();
     m_worker->wake.notify_all();
-    if (m_worker->thread.joinable())
+    // A recognition ends at its next word once told; one stuck inside the engine (a page's
+    // layout, a slow disk) is left to end by itself rather than hold the viewer's end.
+    const bool ended = m_worker->done.wait_for(lock, std::chrono::milliseconds(kStopWaitMs),
+                                               [this] { return m_worker->finished; });
+    lock.unlock();
+    if (ended) {
         m_worker->thread.join();
+    } else {
+        qCWarning(lcReading) << "text recognition did not stop within" << kStopWaitMs
+                             << "ms; left to end by itself";
+        m_worker->thread.detach();
+    }
 }
 
 QStringList PageReader::LanguagesFor(const QLocale& locale) {

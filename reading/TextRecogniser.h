@@ -31,7 +31,7 @@ class PageReader : public QObject {
     Q_OBJECT
 public:
     explicit PageReader(const QLocale& locale = QLocale(), QObject* parent = nullptr);
-    ~PageReader() override; // stops and joins the worker, never hangs
+    ~PageReader() override; // stops the worker; waits for it a second at most
 
     // The installed recognition languages a locale reads: its own, then English.
     static QStringList LanguagesFor(const QLocale& locale);
