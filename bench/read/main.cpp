@@ -71,13 +71,22 @@ Reading peer(const QString& png, const QStringList& languages, const QString& ex
     for (int i = 0; i < reps; ++i) {
         QProcess process;
         QElapsedTimer timer;
-        timer.start();
-        process.start(QStringLiteral("tesseract"),
-                      {png, QStringLiteral("stdout"), QStringLiteral("-l"), languages.join(u'+')});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-            std::fprintf(stderr, "the peer failed: %s\n", process.readAllStandardError().data());
-            return r;
+        // On a loaded machine the command now and then fails to start or is killed: tried
+        // again, so one failure is not counted as a page it could not read.
+        bool ran = false;
+        for (int attempt = 0; attempt < 3 && !ran; ++attempt) {
+            timer.start();
+            process.start(
+                QStringLiteral("tesseract"),
+                {png, QStringLiteral("stdout"), QStringLiteral("-l"), languages.join(u'+')});
+            ran = process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+                  process.exitCode() == 0;
+            if (!ran)
+                std::fprintf(stderr, "the peer failed: %s\n",
+                             process.readAllStandardError().data());
         }
+        if (!ran)
+            return r;
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         r.errorRate =
             pages::characterErrorRate(expected, QString::fromUtf8(process.readAllStandardOutput()));

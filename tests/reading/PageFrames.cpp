@@ -23,7 +23,7 @@ constexpr int kFrameHeight = 720;
 
 QStringList names() {
     return {QStringLiteral("letter"), QStringLiteral("label-de"), QStringLiteral("columns"),
-            QStringLiteral("form"), QStringLiteral("inverted")};
+            QStringLiteral("form"),   QStringLiteral("inverted"), QStringLiteral("recipe")};
 }
 
 QString folder() {
