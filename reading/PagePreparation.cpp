@@ -83,6 +83,21 @@ QImage fromPix(Pix* pix) {
     return grey;
 }
 
+// The page through one of the library's filters; as it was where the filter gives nothing.
+template <typename Filter> QImage filtered(const QImage& grey, Filter filter) {
+    Pix* pix = toPix(grey);
+    if (pix == nullptr)
+        return grey;
+    Pix* result = filter(pix);
+    QImage out = grey;
+    if (result != nullptr) {
+        out = fromPix(result);
+        pixDestroy(&result);
+    }
+    pixDestroy(&pix);
+    return out;
+}
+
 QImage evenedBackground(const QImage& grey) {
     // A page with no grey paper to measure (pure black and white) is simply kept; the
     // library would say so on standard error for every frame.
@@ -91,17 +106,7 @@ QImage evenedBackground(const QImage& grey) {
         return true;
     }();
     (void)quiet;
-    Pix* pix = toPix(grey);
-    if (pix == nullptr)
-        return grey;
-    Pix* even = pixBackgroundNormSimple(pix, nullptr, nullptr);
-    QImage out = grey;
-    if (even != nullptr) {
-        out = fromPix(even);
-        pixDestroy(&even);
-    }
-    pixDestroy(&pix);
-    return out;
+    return filtered(grey, [](Pix* pix) { return pixBackgroundNormSimple(pix, nullptr, nullptr); });
 }
 
 // Each part of the page spread over the whole grey range on its own: a shadow, a lamp's glare
@@ -110,17 +115,9 @@ QImage evenedBackground(const QImage& grey) {
 QImage locallyStretched(const QImage& grey) {
     if (grey.width() < 2 * kContrastTile || grey.height() < 2 * kContrastTile)
         return grey;
-    Pix* pix = toPix(grey);
-    if (pix == nullptr)
-        return grey;
-    Pix* even = pixContrastNorm(nullptr, pix, kContrastTile, kContrastTile, kFaintestPrint, 2, 2);
-    QImage out = grey;
-    if (even != nullptr) {
-        out = fromPix(even);
-        pixDestroy(&even);
-    }
-    pixDestroy(&pix);
-    return out;
+    return filtered(grey, [](Pix* pix) {
+        return pixContrastNorm(nullptr, pix, kContrastTile, kContrastTile, kFaintestPrint, 2, 2);
+    });
 }
 
 QImage deskewed(const QImage& grey) {
