@@ -1,5 +1,6 @@
 #include "app/CommandBindings.h"
 
+#include "app/CAboutDlg.h"
 #include "app/NoPdfViewer.h"
 #include "app/Strings.h"
 #include "device/CommandIds.h"
@@ -57,6 +58,8 @@ void CommandBindings::CreateShortcuts() {
     bind(QKeySequence(Qt::Key_F11), m_handlers.fullScreen);
     bind(QKeySequence(Qt::Key_Space), m_handlers.freeze);
     bind(QKeySequence(Qt::CTRL | Qt::Key_S), m_handlers.snapshot);
+    // The desktop's quit key: the way the close button goes, with its question.
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { m_window.close(); });
     BindStillKeys();
 }
 
@@ -117,13 +120,7 @@ void CommandBindings::OnCommand(int commandId) {
 }
 
 void CommandBindings::OnAbout() {
-    const QString text = QStringLiteral("%1\n%2\n%3")
-                             .arg(QString::fromUtf8(app::text::kAboutMaker),
-                                  app::text::AboutInternet(), app::text::AboutVersion());
-    QMessageBox box(QMessageBox::NoIcon, app::text::tr(app::text::kAboutCaption), text,
-                    QMessageBox::Ok, &m_window);
-    box.setObjectName(QStringLiteral("aboutMessage"));
-    box.exec();
+    CAboutDlg::ShowMessage(&m_window);
 }
 
 void CommandBindings::OnManual() {

@@ -263,8 +263,10 @@ TEST_F(Controls, HelpAndF1ShowTheAboutMessage) {
         Box seen;
         whileShown(act, [&](QWidget* up) { seen = answerBox(up); });
         EXPECT_EQ(seen.title, QStringLiteral("About"));
-        EXPECT_EQ(seen.text, QStringLiteral("Wendhaven Optik GmbH\nInternet: " TAVELIN_MAKER_URL
-                                            "\nSoftware Version: v2.0.0"));
+        EXPECT_EQ(seen.text,
+                  QStringLiteral("Tavelin\nWendhaven Optik GmbH\nInternet: " TAVELIN_MAKER_URL
+                                 "\nSoftware Version: v2.0.0\nLicence: proprietary. The owners "
+                                 "of the magnifier may install and use this program with it."));
     }
 }
 

@@ -29,6 +29,7 @@ KEYS = {
     "Ctrl+K": "colours",
     "Ctrl+A": "all the text",
     "Ctrl+C": "cop",
+    "Ctrl+Q": "close button",
 }
 
 
