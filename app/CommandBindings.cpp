@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QTimer>
 
 using namespace device;
 
@@ -151,6 +152,8 @@ void CommandBindings::OnToolbarDropDown(int commandId) {
     QAction* manual = menu.addAction(withKey(app::text::kManualItem, kManualKey));
     // Left-aligned under the button; Qt moves it up where the screen ends.
     const QPoint below = help->mapToGlobal(QPoint(0, help->height()));
+    // Opened with its first item selected, which a screen reader then says: Enter chooses it.
+    QTimer::singleShot(0, &menu, [&menu, about] { menu.setActiveAction(about); });
     QAction* chosen = menu.exec(below);
     if (chosen == about)
         OnCommand(ID_APP_ABOUT_ITEM);

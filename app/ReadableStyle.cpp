@@ -18,8 +18,8 @@ const QColor kHighlight(0x00, 0x3c, 0xb4);
 QFont ReadableStyle::DialogFont(QFont base) {
     if (base.pointSizeF() > 0)
         base.setPointSizeF(std::max(base.pointSizeF(), kMinimumPoints));
-    else // a font sized in pixels: 14 points at the screen's 96 dpi are 19 pixels
-        base.setPixelSize(std::max(base.pixelSize(), 19));
+    else // a font sized in pixels: 16 points at the screen's 96 dpi are 22 pixels
+        base.setPixelSize(std::max(base.pixelSize(), kMinimumPixels));
     return base;
 }
 

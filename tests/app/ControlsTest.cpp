@@ -295,6 +295,28 @@ TEST_F(Controls, TheHelpArrowOpensMenu129UnderTheHelpButton) {
     EXPECT_EQ(about.title, QStringLiteral("About"));
 }
 
+// The menu opens with its first item selected (and so said by a screen reader): the first
+// Enter chooses About, where it once only selected it.
+TEST_F(Controls, TheHelpMenuOpensOnItsFirstItemAndEnterChoosesIt) {
+    start(false);
+    StripButton* help = toolbar()->Button(ID_HELP_BUTTON);
+    help->setFocus();
+    QAction* active = nullptr;
+    Box about;
+    whileShown([&] { QTest::keyClick(help, Qt::Key_F4); },
+               {[&](QWidget* up) {
+                    auto* menu = qobject_cast<QMenu*>(up);
+                    ASSERT_NE(menu, nullptr);
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->activeAction() != nullptr; }));
+                    active = menu->activeAction();
+                    EXPECT_EQ(active, menu->actions().first());
+                    QTest::keyClick(menu, Qt::Key_Return);
+                },
+                [&](QWidget* box) { about = answerBox(box); }});
+    EXPECT_NE(active, nullptr);
+    EXPECT_EQ(about.title, QStringLiteral("About"));
+}
+
 TEST_F(Controls, TheManualMissingBesideTheExecutableIsSaid) {
     start(false);
     ASSERT_FALSE(QFile::exists(ManualPath())); // the test's own folder holds no manual

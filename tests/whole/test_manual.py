@@ -76,10 +76,10 @@ class Manual(harness.SimulatedTestCase):
         harness.wait_for(self.opened, DEADLINE, "the document opener to be called")
         self.assertEqual(self.opened(), expected)
         self.opener.forget()
-        # The Help arrow, then "Manual" (the second item).
+        # The Help arrow, which opens on the first item, then "Manual" (the second).
         left, top, _, _ = self.session.client_geometry(self.wid)
         harness.open_help_menu(self.session, self.buttons, left, top)
-        for key in ("Down", "Down", "Return"):
+        for key in ("Down", "Return"):
             self.session.press(key)
         harness.wait_for(self.opened, DEADLINE, "the opener, from the Help menu")
         self.assertEqual(self.opened(), expected)

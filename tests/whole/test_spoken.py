@@ -164,6 +164,9 @@ class SpokenState(harness.SimulatedTestCase):
         self.session.send_key("Escape")
         time.sleep(SETTLE)
         self.assertTrue(self.viewer.running())
+        # The Help menu opens on its first item, which is said.
+        self.said_after(self.key("F4"), "About Tavelin\tF1", "the Help menu")
+        self.session.send_key("Escape")
 
 
 if __name__ == "__main__":

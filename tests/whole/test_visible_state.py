@@ -22,10 +22,10 @@ SIDE = 60
 FACTOR_ROWS = (30, 57)
 PALMS = {harness.HAND_L: (16, 25, 18, 27), harness.HAND_R: (26, 25, 18, 27)}
 LABEL_ROWS = 30  # the foot of the Color button's picture, where its mode is named
-# 14 points at 96 dpi are 18.7 pixels: capitals 13.6 rows high, a line with ascenders and
-# descenders about 17.
-LEAST_CAPITAL_ROWS = 13
-LEAST_LINE_ROWS = 16
+# 16 points at 96 dpi are 21.3 pixels: capitals 15.5 rows high, a line with ascenders and
+# descenders about 19.
+LEAST_CAPITAL_ROWS = 15
+LEAST_LINE_ROWS = 18
 MODES = ["natural", "black on white", "white on black", "yellow on black", "black on yellow"]
 
 
@@ -195,8 +195,7 @@ class VisibleState(harness.SimulatedTestCase):
         with self.subTest("the arrow's width"):
             self.assertGreaterEqual(widest, 16)
         harness.open_help_menu(self.session, self.buttons, self.left, self.top)
-        self.session.press("Down")  # the first item highlighted
-        time.sleep(0.5)
+        time.sleep(0.5)  # it opens with the first item highlighted
         shot = self.session.screenshot()
         hx, _, _, hh = self.buttons.rect(harness.HELP)
         menu = (self.left + hx, self.top + hh, 300, 70)
@@ -213,7 +212,7 @@ class VisibleState(harness.SimulatedTestCase):
             self.assertGreaterEqual(harness.contrast_ratio(highlight, lightest), 7.0)
         with self.subTest("the other items"):
             self.assertGreaterEqual(harness.contrast_ratio(darkest, background), 7.0)
-        # The second item, not highlighted: "Manual" and its key, capitals 14 points high.
+        # The second item, not highlighted: "Manual" and its key, capitals 16 points high.
         item_rows = [r for r in harness.ink_rows(shot, menu, background, 7.0)
                      if shot.pixel(menu[0] + 4, r) == background]
         with self.subTest("the items' size"):
