@@ -227,6 +227,12 @@ class Faults(harness.SimulatedTestCase):
                "in use by another program" in line and "status 800700aa" in line]
         self.assertTrue(why, "no stream error with its debug text in the log:\n" +
                         self.viewer.stderr())
+        # The box holds none of the viewer's keys: F11 goes full screen and back beside it.
+        for state in (True, False):
+            self.session.key(self.wid, "F11")
+            harness.wait_for(lambda: ("_NET_WM_STATE_FULLSCREEN" in
+                                      self.session.window_state(self.wid)) == state,
+                             DEADLINE, "full screen %s beside the box" % ("on" if state else "off"))
         self.session.key(box, "Return")
         time.sleep(4.0)  # some restarts fail meanwhile: none of them shows a box
         self.assertEqual(self.session.window_ids("tavelin"), [])
