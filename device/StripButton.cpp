@@ -42,6 +42,10 @@ public:
 
 constexpr int kFocusPen = 4;
 const QColor kFocusColour(0x00, 0x3c, 0xb4); // dark blue: visible on white, yellow and grey
+// Inside the dark ring a light one, between it and the picture: one of the two stands out
+// from whatever lies beside the frame, a dark picture's edge or a grey button.
+constexpr int kFocusLightPen = 1;
+const QColor kFocusLight(Qt::white);
 // Held down, the margin around the picture turns dark: far above 3:1 against the white strip.
 const QColor kPressedColour(0x1a, 0x1a, 0x1a);
 // The name on the picture: white on black, greyed a little when the button is disabled.
@@ -139,10 +143,13 @@ void StripButton::paintEvent(QPaintEvent* event) {
     }
     if (!hasFocus())
         return;
-    painter.setPen(QPen(kFocusColour, kFocusPen));
     painter.setBrush(Qt::NoBrush);
-    const int inset = kFocusPen / 2;
-    painter.drawRect(rect().adjusted(inset, inset, -inset, -inset));
+    painter.setPen(QPen(kFocusColour, kFocusPen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const qreal dark = kFocusPen / 2.0;
+    painter.drawRect(QRectF(rect()).adjusted(dark, dark, -dark, -dark));
+    painter.setPen(QPen(kFocusLight, kFocusLightPen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const qreal light = kFocusPen + kFocusLightPen / 2.0;
+    painter.drawRect(QRectF(rect()).adjusted(light, light, -light, -light));
 }
 
 void StripButton::paintLabel(QPainter& painter) const {

@@ -16,6 +16,7 @@ import harness
 LIVE_DEADLINE = 30.0
 DEADLINE = 10.0
 WHITE = (255, 255, 255)
+FOCUS_DARK = (0, 60, 180)
 SIDE = 60
 # Picture rows of the Magnification button's factor, and the palm of the hand pictures, in
 # picture coordinates: the letter is drawn on the palm.
@@ -181,6 +182,36 @@ class VisibleState(harness.SimulatedTestCase):
         self.viewer.wait(DEADLINE)
         self.start(before_plug=["set gamma 5"])
         self.assert_factor_and_letter_readable(self.session.screenshot(), "locked model")
+
+    def test_the_focus_frame_stands_out_from_all_beside_it(self):
+        # Live: the frame's foot lies on the picture's edge under the strip.
+        self.start()
+        self.session.key(self.wid, "Tab")  # the focus frame shows once the keyboard is used
+        time.sleep(0.5)
+        shot = self.session.screenshot()
+        focused = [c for c in (harness.MAGNIFICATION, harness.COLOR_IMAGE, harness.ROTATE_IMAGE,
+                               harness.READ_ALOUD, harness.HELP)
+                   if shot.pixel(self.left + self.buttons.rect(c)[0] + 1,
+                                 self.top + self.buttons.rect(c)[3] // 2) == FOCUS_DARK]
+        self.assertEqual(len(focused), 1, "one button framed")
+        x, y, w, h = self.buttons.rect(focused[0])
+        x, y = self.left + x, self.top + y
+        # Across each side's middle, from outside in: a neighbour, the dark ring, the light
+        # ring, the neighbour inside.
+        sides = {"left": [(x - 1 + i, y + h // 2) for i in range(7)],
+                 "right": [(x + w - i, y + h // 2) for i in range(7)],
+                 "bottom": [(x + w // 2, y + h - i) for i in range(7)]}
+        for side, points in sides.items():
+            colours = [shot.pixel(*p) for p in points]
+            outside, dark, light, inside = colours[0], colours[2], colours[5], colours[6]
+            ratios = [harness.contrast_ratio(dark, light)] + [
+                max(harness.contrast_ratio(dark, n), harness.contrast_ratio(light, n))
+                for n in (outside, inside)]
+            print("\nfocus frame, %s: rings %.1f:1, outside %.1f:1, inside %.1f:1" %
+                  ((side,) + tuple(ratios)))
+            with self.subTest(side):
+                self.assertEqual(dark, FOCUS_DARK)
+                self.assertGreaterEqual(min(ratios), 3.0, colours)
 
     def test_the_help_menu_is_large_with_its_keys_and_a_large_arrow(self):
         self.start(plugged=False)
