@@ -142,11 +142,19 @@ class VisibleState(harness.SimulatedTestCase):
 
             harness.wait_for(lambda: shown() == (True, True, False), DEADLINE,
                              "Magnification and Rotate disabled, Help not")
+            shot = self.session.screenshot()
             band = self.in_picture(harness.COLOR_IMAGE, (0, SIDE - 12, SIDE, 12))
-            dark, light = harness.darkest_and_lightest(
-                self.session.screenshot().region_colours(*band))
+            dark, light = harness.darkest_and_lightest(shot.region_colours(*band))
             self.assertGreaterEqual(harness.contrast_ratio(dark, light), 4.5,
                                     "the colour's name greyed but readable")
+            # Greyed, each picture's field still stands out from the white strip.
+            for command in (harness.MAGNIFICATION, harness.ROTATE_IMAGE, harness.READ_ALOUD):
+                field = commonest(shot, self.in_picture(command, (4, 4, SIDE - 8, SIDE - 8)))
+                print("\ngreyed button %d: its field %s at %.1f:1 against the strip" %
+                      (command, field, harness.contrast_ratio(field, WHITE)))
+                with self.subTest("greyed field", command=command):
+                    self.assertEqual(len(set(field)), 1, "grey")
+                    self.assertGreaterEqual(harness.contrast_ratio(field, WHITE), 3.0)
             for key in ("m", "c", "r"):
                 self.session.key(self.wid, key)
             self.control.ok("plug")
