@@ -22,7 +22,7 @@ SIDE = 60
 # picture coordinates: the letter is drawn on the palm.
 FACTOR_ROWS = (30, 57)
 PALMS = {harness.HAND_L: (16, 25, 18, 27), harness.HAND_R: (26, 25, 18, 27)}
-LABEL_ROWS = 30  # the foot of the Color button's picture, where its mode is named
+LEAST_LABEL_CAPITAL_ROWS = 14  # the Color button's name of its mode
 # 16 points at 96 dpi are 21.3 pixels: capitals 15.5 rows high, a line with ascenders and
 # descenders about 19.
 LEAST_CAPITAL_ROWS = 15
@@ -106,6 +106,16 @@ class VisibleState(harness.SimulatedTestCase):
         with self.subTest(what, text="the hand letter's height"):
             self.assertGreaterEqual(len(rows), 24)
 
+    def label_band(self, shot):
+        """(x, y, width, height) on the screen of the black band that names the colour mode
+        across the Color button, inside its focus frame."""
+        bx, _, bw, _ = self.buttons.body(harness.COLOR_IMAGE)
+        x = self.left + bx + 5
+        _, py = self.picture(harness.COLOR_IMAGE)
+        rows = [r for r in range(py, py + SIDE) if shot.pixel(x + 1, r) == (0, 0, 0)]
+        self.assertTrue(rows, "no band on the Color button")
+        return x, rows[0], bw - 10, rows[-1] - rows[0] + 1
+
     def test_the_colour_mode_is_named_on_its_button_in_high_contrast(self):
         self.start()
         for press in range(len(MODES) + 1):
@@ -114,7 +124,7 @@ class VisibleState(harness.SimulatedTestCase):
                 self.session.key(self.wid, "c")
                 harness.wait_for(lambda: int(self.control.ok("get brightness")) == mode,
                                  DEADLINE, "colour mode %d" % mode)
-            band = self.in_picture(harness.COLOR_IMAGE, (0, SIDE - LABEL_ROWS, SIDE, LABEL_ROWS))
+            band = self.label_band(self.session.screenshot())
             expected = MODES[mode]
             read = []
             try:
@@ -123,9 +133,13 @@ class VisibleState(harness.SimulatedTestCase):
                                  closest_mode(read[-1]) == expected, DEADLINE, "%r" % expected)
             except harness.HarnessError:
                 self.fail("%r on the Color button, read %r" % (expected, read[-1:]))
-            dark, light = harness.darkest_and_lightest(
-                self.session.screenshot().region_colours(*band))
+            shot = self.session.screenshot()
+            dark, light = harness.darkest_and_lightest(shot.region_colours(*band))
             self.assertGreaterEqual(harness.contrast_ratio(dark, light), 4.5, expected)
+            if expected == "natural":  # one line: its capitals and ascenders, no descender
+                tallest = max(harness.runs(harness.ink_rows(shot, band, (0, 0, 0))))
+                print("\nthe colour mode's name: %d rows high" % tallest)
+                self.assertGreaterEqual(tallest, LEAST_LABEL_CAPITAL_ROWS)
 
     def test_without_a_device_the_buttons_look_disabled_until_it_comes(self):
         self.start(plugged=False)
