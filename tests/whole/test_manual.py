@@ -62,7 +62,10 @@ class Manual(harness.SimulatedTestCase):
         self.assertGreaterEqual(int(fields["Pages"]), 4)
         text = subprocess.run(["pdftotext", manual, "-"], check=True, stdout=subprocess.PIPE,
                               timeout=60).stdout.decode()
-        text = " ".join(text.replace("\ufb01", "fi").split())  # ligatures, line breaks
+        # Written letter by letter: a ligature glyph ("\ufb01" for "fi") reads badly aloud.
+        ligatures = sorted({c for c in text if "\ufb00" <= c <= "\ufb06"})
+        self.assertEqual(ligatures, [])
+        text = " ".join(text.split())
         for heading in ("The five buttons", "Using the keyboard", "The reading mask and the "
                         "reading line", "When there is no picture", "Your settings"):
             self.assertIn(heading, text)
