@@ -128,7 +128,10 @@ class Faults(harness.SimulatedTestCase):
         os.remove(lock)
         harness.wait_for(lambda: (harness.read_profile(profile, "viewer") or {}).get(
             "FullScreen") == "1", 2 * DEADLINE, "full screen saved without another press")
-        self.assertIn("saved again", self.viewer.stderr())
+        # The window's retry says so; under load its line was once not there yet when the
+        # file already held the value.
+        harness.wait_for(lambda: "saved again" in self.viewer.stderr(), 2 * DEADLINE,
+                         "the retry's line")
 
     def test_a_half_closed_client_gets_every_answer(self):
         self.start_viewer_session(plugged=True)
