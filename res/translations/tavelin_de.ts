@@ -72,6 +72,13 @@
     </message>
 </context>
 <context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>Licence: proprietary. The owners of the magnifier may install and use this program with it.</source>
+        <translation>Lizenz: proprietär. Wer die Lupe besitzt, darf dieses Programm mit ihr installieren und nutzen.</translation>
+    </message>
+</context>
+<context>
     <name>ColourModes</name>
     <message>
         <source>Natural colours</source>

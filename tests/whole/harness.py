@@ -1392,7 +1392,7 @@ class ButtonPlaces:
 ZOOM_PICTURES = {0: 191, 1: 192, 2: 193, 3: 194, 4: 195, 5: 196, 6: 197}
 COLOR_PICTURE, HAND_L, HAND_R, HELP_PICTURE = 198, 200, 202, 204
 # The Color button's picture rows above the name of the colour mode written across its foot.
-COLOR_PICTURE_ROWS = (0, 30)
+COLOR_PICTURE_ROWS = (0, 12)
 
 
 class ButtonPictures:
