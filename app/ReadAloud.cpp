@@ -4,6 +4,7 @@
 #include "app/FreezeAndSnapshot.h"
 #include "app/PictureNotice.h"
 #include "app/ReadingView.h"
+#include "platform/base/LeftBehind.h"
 
 #include <QLoggingCategory>
 #include <QWidget>
@@ -13,9 +14,12 @@ Q_LOGGING_CATEGORY(lcReadAloud, "tavelin.reading", QtInfoMsg)
 
 namespace {
 constexpr int kAnswerMs = 4000;
-}
+// How long the close waits for a recognition under way before leaving it behind.
+constexpr std::chrono::milliseconds kEndWait{300};
+} // namespace
 
-ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze) : m_freeze(freeze) {
+ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze)
+    : m_freeze(freeze), m_reader(std::make_unique<reading::PageReader>()) {
     m_view = new ReadingView(&window);
     m_view->setObjectName(QStringLiteral("readingView"));
     m_working = new PictureNotice(PictureNotice::Place::Centre,
@@ -24,7 +28,7 @@ ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze) : m_freeze(free
     m_answer =
         new PictureNotice(PictureNotice::Place::Centre, PictureNotice::Importance::Answer, &window);
     m_answer->setObjectName(QStringLiteral("readingAnswer"));
-    connect(&m_reader, &reading::PageReader::Finished, this, &ReadAloud::Recognised);
+    connect(m_reader.get(), &reading::PageReader::Finished, this, &ReadAloud::Recognised);
     connect(&m_speech, &platform::speech::SpeechOutput::SentenceStarted, this, [this](int index) {
         qCDebug(lcReadAloud) << "sentence" << index << "started";
         m_view->Highlight(index);
@@ -44,7 +48,12 @@ ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze) : m_freeze(free
     });
 }
 
-ReadAloud::~ReadAloud() = default;
+ReadAloud::~ReadAloud() {
+    m_reader->Cancel();
+    m_reader->disconnect(this);
+    platform::base::LeftBehind::EndWithin(std::shared_ptr<reading::PageReader>(std::move(m_reader)),
+                                          kEndWait);
+}
 
 void ReadAloud::Toggle() {
     if (m_state != State::Idle) {
@@ -68,7 +77,7 @@ void ReadAloud::Toggle() {
     const QString working = tr("Reading...");
     m_working->Show(working);
     Announcer::Say(working);
-    m_reader.Read(m_freeze.HeldPicture());
+    m_reader->Read(m_freeze.HeldPicture());
 }
 
 bool ReadAloud::Close() {
@@ -102,7 +111,7 @@ void ReadAloud::PlaceIn(const QRect& pictureArea) {
 }
 
 void ReadAloud::Stop() {
-    m_reader.Cancel();
+    m_reader->Cancel();
     m_speech.Stop();
     m_working->Withdraw();
     m_view->Highlight(-1);

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <memory>
+
 class FreezeAndSnapshot;
 class PictureNotice;
 class QRect;
@@ -41,7 +43,8 @@ private:
     void Speak();
 
     FreezeAndSnapshot& m_freeze;
-    reading::PageReader m_reader;
+    // Ended at the close on a thread of its own: a recognition may sit inside Tesseract.
+    std::unique_ptr<reading::PageReader> m_reader;
     platform::speech::SpeechOutput m_speech;
     ReadingView* m_view = nullptr;
     PictureNotice* m_working = nullptr; // "Reading..." while the text is recognised

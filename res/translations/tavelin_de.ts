@@ -533,6 +533,10 @@ und wählen Sie dann erneut Hilfe, Handbuch (Umschalt+F1).</translation>
         <source>Speech is not available: the speech service cannot be reached.</source>
         <translation>Sprachausgabe nicht verfügbar: der Sprachdienst ist nicht erreichbar.</translation>
     </message>
+    <message>
+        <source>Speech is not available: the speech service does not answer.</source>
+        <translation>Sprachausgabe nicht verfügbar: der Sprachdienst antwortet nicht.</translation>
+    </message>
 </context>
 <context>
     <name>reading::PageReader</name>
