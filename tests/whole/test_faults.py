@@ -273,6 +273,23 @@ class Faults(harness.SimulatedTestCase):
                     self.assertEqual(harness.sanitizer_reports(viewer.stderr()), [])
 
 
+    def test_the_display_going_away_saves_the_profile(self):
+        session = harness.SimulatedSession()
+        with session:
+            viewer, wid, control = session.start_simulated(plugged=True)
+            left, top, _, _ = session.client_geometry(wid)
+            harness.wait_for(lambda: harness.frame_stamp(session.screenshot(), left, top),
+                             DEADLINE, "the live picture")
+            control.close()
+            self.assertIsNone(harness.read_profile(session.profile_path()))
+            session.process("Xvfb").kill()
+            viewer.wait(DEADLINE)  # the toolkit's own status: the display broke
+            profile = harness.read_profile(session.profile_path())
+            self.assertIsNotNone(profile, "the profile was not saved")
+            self.assertEqual(profile["VideoDevice2"], harness.MAGNIFIER_IDENTITY)
+            self.assertEqual(harness.sanitizer_reports(viewer.stderr()), [])
+
+
 if __name__ == "__main__":
     harness.require_tools()
     unittest.main()
