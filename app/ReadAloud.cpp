@@ -9,11 +9,15 @@
 #include <QLoggingCategory>
 #include <QWidget>
 
+#include <algorithm>
+#include <optional>
+
 // Each sentence as it is heard (QT_LOGGING_RULES="tavelin.reading.debug=true"), for the bench.
 Q_LOGGING_CATEGORY(lcReadAloud, "tavelin.reading", QtInfoMsg)
 
 namespace {
 constexpr int kAnswerMs = 4000;
+constexpr int kControlMs = 1500; // the answer to a reading's key: brief, the reading goes on
 // How long the close waits for a recognition under way before leaving it behind.
 constexpr std::chrono::milliseconds kEndWait{300};
 } // namespace
@@ -30,11 +34,13 @@ ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze)
     m_answer->setObjectName(QStringLiteral("readingAnswer"));
     connect(m_reader.get(), &reading::PageReader::Finished, this, &ReadAloud::Recognised);
     connect(&m_speech, &platform::speech::SpeechOutput::SentenceStarted, this, [this](int index) {
-        qCDebug(lcReadAloud) << "sentence" << index << "started";
-        m_view->Highlight(index);
+        m_current = m_from + index;
+        qCDebug(lcReadAloud) << "sentence" << m_current << "started";
+        m_view->Highlight(m_current);
     });
     connect(&m_speech, &platform::speech::SpeechOutput::Finished, this, [this] {
         m_state = State::Idle;
+        m_current = 0; // read to its end: T reads it again from the top
         m_view->Highlight(-1);
     });
     connect(&m_speech, &platform::speech::SpeechOutput::Unavailable, this,
@@ -46,6 +52,9 @@ ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze)
         Stop();
         GoLive();
     });
+    connect(m_view, &ReadingView::Steered, this,
+            [this](ReadingView::Step step) { Steer(static_cast<int>(step)); });
+    connect(m_view, &ReadingView::RateChanged, this, &ReadAloud::RateChanged);
 }
 
 ReadAloud::~ReadAloud() {
@@ -64,8 +73,8 @@ void ReadAloud::Toggle() {
         Announcer::Say(tr("Reading stopped"));
         return;
     }
-    if (m_view->Open() && !m_sentences.isEmpty()) { // the text is there: from its start again
-        Speak();
+    if (m_view->Open() && !m_sentences.isEmpty()) { // the same held page: on where it stopped
+        SpeakFrom(m_current);
         return;
     }
     m_froze = !m_freeze.Frozen();
@@ -148,10 +157,52 @@ void ReadAloud::Recognised(const reading::RecognisedText& result) {
     }
     m_language = result.language;
     m_view->Show(result.text, ranges);
-    Speak();
+    SpeakFrom(0);
 }
 
-void ReadAloud::Speak() {
+void ReadAloud::SpeakFrom(int sentence) {
+    m_from = std::clamp(sentence, 0, std::max(0, static_cast<int>(m_sentences.size()) - 1));
+    m_current = m_from;
     m_state = State::Speaking;
-    m_speech.Speak(m_sentences, m_language);
+    const int rate = m_view->Rate();
+    m_speech.SetRate(rate == ReadingView::kNoRate ? std::nullopt : std::optional<int>(rate));
+    m_view->Highlight(m_current);
+    m_speech.Speak(m_sentences.mid(m_from), m_language);
+}
+
+void ReadAloud::Steer(int step) {
+    if (m_sentences.isEmpty())
+        return;
+    const int count = static_cast<int>(m_sentences.size());
+    const auto tell = [this](const QString& text) { m_view->Tell(text, text, kControlMs); };
+    switch (static_cast<ReadingView::Step>(step)) {
+    case ReadingView::Step::PauseOrResume:
+        if (m_state == State::Speaking) {
+            m_speech.Stop();
+            m_state = State::Idle;
+            m_view->Highlight(m_current); // where Space goes on
+            return tell(tr("Paused"));
+        }
+        SpeakFrom(m_current);
+        return tell(tr("Reading on"));
+    case ReadingView::Step::Previous:
+        SpeakFrom(m_current - 1);
+        return tell(tr("Sentence %1 of %2").arg(m_current + 1).arg(count));
+    case ReadingView::Step::Next:
+        if (m_current + 1 >= count)
+            return tell(tr("This is the last sentence"));
+        SpeakFrom(m_current + 1);
+        return tell(tr("Sentence %1 of %2").arg(m_current + 1).arg(count));
+    case ReadingView::Step::FromTop:
+        SpeakFrom(0);
+        return tell(tr("From the top"));
+    case ReadingView::Step::FromCursor:
+        SpeakFrom(m_view->SentenceAtCursor());
+        return tell(tr("Sentence %1 of %2").arg(m_current + 1).arg(count));
+    }
+}
+
+void ReadAloud::RateChanged(int) {
+    if (m_state == State::Speaking) // heard at once, from the sentence being spoken
+        SpeakFrom(m_current);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Reads the page under the magnifier aloud: holds the picture still, has its text recognised,
-// shows the text in large print and speaks it sentence by sentence. T again or Escape stops.
+// shows the text in large print and speaks it sentence by sentence. T again or Escape stops;
+// in the text, the view's keys pause, walk the sentences and change the rate.
 
 #include "platform/speech/SpeechOutput.h"
 #include "reading/TextRecogniser.h"
@@ -40,7 +41,10 @@ private:
     void GoLive();
     void Answer(const QString& text);
     void Recognised(const reading::RecognisedText& result);
-    void Speak();
+    // Speaks from this sentence to the end.
+    void SpeakFrom(int sentence);
+    void Steer(int step); // a ReadingView::Step
+    void RateChanged(int rate);
 
     FreezeAndSnapshot& m_freeze;
     // Ended at the close on a thread of its own: a recognition may sit inside Tesseract.
@@ -53,4 +57,6 @@ private:
     bool m_froze = false; // the picture was live: going live again is the way back
     QStringList m_sentences;
     QString m_language;
+    int m_from = 0;    // the first sentence of what is being spoken
+    int m_current = 0; // being spoken, or where a T or Space goes on
 };

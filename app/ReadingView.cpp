@@ -59,6 +59,9 @@ bool isSmaller(const QKeyEvent& key) {
     return isCtrl(key) && (key.key() == Qt::Key_Minus || key.key() == Qt::Key_Underscore);
 }
 
+constexpr int kMinRate = -100;
+constexpr int kMaxRate = 100;
+
 } // namespace
 
 ReadingView::ReadingView(QWidget* window)
@@ -108,6 +111,8 @@ void ReadingView::ReadProfile() {
     const auto look = std::find_if(std::begin(kLooks), std::end(kLooks),
                                    [&](const Look& l) { return stored == QLatin1String(l.key); });
     m_colours = look != std::end(kLooks) ? look->colours : Colours::BlackOnWhite;
+    const int rate = viewer.readInt(kRateKey, kNoRate);
+    m_rate = rate >= -100 && rate <= 100 ? rate : kNoRate;
     ApplyLook();
 }
 
@@ -117,7 +122,7 @@ void ReadingView::PlaceIn(const QRect& pictureArea) {
 
 void ReadingView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_notice->PlaceIn(rect());
+    m_notice->PlaceIn(FreeBand());
 }
 
 void ReadingView::Show(const QString& text, const QList<std::pair<int, int>>& sentences) {
@@ -232,8 +237,11 @@ bool ReadingView::IsOwnKey(const QKeyEvent& key) const {
     if (isCtrl(key))
         return key.key() == Qt::Key_K || key.key() == Qt::Key_A || key.key() == Qt::Key_C ||
                key.key() == Qt::Key_S || key.key() == Qt::Key_0 || key.key() == Qt::Key_Home ||
-               key.key() == Qt::Key_End;
+               key.key() == Qt::Key_End || key.key() == Qt::Key_Up || key.key() == Qt::Key_Down;
     switch (key.key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Left:
@@ -284,6 +292,10 @@ void ReadingView::OnKey(const QKeyEvent& key) {
             return bar->triggerAction(QAbstractSlider::SliderToMinimum);
         case Qt::Key_End:
             return bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        case Qt::Key_Up:
+            return ChangeRate(+1);
+        case Qt::Key_Down:
+            return ChangeRate(-1);
         default:
             return; // Ctrl+0 fits the still picture under the view: not while it is open
         }
@@ -298,14 +310,79 @@ void ReadingView::OnKey(const QKeyEvent& key) {
     case Qt::Key_PageDown:
         return bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     case Qt::Key_Home:
-        return bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        return emit Steered(Step::FromTop);
     case Qt::Key_End:
         return bar->triggerAction(QAbstractSlider::SliderToMaximum);
     case Qt::Key_Escape:
         return Close();
+    // The text is reflowed: there is nothing beside it to go to, so left and right walk the
+    // sentences.
+    case Qt::Key_Left:
+        return emit Steered(Step::Previous);
+    case Qt::Key_Right:
+        return emit Steered(Step::Next);
+    case Qt::Key_Space:
+        return emit Steered(Step::PauseOrResume);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return emit Steered(Step::FromCursor);
     default:
-        return; // left and right: the text is reflowed, there is nothing beside it
+        return;
     }
+}
+
+int ReadingView::SentenceAtCursor() const {
+    int at = m_text->textCursor().position();
+    const QRect shown = m_text->viewport()->rect();
+    // A cursor out of sight was not put there to be read from: the first line in sight is.
+    if (!shown.intersects(m_text->cursorRect()))
+        at = m_text->cursorForPosition(QPoint(kMarginPx, kMarginPx / 2)).position();
+    for (int index = 0; index < m_sentences.size(); ++index) {
+        const auto [start, length] = m_sentences.at(index);
+        if (length > 0 && at < start + length)
+            return index;
+    }
+    return std::max(0, static_cast<int>(m_sentences.size()) - 1);
+}
+
+void ReadingView::ChangeRate(int step) {
+    const int from = m_rate == kNoRate ? 0 : m_rate;
+    const int rate = std::clamp(from + step * kRateStep, kMinRate, kMaxRate);
+    if (rate == from && m_rate != kNoRate) {
+        const QString bound = step > 0 ? tr("The fastest speech") : tr("The slowest speech");
+        return Tell(bound, bound, kNoticeMs);
+    }
+    m_rate = rate;
+    m_saver.writeInt(kRateKey, m_rate);
+    m_saver.save(m_profilePath);
+    const QString told = step > 0 ? tr("Faster: speech rate %1").arg(m_rate)
+                                  : tr("Slower: speech rate %1").arg(m_rate);
+    Tell(told, told, kNoticeMs);
+    emit RateChanged(m_rate);
+}
+
+QRect ReadingView::FreeBand() const {
+    const QRect all = rect();
+    const int band = std::max(all.height() / 3, 1);
+    const QRect top(all.left(), all.top(), all.width(), band);
+    const QRect bottom(all.left(), all.bottom() - band + 1, all.width(), band);
+    if (m_sentence < 0 || m_sentences.at(m_sentence).second <= 0)
+        return bottom;
+    const auto [start, length] = m_sentences.at(m_sentence);
+    QTextCursor at(m_text->document());
+    at.setPosition(start);
+    const QRect first = m_text->cursorRect(at);
+    at.setPosition(start + length);
+    const QRect last = m_text->cursorRect(at);
+    const QPoint offset = m_text->viewport()->mapTo(this, QPoint(0, 0));
+    const QRect marked = QRect(first.topLeft(), last.bottomRight()).translated(offset);
+    // Where the marked lines leave it free, else the side farther from them.
+    if (!bottom.intersects(marked))
+        return bottom;
+    if (!top.intersects(marked))
+        return top;
+    return marked.center().y() > all.center().y() ? top : bottom;
 }
 
 void ReadingView::ChangeSize(int step) {
@@ -368,6 +445,7 @@ void ReadingView::SaveText() {
 }
 
 void ReadingView::Tell(const QString& shown, const QString& said, int milliseconds) {
+    m_notice->PlaceIn(FreeBand());
     m_notice->Show(shown, milliseconds);
     Announcer::Say(said);
 }

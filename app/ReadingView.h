@@ -30,6 +30,15 @@ public:
     static constexpr int kPointStep = 4;
     static constexpr const char* kTextSizeKey = "ReadingTextSize";
     static constexpr const char* kColoursKey = "ReadingColours";
+    // The speech rate the user chose here, in the speech service's steps (-100 to 100); absent,
+    // the user's own rate of the service.
+    static constexpr const char* kRateKey = "ReadingRate";
+    static constexpr int kRateStep = 10;
+    static constexpr int kNoRate = -1000;
+
+    // The reading's controls, each a key of the view.
+    enum class Step { PauseOrResume, Previous, Next, FromTop, FromCursor };
+    Q_ENUM(Step)
 
     explicit ReadingView(QWidget* window); // hidden until Show
     void PlaceIn(const QRect& pictureArea);
@@ -48,10 +57,15 @@ public:
     int TextPoints() const { return m_points; }
     Colours Scheme() const { return m_colours; }
     int Highlighted() const { return m_sentence; }
+    int Rate() const { return m_rate; } // kNoRate: never chosen
+    // The sentence at the text cursor where the user put it, else the first one in sight.
+    int SentenceAtCursor() const;
     static QString ColoursName(Colours colours);
 
 signals:
     void Closed(); // by Escape or Close()
+    void Steered(ReadingView::Step step);
+    void RateChanged(int rate); // Ctrl+Up, Ctrl+Down: saved already
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +77,9 @@ private:
     void OnKey(const QKeyEvent& key);
     void ReadProfile();
     void ChangeSize(int step);
+    void ChangeRate(int step);
+    // The band of the view where a notice covers no part of the marked sentence.
+    QRect FreeBand() const;
     void NextColours();
     void ApplyLook();
     void MarkSentence();
@@ -75,6 +92,7 @@ private:
     QList<std::pair<int, int>> m_sentences;
     int m_sentence = -1;
     int m_points = kDefaultPoints;
+    int m_rate = kNoRate;
     Colours m_colours = Colours::BlackOnWhite;
     QString m_profilePath;
     bool m_profileRead = false;

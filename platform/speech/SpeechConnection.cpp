@@ -112,7 +112,7 @@ void SpeechConnection::TakeRequest() {
         m_generation = request->generation;
         CancelPending();
     } else {
-        Speak(request->generation, request->sentences, request->language);
+        Speak(*request);
     }
 }
 
@@ -242,8 +242,9 @@ bool SpeechConnection::SayAll(const QStringList& sentences) {
     return true;
 }
 
-void SpeechConnection::Speak(int generation, const QStringList& sentences,
-                             const QString& language) {
+void SpeechConnection::Speak(const Request& request) {
+    const int generation = request.generation;
+    const QStringList& sentences = request.sentences;
     CancelPending();
     m_generation = generation;
     const bool wasOpen = m_spd != nullptr;
@@ -251,7 +252,7 @@ void SpeechConnection::Speak(int generation, const QStringList& sentences,
         Report(Outcome::Failed, generation);
         return;
     }
-    SetLanguage(language);
+    SetVoice(request);
     if (!SayAll(sentences)) {
         // A service that ended since the last request is started or reached again once.
         qCWarning(lcSpeech) << "the speech service stopped answering";
@@ -261,7 +262,7 @@ void SpeechConnection::Speak(int generation, const QStringList& sentences,
             Report(Outcome::Lost, generation);
             return;
         }
-        SetLanguage(language);
+        SetVoice(request);
         if (!SayAll(sentences)) {
             CancelPending();
             Close();
@@ -275,9 +276,11 @@ void SpeechConnection::Speak(int generation, const QStringList& sentences,
         m_probe->start();
 }
 
-void SpeechConnection::SetLanguage(const QString& language) {
-    const QByteArray name = language.toUtf8();
+void SpeechConnection::SetVoice(const Request& request) {
+    const QByteArray name = request.language.toUtf8();
     Waited(false, [&] { return spd_set_language(m_spd, name.constData()); });
+    if (request.rate)
+        Waited(false, [&] { return spd_set_voice_rate(m_spd, *request.rate); });
 }
 
 void SpeechConnection::Probe() {

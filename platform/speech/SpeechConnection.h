@@ -37,6 +37,7 @@ public:
         bool end = false; // closes the connection and ends the thread
         QStringList sentences;
         QString language;
+        std::optional<int> rate; // -100 to 100; none: the user's own of the service
     };
     enum class Outcome { Started, Finished, Interrupted, Failed, Lost };
     struct Event {
@@ -65,7 +66,7 @@ private:
     Q_INVOKABLE void TakeNotifications();
     // Called by the library on its own thread.
     static void OnNotification(std::size_t messageId, std::size_t clientId, int type);
-    void Speak(int generation, const QStringList& sentences, const QString& language);
+    void Speak(const Request& request);
     void Handle(std::size_t messageId, int type);
     void Report(Outcome outcome, int generation, int index = -1);
     bool Open();
@@ -75,7 +76,7 @@ private:
     bool SayAll(const QStringList& sentences);
     // Runs one call of the library that waits for the service, marked as waiting meanwhile.
     template <typename Call> auto Waited(bool opening, Call call);
-    void SetLanguage(const QString& language);
+    void SetVoice(const Request& request);
     void Probe();
     void End();
 

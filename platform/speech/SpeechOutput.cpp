@@ -71,6 +71,7 @@ void SpeechOutput::Post(bool stop, const QStringList& sentences, const QString& 
     request.stop = stop;
     request.sentences = sentences;
     request.language = language;
+    request.rate = m_rate;
     m_worker->connection->Post(std::move(request));
     m_watch.start();
 }

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace platform::speech {
 
@@ -36,6 +37,8 @@ public:
     // Queues the sentences, spoken in order in the language ("en", "de"); replaces what is spoken.
     void Speak(const QStringList& sentences, const QString& language);
     void Stop(); // silence now: the current and the queued sentences are cancelled
+    // From the next Speak on: -100 (slowest) to 100; none, the user's own rate of the service.
+    void SetRate(std::optional<int> rate) { m_rate = rate; }
     bool Speaking() const;
 
     // The text as it goes to the service: one line of plain text without control characters.
@@ -61,6 +64,7 @@ private:
     // Bumped by every Speak and Stop; what the service says about an older request is dropped.
     int m_generation = 0;
     bool m_speaking = false;
+    std::optional<int> m_rate;
 };
 
 } // namespace platform::speech

@@ -383,6 +383,26 @@ und schließen Sie es an</translation>
         <source>No text found.</source>
         <translation>Kein Text gefunden.</translation>
     </message>
+    <message>
+        <source>Paused</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Reading on</source>
+        <translation>Weiter vorlesen</translation>
+    </message>
+    <message>
+        <source>Sentence %1 of %2</source>
+        <translation>Satz %1 von %2</translation>
+    </message>
+    <message>
+        <source>This is the last sentence</source>
+        <translation>Das ist der letzte Satz</translation>
+    </message>
+    <message>
+        <source>From the top</source>
+        <translation>Von vorn</translation>
+    </message>
 </context>
 <context>
     <name>ReadingView</name>
@@ -437,6 +457,22 @@ und schließen Sie es an</translation>
     <message>
         <source>The text could not be saved: %1</source>
         <translation>Der Text konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>The fastest speech</source>
+        <translation>Die schnellste Sprechweise</translation>
+    </message>
+    <message>
+        <source>The slowest speech</source>
+        <translation>Die langsamste Sprechweise</translation>
+    </message>
+    <message>
+        <source>Faster: speech rate %1</source>
+        <translation>Schneller: Sprechtempo %1</translation>
+    </message>
+    <message>
+        <source>Slower: speech rate %1</source>
+        <translation>Langsamer: Sprechtempo %1</translation>
     </message>
 </context>
 <context>

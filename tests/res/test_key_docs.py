@@ -29,6 +29,9 @@ KEYS = {
     "Ctrl+K": "colours",
     "Ctrl+A": "all the text",
     "Ctrl+C": "cop",
+    "Left or Right": "sentence",
+    "Home": "top",
+    "Ctrl+Up or Ctrl+Down": "speech",
 }
 
 

@@ -87,6 +87,13 @@ class ReadAloud(harness.SimulatedTestCase):
         return harness.screen_text(self.session, self.left + 160, self.top + harness.PICTURE_TOP + HEIGHT // 2
                    - 90, WIDTH - 320, 180)
 
+    def answer_text(self):
+        """The words in the reading view's top and bottom thirds, where its answers show,
+        clear of the sentence being read."""
+        third = HEIGHT // 3
+        return " ".join(harness.screen_text(self.session, self.left, self.top + harness.PICTURE_TOP
+                                            + y, WIDTH, third) for y in (0, HEIGHT - third))
+
     def wait_live(self):
         first = harness.wait_for(
             lambda: harness.frame_stamp(self.session.screenshot(), self.left, self.top),
@@ -141,12 +148,12 @@ class ReadAloud(harness.SimulatedTestCase):
         self.wait_live()
         self.session.key(self.wid, "t")
         message = harness.wait_for(
-            lambda: "not available" in self.notice_text(), DEADLINE,
+            lambda: "not available" in self.answer_text(), DEADLINE,
             "the message that speech is not available")
         self.assertTrue(message)
         self.assert_no_frozen_mark(self.session.screenshot())
         # The message goes after a while; the text stays.
-        harness.wait_for(lambda: "not available" not in self.notice_text(), DEADLINE,
+        harness.wait_for(lambda: "not available" not in self.answer_text(), DEADLINE,
                          "the message to go")
         white, black = self.picture_colours(self.session.screenshot())
         self.assertGreater(white, 0.5)
@@ -200,7 +207,7 @@ class ReadAloud(harness.SimulatedTestCase):
         silent, env = self.silent_speech()
         self.start_on_letter(env)
         self.session.key(self.wid, "t")
-        harness.wait_for(lambda: "not answer" in self.notice_text(), DEADLINE,
+        harness.wait_for(lambda: "not answer" in self.answer_text(), DEADLINE,
                          "the message that the speech service does not answer")
         # The text still shows; the next T tries the service again.
         white, black = self.picture_colours(self.session.screenshot())
