@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr int kNoticeMs = 3000;
 constexpr int kMarginPx = 24;
+constexpr int kScrollBarPx = 24;
 
 struct Look {
     ReadingView::Colours colours;
@@ -72,7 +74,7 @@ ReadingView::ReadingView(QWidget* window)
       m_saver(CaptureProfile::kViewerSection, "tavelin.reading") {
     setObjectName(QStringLiteral("readingView"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(kFocusFramePx, kFocusFramePx, kFocusFramePx, kFocusFramePx);
     layout->addWidget(m_text);
     m_text->setObjectName(QStringLiteral("readingText"));
     m_text->setReadOnly(true);
@@ -228,6 +230,18 @@ void ReadingView::ApplyLook() {
     m_text->setPalette(colours);
     m_text->viewport()->setPalette(colours);
     m_text->verticalScrollBar()->setSingleStep(QFontMetrics(large).lineSpacing());
+    // A wide bar whose handle is in the text's colour on the page's: as plain to see as the
+    // words themselves.
+    m_text->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: %1; width: %3px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %2; min-height: %3px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                       " { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                       " { background: %1; }")
+            .arg(look.field.name(), look.text.name())
+            .arg(kScrollBarPx));
+    update();
     MarkSentence();
 }
 
@@ -257,7 +271,31 @@ bool ReadingView::IsOwnKey(const QKeyEvent& key) const {
     }
 }
 
+QColor ReadingView::FocusFrameColour() const {
+    return lookOf(m_colours).mark;
+}
+
+QColor ReadingView::FocusFrameOuterColour() const {
+    const QWidget* window = parentWidget() ? parentWidget() : this;
+    return qGray(window->palette().color(QPalette::Window).rgb()) < 128 ? Qt::white : Qt::black;
+}
+
+void ReadingView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const Look& look = lookOf(m_colours);
+    if (!m_text->hasFocus()) {
+        painter.fillRect(rect(), look.field);
+        return;
+    }
+    painter.fillRect(rect(), FocusFrameOuterColour());
+    const int ring = kFocusFramePx / 2;
+    painter.fillRect(rect().adjusted(ring, ring, -ring, -ring), look.mark);
+}
+
 bool ReadingView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_text &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update(); // the frame comes and goes with the focus
     if (watched != m_text ||
         (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
         return QWidget::eventFilter(watched, event);

@@ -35,6 +35,7 @@ public:
     static constexpr const char* kRateKey = "ReadingRate";
     static constexpr int kRateStep = 10;
     static constexpr int kNoRate = -1000;
+    static constexpr int kFocusFramePx = 6; // two rings of half that
 
     // The reading's controls, each a key of the view.
     enum class Step { PauseOrResume, Previous, Next, FromTop, FromCursor };
@@ -58,6 +59,11 @@ public:
     Colours Scheme() const { return m_colours; }
     int Highlighted() const { return m_sentence; }
     int Rate() const { return m_rate; } // kNoRate: never chosen
+    // The frame round the text while it has the keyboard focus: an inner ring in the marks'
+    // colour, which stands out from the page, and an outer one in black or white, whichever
+    // stands out from the window round the view.
+    QColor FocusFrameColour() const;
+    QColor FocusFrameOuterColour() const;
     // The sentence at the text cursor where the user put it, else the first one in sight.
     int SentenceAtCursor() const;
     static QString ColoursName(Colours colours);
@@ -70,6 +76,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override; // the focus frame round the text
 
 private:
     // The keys of the view; true for those it takes.

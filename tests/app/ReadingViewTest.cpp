@@ -481,6 +481,49 @@ TEST_F(Reading, EnterReadsFromTheSentenceAtTheCursorOrElseTheFirstInSight) {
     EXPECT_GE(text()->cursorRect(top).bottom(), 0);
 }
 
+// The text's keyboard focus shows as a frame that stands out from the page and from the
+// window round the view, and goes with the focus; Tab goes to the window's buttons and back.
+TEST_F(Reading, AFocusFrameAndAScrollBarThatStandOutAndTabComesBack) {
+    QString page;
+    for (int i = 0; i < 60; ++i)
+        page += QString("Line %1 of a long page.\n").arg(i);
+    view->Show(page, {});
+    // A light window and a dark one round the view, each with the three schemes.
+    for (int turn = 0; turn < 6; ++turn) {
+        if (turn == 3) {
+            QPalette dark = window.palette();
+            dark.setColor(QPalette::Window, QColor(20, 20, 20));
+            window.setPalette(dark);
+        }
+        const QColor around = window.palette().color(QPalette::Window);
+        SCOPED_TRACE(ReadingView::ColoursName(view->Scheme()).toStdString());
+        ASSERT_TRUE(text()->hasFocus());
+        QImage image = shown();
+        const QColor outer = image.pixelColor(1, image.height() / 2);
+        const QColor inner = image.pixelColor(ReadingView::kFocusFramePx - 1, image.height() / 2);
+        const QColor field = text()->palette().color(QPalette::Base);
+        EXPECT_EQ(outer, view->FocusFrameOuterColour());
+        EXPECT_EQ(inner, view->FocusFrameColour());
+        EXPECT_GE(contrast(outer, around), 3.0);
+        EXPECT_GE(contrast(inner, field), 3.0);
+        // The scroll bar: its handle against its groove, as plain as the words.
+        QScrollBar* bar = text()->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        const auto [first, second] =
+            twoCommonest(bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        EXPECT_GE(contrast(QColor(first), QColor(second)), 3.0);
+        EXPECT_GE(bar->width(), 20);
+
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), before);
+        image = shown();
+        EXPECT_EQ(image.pixelColor(1, image.height() / 2), field) << "no frame without focus";
+        key(Qt::Key_Tab);
+        EXPECT_TRUE(text()->hasFocus()) << "Tab comes back to the text";
+        key(Qt::Key_K, Qt::ControlModifier);
+    }
+}
+
 TEST_F(Reading, CtrlASelectsAllAndCtrlCCopiesTheSelectionOrElseAll) {
     view->Show(kLetter, kLetterSentences);
     QApplication::clipboard()->clear();
