@@ -428,15 +428,21 @@ TEST_F(Reading, CtrlUpAndDownChangeTheRateWithinItsBoundsAndItIsKept) {
     }
 }
 
-// Wherever the spoken sentence lies, the answer to a key shows clear of it.
-TEST_F(Reading, AnAnswerNeverCoversTheSentenceBeingRead) {
+// Forty sentences, one a line: more than the view shows at once.
+std::pair<QString, QList<std::pair<int, int>>> longPage() {
     QString page;
     QList<std::pair<int, int>> sentences;
     for (int i = 0; i < 40; ++i) {
-        const QString sentence = QString("Sentence %1 of a long page.").arg(i);
-        sentences.append({static_cast<int>(page.size()), static_cast<int>(sentence.size())});
-        page += sentence + "\n";
+        const QString line = QString("Sentence %1 of a long page.").arg(i);
+        sentences.append({static_cast<int>(page.size()), static_cast<int>(line.size())});
+        page += line + "\n";
     }
+    return {page, sentences};
+}
+
+// Wherever the spoken sentence lies, the answer to a key shows clear of it.
+TEST_F(Reading, AnAnswerNeverCoversTheSentenceBeingRead) {
+    const auto [page, sentences] = longPage();
     view->Show(page, sentences);
     auto* answer = view->findChild<PictureNotice*>("readingNotice");
     for (const int sentence : {0, 1, 2, 3, 4, 5, 6, 20, 39}) {
@@ -465,13 +471,7 @@ TEST_F(Reading, EnterReadsFromTheSentenceAtTheCursorOrElseTheFirstInSight) {
         text()->setTextCursor(cursor);
         EXPECT_EQ(view->SentenceAtCursor(), sentence) << position;
     }
-    QString page;
-    QList<std::pair<int, int>> sentences;
-    for (int i = 0; i < 40; ++i) {
-        const QString line = QString("Sentence %1 of a long page.").arg(i);
-        sentences.append({static_cast<int>(page.size()), static_cast<int>(line.size())});
-        page += line + "\n";
-    }
+    const auto [page, sentences] = longPage();
     view->Show(page, sentences);
     key(Qt::Key_PageDown);
     const int inSight = view->SentenceAtCursor(); // the cursor at the top is out of sight now
