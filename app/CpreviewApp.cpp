@@ -21,8 +21,15 @@ namespace {
 CpreviewDlg* g_window = nullptr;
 
 void saveAtExit() {
-    if (CpreviewDlg* window = std::exchange(g_window, nullptr))
-        window->SaveAndRelease();
+    CpreviewDlg* window = std::exchange(g_window, nullptr);
+    if (!window)
+        return;
+    window->SaveAndRelease();
+    // The window and all it holds are still on the stack of a loop that will never return:
+    // destructors of static objects would pull the ground from under them.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(1);
 }
 
 } // namespace
