@@ -6,11 +6,14 @@
 #include "app/ReadingView.h"
 #include "platform/base/LeftBehind.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLoggingCategory>
 #include <QWidget>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 // Each sentence as it is heard (QT_LOGGING_RULES="tavelin.reading.debug=true"), for the bench.
 Q_LOGGING_CATEGORY(lcReadAloud, "tavelin.reading", QtInfoMsg)
@@ -18,12 +21,23 @@ Q_LOGGING_CATEGORY(lcReadAloud, "tavelin.reading", QtInfoMsg)
 namespace {
 constexpr int kAnswerMs = 4000;
 constexpr int kControlMs = 1500; // the answer to a reading's key: brief, the reading goes on
+// Long enough for a screen reader's answer to reach the speech service before the reading's
+// next sentence, which then waits behind it.
+constexpr int kYieldMs = 1000;
 // How long the close waits for a recognition under way before leaving it behind.
 constexpr std::chrono::milliseconds kEndWait{300};
 } // namespace
 
 ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze)
-    : m_freeze(freeze), m_reader(std::make_unique<reading::PageReader>()) {
+    : m_freeze(freeze), m_reader(std::make_unique<reading::PageReader>()), m_window(window) {
+    m_resume.setSingleShot(true);
+    m_resume.setInterval(kYieldMs);
+    connect(&m_resume, &QTimer::timeout, this, [this] {
+        if (!std::exchange(m_yielded, false) || !m_view->Open())
+            return;
+        SpeakFrom(m_current);
+    });
+    qApp->installEventFilter(this);
     m_view = new ReadingView(&window);
     m_view->setObjectName(QStringLiteral("readingView"));
     m_working = new PictureNotice(PictureNotice::Place::Centre,
@@ -55,9 +69,11 @@ ReadAloud::ReadAloud(QWidget& window, FreezeAndSnapshot& freeze)
     connect(m_view, &ReadingView::Steered, this,
             [this](ReadingView::Step step) { Steer(static_cast<int>(step)); });
     connect(m_view, &ReadingView::RateChanged, this, &ReadAloud::RateChanged);
+    connect(m_view, &ReadingView::Told, this, &ReadAloud::Yield);
 }
 
 ReadAloud::~ReadAloud() {
+    qApp->removeEventFilter(this);
     m_reader->Cancel();
     m_reader->disconnect(this);
     platform::base::LeftBehind::EndWithin(std::shared_ptr<reading::PageReader>(std::move(m_reader)),
@@ -65,7 +81,7 @@ ReadAloud::~ReadAloud() {
 }
 
 void ReadAloud::Toggle() {
-    if (m_state != State::Idle) {
+    if (m_state != State::Idle || m_yielded) {
         const bool recognising = m_state == State::Recognising;
         Stop();
         if (recognising && m_froze) // no text came: back to the live picture it held
@@ -120,6 +136,7 @@ void ReadAloud::PlaceIn(const QRect& pictureArea) {
 }
 
 void ReadAloud::Stop() {
+    EndYield();
     m_reader->Cancel();
     m_speech.Stop();
     m_working->Withdraw();
@@ -160,7 +177,37 @@ void ReadAloud::Recognised(const reading::RecognisedText& result) {
     SpeakFrom(0);
 }
 
+void ReadAloud::Yield() {
+    if (m_yielded) {
+        m_resume.start(); // another answer: a moment more
+        return;
+    }
+    if (m_state != State::Speaking || !m_view->ScreenReaderRuns())
+        return;
+    m_speech.Stop();
+    m_state = State::Idle;
+    m_yielded = true;
+    m_view->Highlight(m_current);
+    m_resume.start();
+}
+
+void ReadAloud::EndYield() {
+    m_yielded = false;
+    m_resume.stop();
+}
+
+bool ReadAloud::eventFilter(QObject* watched, QEvent* event) {
+    const bool command =
+        event->type() == QEvent::Shortcut ||
+        (event->type() == QEvent::MouseButtonRelease && qobject_cast<QAbstractButton*>(watched) &&
+         m_window.isAncestorOf(static_cast<QWidget*>(watched)));
+    if (command)
+        Yield();
+    return QObject::eventFilter(watched, event);
+}
+
 void ReadAloud::SpeakFrom(int sentence) {
+    EndYield();
     m_from = std::clamp(sentence, 0, std::max(0, static_cast<int>(m_sentences.size()) - 1));
     m_current = m_from;
     m_state = State::Speaking;
@@ -177,7 +224,8 @@ void ReadAloud::Steer(int step) {
     const auto tell = [this](const QString& text) { m_view->Tell(text, text, kControlMs); };
     switch (static_cast<ReadingView::Step>(step)) {
     case ReadingView::Step::PauseOrResume:
-        if (m_state == State::Speaking) {
+        if (m_state == State::Speaking || m_yielded) {
+            EndYield();
             m_speech.Stop();
             m_state = State::Idle;
             m_view->Highlight(m_current); // where Space goes on

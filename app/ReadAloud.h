@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -34,8 +35,17 @@ public:
     ReadingView* View() const { return m_view; }
     void PlaceIn(const QRect& pictureArea);
 
+protected:
+    // The viewer's own answers to the user while a page is read (a command's key or button):
+    // the reading yields to them.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     enum class State { Idle, Recognising, Speaking };
+    // With a screen reader, the reading stops for a moment so that the answer to what the user
+    // just did is heard at once, then goes on from the sentence it stopped in.
+    void Yield();
+    void EndYield();
     void Stop();
     // Lets the picture this reading held go live again, and says so.
     void GoLive();
@@ -59,4 +69,7 @@ private:
     QString m_language;
     int m_from = 0;    // the first sentence of what is being spoken
     int m_current = 0; // being spoken, or where a T or Space goes on
+    QWidget& m_window;
+    QTimer m_resume; // after a yield
+    bool m_yielded = false;
 };

@@ -6,6 +6,7 @@
 #include "app/Snapshot.h"
 #include "capture/CaptureProfile.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -271,6 +272,10 @@ bool ReadingView::IsOwnKey(const QKeyEvent& key) const {
     }
 }
 
+bool ReadingView::ScreenReaderRuns() const {
+    return m_screenReaderRuns.value_or(QAccessible::isActive());
+}
+
 QColor ReadingView::FocusFrameColour() const {
     return lookOf(m_colours).mark;
 }
@@ -486,4 +491,5 @@ void ReadingView::Tell(const QString& shown, const QString& said, int millisecon
     m_notice->PlaceIn(FreeBand());
     m_notice->Show(shown, milliseconds);
     Announcer::Say(said);
+    emit Told();
 }

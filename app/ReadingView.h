@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <utility>
 
 class PictureNotice;
@@ -59,6 +60,10 @@ public:
     Colours Scheme() const { return m_colours; }
     int Highlighted() const { return m_sentence; }
     int Rate() const { return m_rate; } // kNoRate: never chosen
+    // Whether a screen reader listens (the accessibility bridge is active); a test's platform
+    // has no bridge and says so here instead.
+    bool ScreenReaderRuns() const;
+    void SetScreenReaderRuns(std::optional<bool> runs) { m_screenReaderRuns = runs; }
     // The frame round the text while it has the keyboard focus: an inner ring in the marks'
     // colour, which stands out from the page, and an outer one in black or white, whichever
     // stands out from the window round the view.
@@ -72,6 +77,7 @@ signals:
     void Closed(); // by Escape or Close()
     void Steered(ReadingView::Step step);
     void RateChanged(int rate); // Ctrl+Up, Ctrl+Down: saved already
+    void Told();                // an answer shown and said (Tell)
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -100,6 +106,7 @@ private:
     int m_sentence = -1;
     int m_points = kDefaultPoints;
     int m_rate = kNoRate;
+    std::optional<bool> m_screenReaderRuns;
     Colours m_colours = Colours::BlackOnWhite;
     QString m_profilePath;
     bool m_profileRead = false;

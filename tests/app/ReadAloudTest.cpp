@@ -231,3 +231,50 @@ TEST_F(SteeredReading, EachKeyGoesOnFromTheSentenceItNamesAndTheRateIsKept) {
 }
 
 } // namespace
+
+namespace {
+
+// Whether `sent` ends with every sentence from some one of at least `from` on, in order.
+int tailFrom(const QStringList& sent, const QStringList& all, int from) {
+    for (int k = from; k < all.size(); ++k)
+        if (sent.size() >= all.size() - k && sent.mid(sent.size() - (all.size() - k)) == all.mid(k))
+            return k;
+    return -1;
+}
+
+TEST_F(SteeredReading, WithAScreenReaderTheReadingYieldsToACommandsAnswerAndGoesOnFromItsSentence) {
+    ASSERT_NO_FATAL_FAILURE(startStreaming());
+    view()->SetScreenReaderRuns(true);
+    ASSERT_NO_FATAL_FAILURE(readUntilTheTextOpens());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texts().size() >= 3; }, 30000));
+    QTest::qWait(500);
+    const QStringList all = texts();
+    key(Qt::Key_Space); // paused
+    key(Qt::Key_Right); // on from the next sentence, which yields to its own answer first
+    const int at = view()->Highlighted();
+    ASSERT_GE(at, 1);
+    log.clear();
+    key(Qt::Key_M); // the window's command: its answer is heard before the page goes on
+    const auto answers = said();
+    EXPECT_TRUE(std::any_of(answers.begin(), answers.end(), [](const std::string& s) {
+        return s.rfind("Magnification", 0) == 0;
+    })) << allSaid();
+    // While it yields nothing more goes out; then the reading goes on by itself from the
+    // sentence it was in: none lost, not from the top.
+    QTest::qWait(500);
+    const qsizetype yielding = texts().size();
+    qsizetype seen = -1;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const qsizetype now = texts().size();
+            const bool quiet = now == seen;
+            seen = now;
+            QTest::qWait(800);
+            return quiet && now > yielding && tailFrom(texts(), all, at) >= 0;
+        },
+        30000))
+        << texts().join(" | ").toStdString();
+    EXPECT_GE(service.Commands().filter("CANCEL", Qt::CaseInsensitive).size(), 1);
+}
+
+} // namespace
