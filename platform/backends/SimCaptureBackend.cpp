@@ -115,9 +115,11 @@ HRESULT SimCaptureBackend::set(PropertySet set, long property, LONG value, LONG)
         return E_PROP_ID_UNSUPPORTED;
     if (!m_state.plugged())
         return HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
+    if (m_state.fault(sim::Fault::WriteError))
+        return HRESULT_FROM_WIN32(ERROR_GEN_FAILURE);
     // The driver clamps a write to the control's range before it reaches the device; reads
     // are not clamped, so a value the device set itself may lie outside it.
-    const sim::ValueRange r = sim::SimDeviceState::range(*p);
+    const sim::ValueRange r = m_state.range(*p);
     m_state.hostWrite(*p, std::clamp<LONG>(value, r.min, r.max));
     return S_OK;
 }
@@ -126,7 +128,7 @@ HRESULT SimCaptureBackend::range(PropertySet set, long property, PropertyRange& 
     const auto p = simProperty(set, property);
     if (!p)
         return E_PROP_ID_UNSUPPORTED;
-    const sim::ValueRange r = sim::SimDeviceState::range(*p);
+    const sim::ValueRange r = m_state.range(*p);
     range = {r.min, r.max, 1, r.defaultValue, VideoProcAmp_Flags_Manual};
     return S_OK;
 }
