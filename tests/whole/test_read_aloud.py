@@ -205,10 +205,13 @@ class ReadAloud(harness.SimulatedTestCase):
 
     def test_a_speech_service_that_does_not_answer_is_said_so_and_tried_again(self):
         silent, env = self.silent_speech()
+        # What the viewer tells the screen reader, in its log: the same words it shows.
+        env["QT_LOGGING_RULES"] = "tavelin.spoken.debug=true"
         self.start_on_letter(env)
         self.session.key(self.wid, "t")
-        harness.wait_for(lambda: "not answer" in self.answer_text(), DEADLINE,
-                         "the message that the speech service does not answer")
+        harness.wait_for(
+            lambda: "Speech is not available: the speech service does not answer."
+            in self.viewer.stderr(), DEADLINE, "the message that the speech service does not answer")
         # The text still shows; the next T tries the service again.
         white, black = self.picture_colours(self.session.screenshot())
         self.assertGreater(white, 0.5)
