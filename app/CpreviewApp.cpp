@@ -11,6 +11,28 @@
 #include "platform/Platform.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// The window whose profile is saved when the toolkit ends the process itself (the display
+// connection broke): its exit runs the handlers registered with atexit, not our own end.
+CpreviewDlg* g_window = nullptr;
+
+void saveAtExit() {
+    CpreviewDlg* window = std::exchange(g_window, nullptr);
+    if (!window)
+        return;
+    window->SaveAndRelease();
+    // The window and all it holds are still on the stack of a loop that will never return:
+    // destructors of static objects would pull the ground from under them.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
 
 CpreviewApp::CpreviewApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(QString::fromUtf8(app::text::kProductVersion));
@@ -55,7 +77,15 @@ bool CpreviewApp::InitInstance() {
     const TerminationSignals termination;
     connect(&termination, &TerminationSignals::terminationRequested, &dlg,
             &CpreviewDlg::EndWithoutQuestion);
+    g_window = &dlg;
+    static const bool registered = std::atexit(saveAtExit) == 0;
+    if (!registered)
+        qWarning("the profile is not saved if the display connection breaks");
     dlg.exec();
+    g_window = nullptr;
+    // First, whatever else may be slow to end: a speech service or a recognition gets a
+    // moment at most as the window's parts go.
+    dlg.SaveAndRelease();
     m_exitStatus = 0;
     return false;
 }

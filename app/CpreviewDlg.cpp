@@ -321,6 +321,10 @@ void CpreviewDlg::EndWithoutQuestion() {
     done(kExitResult);
 }
 
+void CpreviewDlg::SaveAndRelease() {
+    m_cap.SaveSettings();
+}
+
 void CpreviewDlg::ShowAbout() {
     CAboutDlg about(this);
     about.exec();

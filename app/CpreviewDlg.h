@@ -55,6 +55,8 @@ public slots:
     // Ends the modal run as a confirmed close does, without asking (a logout, a SIGTERM):
     // open boxes and menus are closed first.
     void EndWithoutQuestion();
+    // At the end, before anything that may wait: the profile saved, the device released.
+    void SaveAndRelease();
     // Every end of the modal run: the window's size and place are kept for the next start.
     void done(int result) override;
 

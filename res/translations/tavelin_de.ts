@@ -397,6 +397,26 @@ und schließen Sie es an</translation>
         <source>No text found.</source>
         <translation>Kein Text gefunden.</translation>
     </message>
+    <message>
+        <source>Paused</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Reading on</source>
+        <translation>Weiter vorlesen</translation>
+    </message>
+    <message>
+        <source>Sentence %1 of %2</source>
+        <translation>Satz %1 von %2</translation>
+    </message>
+    <message>
+        <source>This is the last sentence</source>
+        <translation>Das ist der letzte Satz</translation>
+    </message>
+    <message>
+        <source>From the top</source>
+        <translation>Von vorn</translation>
+    </message>
 </context>
 <context>
     <name>ReadingView</name>
@@ -451,6 +471,22 @@ und schließen Sie es an</translation>
     <message>
         <source>The text could not be saved: %1</source>
         <translation>Der Text konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>The fastest speech</source>
+        <translation>Die schnellste Sprechweise</translation>
+    </message>
+    <message>
+        <source>The slowest speech</source>
+        <translation>Die langsamste Sprechweise</translation>
+    </message>
+    <message>
+        <source>Faster: speech rate %1</source>
+        <translation>Schneller: Sprechtempo %1</translation>
+    </message>
+    <message>
+        <source>Slower: speech rate %1</source>
+        <translation>Langsamer: Sprechtempo %1</translation>
     </message>
 </context>
 <context>
@@ -546,6 +582,10 @@ und wählen Sie dann erneut Hilfe, Handbuch (Umschalt+F1).</translation>
     <message>
         <source>Speech is not available: the speech service cannot be reached.</source>
         <translation>Sprachausgabe nicht verfügbar: der Sprachdienst ist nicht erreichbar.</translation>
+    </message>
+    <message>
+        <source>Speech is not available: the speech service does not answer.</source>
+        <translation>Sprachausgabe nicht verfügbar: der Sprachdienst antwortet nicht.</translation>
     </message>
 </context>
 <context>

@@ -30,6 +30,9 @@ KEYS = {
     "Ctrl+A": "all the text",
     "Ctrl+C": "cop",
     "Ctrl+Q": "close button",
+    "Left or Right": "sentence",
+    "Home": "top",
+    "Ctrl+Up or Ctrl+Down": "speech",
 }
 
 
