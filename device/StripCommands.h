@@ -40,21 +40,14 @@ struct StripCommand {
 };
 
 inline constexpr StatePicture kZoomPictures[] = {{kMagnifier.zoomPicture(0), nullptr}};
-// One picture for every colour mode: the mode's name is written on it.
-inline constexpr StatePicture kColourPictures[] = {
-    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", natural colours"),
-     QT_TRANSLATE_NOOP("CommandToolbar", "Natural")},
-    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", black on white"),
-     QT_TRANSLATE_NOOP("CommandToolbar", "Black\non white")},
-    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", white on black"),
-     QT_TRANSLATE_NOOP("CommandToolbar", "White\non black")},
-    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", yellow on black"),
-     QT_TRANSLATE_NOOP("CommandToolbar", "Yellow\non black")},
-    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", black on yellow"),
-     QT_TRANSLATE_NOOP("CommandToolbar", "Black\non yellow")},
-};
-static_assert(std::size(kColourPictures) == static_cast<std::size_t>(kMagnifier.colourModes),
-              "every colour mode needs its name on the button");
+// One picture for every colour mode of the model: the mode's name is written on it.
+inline constexpr auto kColourPictures = [] {
+    std::array<StatePicture, kMagnifier.colours.size()> pictures{};
+    for (std::size_t mode = 0; mode < pictures.size(); ++mode)
+        pictures[mode] = {res::IDB_COLOR_RED, kMagnifier.colours[mode].nameSuffix,
+                          kMagnifier.colours[mode].label};
+    return pictures;
+}();
 inline constexpr StatePicture kHandPictures[] = {
     {res::IDB_HAND_L, QT_TRANSLATE_NOOP("CommandToolbar", ", left hand")},
     {res::IDB_HAND_R, QT_TRANSLATE_NOOP("CommandToolbar", ", right hand")},

@@ -19,13 +19,11 @@ struct Palette {
     Rgb paper;
 };
 
-constexpr std::array<Palette, SimPicture::kColourModeCount> kPalettes{{
-    {{40, 40, 40}, {235, 225, 200}}, // natural: dark ink on warm paper
-    {{0, 0, 0}, {255, 255, 255}},
-    {{255, 255, 255}, {0, 0, 0}},
-    {{255, 255, 0}, {0, 0, 0}},
-    {{0, 0, 0}, {255, 255, 0}},
-}};
+// The ink and paper of a colour mode, from the model's row.
+Palette paletteOf(int colourMode) {
+    const model::ColourMode& mode = SimPicture::kModel.colours[static_cast<size_t>(colourMode)];
+    return {Rgb{mode.ink.r, mode.ink.g, mode.ink.b}, Rgb{mode.paper.r, mode.paper.g, mode.paper.b}};
+}
 
 constexpr int kCounterScale = 4;
 constexpr int kCounterDigits = 6;
@@ -138,7 +136,7 @@ void SimFrameRenderer::renderPicture(const Key& key) {
     const bool turned = key.picture.hand == 1;
     const std::vector<int> columns = axisMap(key.width, page.focusX(), s, turned);
     const std::vector<int> rows = axisMap(key.height, page.focusY(), s, turned);
-    const Palette& palette = kPalettes[static_cast<size_t>(key.picture.colourMode)];
+    const Palette palette = paletteOf(key.picture.colourMode);
     const std::array<Yuv, 2> colours{rgbToYuv(palette.paper), rgbToYuv(palette.ink)};
 
     const size_t rowBytes = static_cast<size_t>(key.width) * 2;
@@ -185,7 +183,7 @@ void SimFrameRenderer::renderImage(const Key& key) {
             }
         }
 
-    const Palette& palette = kPalettes[static_cast<size_t>(key.picture.colourMode)];
+    const Palette palette = paletteOf(key.picture.colourMode);
     const bool natural = key.picture.colourMode == 0;
     const size_t rowBytes = static_cast<size_t>(key.width) * 2;
     m_picture.resize(rowBytes * key.height);

@@ -14,7 +14,7 @@ namespace platform::sim {
 struct SimPicture {
     static constexpr const model::MagnifierModel& kModel = model::kMagnifier;
     static constexpr int kStepCount = kModel.steps();
-    static constexpr int kColourModeCount = kModel.colourModes;
+    static constexpr int kColourModeCount = kModel.colourModes();
     static constexpr std::array<int, kStepCount> kFactors = [] {
         std::array<int, kStepCount> factors{};
         for (int step = 0; step < kStepCount; ++step)
