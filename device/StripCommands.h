@@ -1,10 +1,10 @@
 #pragma once
-// The strip's buttons, one row each, in their order from the left: command id, pictures,
-// tooltip, help text, keys and kind. The toolbar, the main window's keys and its locking read
-// this table; every array of the strip is sized from it. A new button is a new row (and its
-// handler in the main window, bound in CommandBindings).
+// The strip's buttons, one row each, in their order from the left: command id, handler,
+// pictures, tooltip, help text, keys and kind. The toolbar, the main window's keys and
+// commands and its locking read this table; every array of the strip is sized from it. A new
+// button is its id, its handler's slot and its row here, and the handler where the main window
+// fills StripHandlers.
 
-#include "device/CommandIds.h"
 #include "device/MagnifierModel.h"
 #include "res/resource.h"
 
@@ -12,10 +12,40 @@
 #include <QtCore/qnamespace.h>
 
 #include <array>
-#include <iterator>
+#include <concepts>
+#include <functional>
 #include <span>
+#include <utility>
 
 namespace device {
+
+// The toolbar's command ids, one per position; the even positions are gaps.
+inline constexpr int kFirstToolbarId = 501; // position 0
+inline constexpr int ID_MAGNIFICATION = 502;
+inline constexpr int ID_COLOR_IMAGE = 504;
+inline constexpr int ID_ROTATE_IMAGE = 506;
+inline constexpr int ID_HELP_BUTTON = 508;
+inline constexpr int ID_READ_ALOUD = 510;
+
+// What a button does. It has no empty state: a slot of StripHandlers left out does not build.
+class StripHandler {
+public:
+    template <std::invocable F>
+    StripHandler(F handler) : m_handler(std::move(handler)) {}
+    void operator()() const { m_handler(); }
+
+private:
+    std::function<void()> m_handler;
+};
+
+// One handler for each button, named by its row.
+struct StripHandlers {
+    StripHandler magnification;
+    StripHandler colorImage;
+    StripHandler rotateImage;
+    StripHandler help;
+    StripHandler readAloud;
+};
 
 // One picture a button can show, and what it adds to the button's spoken name.
 struct StatePicture {
@@ -26,6 +56,7 @@ struct StatePicture {
 
 struct StripCommand {
     int id = 0;
+    StripHandler StripHandlers::*handler = nullptr;
     // Indexed by the state the picture shows (the hand for Rotate); the first is the initial
     // one. The Magnification button's pictures are the zoom table of the model.
     std::span<const StatePicture> pictures;
@@ -55,8 +86,9 @@ inline constexpr StatePicture kHandPictures[] = {
 inline constexpr StatePicture kHelpPictures[] = {{res::IDB_HELP, nullptr}};
 inline constexpr StatePicture kReadAloudPictures[] = {{res::IDB_READ_ALOUD, nullptr}};
 
-inline constexpr std::array<StripCommand, 5> kStripCommands{{
+inline constexpr auto kStripCommands = std::to_array<StripCommand>({
     {.id = ID_MAGNIFICATION,
+     .handler = &StripHandlers::magnification,
      .pictures = kZoomPictures,
      .showsZoom = true,
      .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Magnification"),
@@ -66,12 +98,14 @@ inline constexpr std::array<StripCommand, 5> kStripCommands{{
      .keys = {Qt::Key_M, Qt::Key_Plus, (Qt::KeypadModifier | Qt::Key_Plus).toCombined()},
      .controlsDevice = true},
     {.id = ID_COLOR_IMAGE,
+     .handler = &StripHandlers::colorImage,
      .pictures = kColourPictures,
      .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Color image"),
      .description = QT_TRANSLATE_NOOP("CommandToolbar", "Changes the colour mode. Key: C"),
      .keys = {Qt::Key_C},
      .controlsDevice = true},
     {.id = ID_ROTATE_IMAGE,
+     .handler = &StripHandlers::rotateImage,
      .pictures = kHandPictures,
      .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Rotate image by 180\u00B0"),
      .description = QT_TRANSLATE_NOOP(
@@ -79,6 +113,7 @@ inline constexpr std::array<StripCommand, 5> kStripCommands{{
      .keys = {Qt::Key_R},
      .controlsDevice = true},
     {.id = ID_HELP_BUTTON,
+     .handler = &StripHandlers::help,
      .pictures = kHelpPictures,
      .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Help"),
      .description = QT_TRANSLATE_NOOP(
@@ -87,6 +122,7 @@ inline constexpr std::array<StripCommand, 5> kStripCommands{{
      .keys = {Qt::Key_F1},
      .dropDown = true},
     {.id = ID_READ_ALOUD,
+     .handler = &StripHandlers::readAloud,
      .pictures = kReadAloudPictures,
      .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Read aloud"),
      .description = QT_TRANSLATE_NOOP(
@@ -94,7 +130,7 @@ inline constexpr std::array<StripCommand, 5> kStripCommands{{
          "Reads the text under the magnifier aloud and shows it in large print. Key: T"),
      .keys = {Qt::Key_T},
      .needsDevice = true},
-}};
+});
 
 // Each button sits right of a 30-pixel gap of its own: positions 0, 2, 4, ... are the gaps.
 inline constexpr int kToolbarPositions = 2 * static_cast<int>(kStripCommands.size());
@@ -132,6 +168,21 @@ constexpr bool idsFollowPositions() {
     return true;
 }
 static_assert(idsFollowPositions(), "a strip button's id must be the one of its position");
+
+// Every row names a handler of its own, and every handler is a row's.
+constexpr bool handlersAreTheRows() {
+    for (std::size_t row = 0; row < kStripCommands.size(); ++row) {
+        if (!kStripCommands[row].handler)
+            return false;
+        for (std::size_t other = 0; other < row; ++other)
+            if (kStripCommands[other].handler == kStripCommands[row].handler)
+                return false;
+    }
+    return true;
+}
+static_assert(handlersAreTheRows(), "a strip button needs a handler of its own");
+static_assert(sizeof(StripHandlers) == kStripCommands.size() * sizeof(StripHandler),
+              "a handler without its button");
 
 // Image slots whose pictures show the device's state.
 inline constexpr int kRatioSlot = toolbarPosition(ID_MAGNIFICATION);
