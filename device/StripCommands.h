@@ -15,6 +15,7 @@
 #include <concepts>
 #include <functional>
 #include <span>
+#include <string_view>
 #include <utility>
 
 namespace device {
@@ -30,8 +31,7 @@ inline constexpr int ID_READ_ALOUD = 510;
 // What a button does. It has no empty state: a slot of StripHandlers left out does not build.
 class StripHandler {
 public:
-    template <std::invocable F>
-    StripHandler(F handler) : m_handler(std::move(handler)) {}
+    template <std::invocable F> StripHandler(F handler) : m_handler(std::move(handler)) {}
     void operator()() const { m_handler(); }
 
 private:
@@ -79,6 +79,20 @@ inline constexpr auto kColourPictures = [] {
                           kMagnifier.colours[mode].label};
     return pictures;
 }();
+// The button names the modes by the first model's row, so every model's modes must be the
+// first ones of that row.
+constexpr bool everyModelsColoursAreOnTheButton() {
+    for (const MagnifierModel& m : kMagnifierModels) {
+        if (m.colours.size() > kColourPictures.size())
+            return false;
+        for (std::size_t mode = 0; mode < m.colours.size(); ++mode)
+            if (std::string_view(m.colours[mode].label) != kColourPictures[mode].label ||
+                std::string_view(m.colours[mode].nameSuffix) != kColourPictures[mode].nameSuffix)
+                return false;
+    }
+    return true;
+}
+static_assert(everyModelsColoursAreOnTheButton(), "a model's colour mode the button cannot name");
 inline constexpr StatePicture kHandPictures[] = {
     {res::IDB_HAND_L, QT_TRANSLATE_NOOP("CommandToolbar", ", left hand")},
     {res::IDB_HAND_R, QT_TRANSLATE_NOOP("CommandToolbar", ", right hand")},

@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
                                 {0, 0, Condition::Dim},
                                 {1, 0, Condition::Tilted}};
         if (name == QLatin1String("letter") || name == QLatin1String("inverted"))
-            for (int mode = 1; mode < SimPicture::kColourModeCount; ++mode)
+            for (int mode = 1; mode < model::kMagnifier.colourModes(); ++mode)
                 tasks.push_back({0, mode, Condition::Clean});
         for (const Task& task : tasks) {
             const int step = task.step;

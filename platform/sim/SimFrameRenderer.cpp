@@ -19,9 +19,9 @@ struct Palette {
     Rgb paper;
 };
 
-// The ink and paper of a colour mode, from the model's row.
-Palette paletteOf(int colourMode) {
-    const model::ColourMode& mode = SimPicture::kModel.colours[static_cast<size_t>(colourMode)];
+// The ink and paper of the picture's colour mode, from its model's row.
+Palette paletteOf(const SimPicture& picture) {
+    const model::ColourMode& mode = picture.colour();
     return {Rgb{mode.ink.r, mode.ink.g, mode.ink.b}, Rgb{mode.paper.r, mode.paper.g, mode.paper.b}};
 }
 
@@ -87,13 +87,11 @@ void fillPair(uint8_t* px, const Yuv& a, const Yuv& b) {
 
 } // namespace
 
-double SimFrameRenderer::scale(int width, int step) {
-    const int factor = SimPicture::kFactors[static_cast<size_t>(step)];
+double SimFrameRenderer::scale(int width, int factor) {
     return static_cast<double>(width) * factor / SimPage::instance().width();
 }
 
-double SimFrameRenderer::imageScale(int width, int imageWidth, int step) {
-    const int factor = SimPicture::kFactors[static_cast<size_t>(step)];
+double SimFrameRenderer::imageScale(int width, int imageWidth, int factor) {
     return static_cast<double>(width) * factor / (4.0 * std::max(1, imageWidth));
 }
 
@@ -108,8 +106,10 @@ bool SimFrameRenderer::render(uint8_t* dst, int strideBytes, int width, int heig
                 page->rgb.size() == static_cast<size_t>(page->width) * page->height * 3
             ? page.get()
             : nullptr;
-    const Key key{width, height,
-                  SimPicture::fromValues(picture.step, picture.colourMode, picture.hand), image};
+    const Key key{
+        width, height,
+        SimPicture::fromValues(picture.step, picture.colourMode, picture.hand, *picture.model),
+        image};
     if (!(key == m_key) || m_picture.empty()) {
         m_page = image != nullptr ? page : nullptr;
         if (image != nullptr)
@@ -132,11 +132,11 @@ bool SimFrameRenderer::render(uint8_t* dst, int strideBytes, int width, int heig
 
 void SimFrameRenderer::renderPicture(const Key& key) {
     const SimPage& page = SimPage::instance();
-    const double s = scale(key.width, key.picture.step);
+    const double s = scale(key.width, key.picture.factor());
     const bool turned = key.picture.hand == 1;
     const std::vector<int> columns = axisMap(key.width, page.focusX(), s, turned);
     const std::vector<int> rows = axisMap(key.height, page.focusY(), s, turned);
-    const Palette palette = paletteOf(key.picture.colourMode);
+    const Palette palette = paletteOf(key.picture);
     const std::array<Yuv, 2> colours{rgbToYuv(palette.paper), rgbToYuv(palette.ink)};
 
     const size_t rowBytes = static_cast<size_t>(key.width) * 2;
@@ -159,7 +159,7 @@ void SimFrameRenderer::renderPicture(const Key& key) {
 
 void SimFrameRenderer::renderImage(const Key& key) {
     const SimPageImage& image = *key.page;
-    const double s = imageScale(key.width, image.width, key.picture.step);
+    const double s = imageScale(key.width, image.width, key.picture.factor());
     const bool turned = key.picture.hand == 1;
     const auto columns = axisTaps(key.width, image.width, s, turned);
     const auto rows = axisTaps(key.height, image.height, s, turned);
@@ -183,7 +183,7 @@ void SimFrameRenderer::renderImage(const Key& key) {
             }
         }
 
-    const Palette palette = paletteOf(key.picture.colourMode);
+    const Palette palette = paletteOf(key.picture);
     const bool natural = key.picture.colourMode == 0;
     const size_t rowBytes = static_cast<size_t>(key.width) * 2;
     m_picture.resize(rowBytes * key.height);

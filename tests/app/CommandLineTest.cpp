@@ -69,6 +69,36 @@ TEST(CommandLine, EachLineAsksForWhatItSays) {
          false,
          "",
          "--sim-control cannot be used with --list-devices"},
+        {"model", {"--simulate", "--sim-model", "0"}, Action::RunViewer, true},
+        {"model without simulate",
+         {"--sim-model", "0"},
+         Action::Refuse,
+         false,
+         false,
+         "",
+         "--sim-model needs --simulate"},
+        // Only rows of the table are models; there is one.
+        {"model past the table",
+         {"--simulate", "--sim-model", "1"},
+         Action::Refuse,
+         false,
+         false,
+         "",
+         "--sim-model takes a model's number from 0 to 0"},
+        {"negative model",
+         {"--simulate", "--sim-model=-1"},
+         Action::Refuse,
+         false,
+         false,
+         "",
+         "0 to 0"},
+        {"model not a number",
+         {"--simulate", "--sim-model", "first"},
+         Action::Refuse,
+         false,
+         false,
+         "",
+         "0 to 0"},
         {"unknown option", {"--zoom"}, Action::Refuse, false, false, "", "zoom"},
         {"control without its path",
          {"--simulate", "--sim-control"},
@@ -106,7 +136,7 @@ TEST(CommandLine, HelpNamesEveryOptionAndTheVersionIsTheRelease) {
     const QString help =
         CommandLine({QStringLiteral("tavelin"), QStringLiteral("--help")}).helpText();
     for (const char* option : {"--help", "--version", "--simulate", "--sim-unplugged",
-                               "--sim-control <PATH>", "--list-devices"})
+                               "--sim-control <PATH>", "--sim-model <NUMBER>", "--list-devices"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     // The About box says "v2.0.0": the same release.
     EXPECT_EQ(CommandLine::versionText(), QStringLiteral("tavelin 2.0.0"));
