@@ -85,7 +85,10 @@ CommandLine::CommandLine(const QStringList& arguments) {
     const QCommandLineOption listDevices(
         QStringLiteral("list-devices"),
         tr("Print every capture device, with the magnifier's settings and formats, and end."));
-    m_parser.addOptions({simulate, simUnplugged, simControl, simModel, listDevices});
+    const QCommandLineOption listModels(
+        QStringLiteral("list-models"),
+        tr("Print the magnifier models the viewer knows, as one line of JSON, and end."));
+    m_parser.addOptions({simulate, simUnplugged, simControl, simModel, listDevices, listModels});
 
     if (!m_parser.parse(withoutQtOptions(arguments))) {
         refuse(m_parser.errorText());
@@ -125,15 +128,24 @@ CommandLine::CommandLine(const QStringList& arguments) {
                    .arg(models - 1));
         return;
     }
-    if (m_parser.isSet(listDevices)) {
-        if (m_parser.isSet(simControl)) {
+    // Each list is printed alone, by a viewer that opens no control channel.
+    const QCommandLineOption* list = nullptr;
+    for (const QCommandLineOption* option : {&listDevices, &listModels}) {
+        if (!m_parser.isSet(*option))
+            continue;
+        const QCommandLineOption* other = list                         ? list
+                                          : m_parser.isSet(simControl) ? &simControl
+                                                                       : nullptr;
+        if (other) {
             refuse(tr("%1 cannot be used with %2.")
-                       .arg(optionName(simControl.names().constFirst()),
-                            optionName(listDevices.names().constFirst())));
+                       .arg(optionName(other->names().constFirst()),
+                            optionName(option->names().constFirst())));
             return;
         }
-        m_action = Action::ListDevices;
+        list = option;
     }
+    if (list)
+        m_action = list == &listDevices ? Action::ListDevices : Action::ListModels;
 }
 
 QStringList CommandLine::arguments(int argc, char** argv) {

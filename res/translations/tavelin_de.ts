@@ -148,6 +148,10 @@
         <source>%1 takes a model&apos;s number from 0 to %2.</source>
         <translation>%1 erwartet eine Modellnummer von 0 bis %2.</translation>
     </message>
+    <message>
+        <source>Print the magnifier models the viewer knows, as one line of JSON, and end.</source>
+        <translation>Die Lupenmodelle, die der Betrachter kennt, als eine Zeile JSON ausgeben und beenden.</translation>
+    </message>
 </context>
 <context>
     <name>CommandToolbar</name>

@@ -99,6 +99,22 @@ TEST(CommandLine, EachLineAsksForWhatItSays) {
          false,
          "",
          "0 to 0"},
+        {"models", {"--list-models"}, Action::ListModels},
+        {"simulated models", {"--simulate", "--list-models"}, Action::ListModels, true},
+        {"both lists",
+         {"--list-models", "--list-devices"},
+         Action::Refuse,
+         false,
+         false,
+         "",
+         "--list-devices cannot be used with --list-models"},
+        {"control with the models",
+         {"--simulate", "--sim-control", "/run/s", "--list-models"},
+         Action::Refuse,
+         false,
+         false,
+         "",
+         "--sim-control cannot be used with --list-models"},
         {"unknown option", {"--zoom"}, Action::Refuse, false, false, "", "zoom"},
         {"control without its path",
          {"--simulate", "--sim-control"},
@@ -135,8 +151,9 @@ TEST(CommandLine, EachLineAsksForWhatItSays) {
 TEST(CommandLine, HelpNamesEveryOptionAndTheVersionIsTheRelease) {
     const QString help =
         CommandLine({QStringLiteral("tavelin"), QStringLiteral("--help")}).helpText();
-    for (const char* option : {"--help", "--version", "--simulate", "--sim-unplugged",
-                               "--sim-control <PATH>", "--sim-model <NUMBER>", "--list-devices"})
+    for (const char* option :
+         {"--help", "--version", "--simulate", "--sim-unplugged", "--sim-control <PATH>",
+          "--sim-model <NUMBER>", "--list-devices", "--list-models"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     // The About box says "v2.0.0": the same release.
     EXPECT_EQ(CommandLine::versionText(), QStringLiteral("tavelin 2.0.0"));
