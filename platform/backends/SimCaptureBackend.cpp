@@ -1,6 +1,5 @@
 #include "platform/backends/SimCaptureBackend.h"
 
-#include "platform/backends/SourceBin.h"
 #include "platform/sim/SimDeviceState.h"
 #include "platform/sim/SimFrameDamage.h"
 #include "platform/sim/TavelinSimSrc.h"
@@ -141,15 +140,17 @@ std::unique_ptr<QObject> SimCaptureBackend::watch(PropertySet set, long property
     return std::make_unique<SimPropertyWatch>(m_state, *p, std::move(changed));
 }
 
+// The simulator makes raw frames and, for a JPEG format, encodes them as a camera does.
 base::GstElementPtr SimCaptureBackend::createSource(const VideoFormat& format) {
-    base::GstElementPtr source =
-        base::ownElement(gst_element_factory_make(sim::kSimSourceFactoryName, nullptr));
-    if (!source)
-        return nullptr;
-    g_object_set(source.get(), "state", static_cast<gpointer>(&m_state), nullptr);
     const bool encode = format.subtype == MEDIASUBTYPE_MJPG;
-    base::GstElementPtr bin = makeSourceBin(std::move(source), rawCapsOf(format), encode);
-    if (bin && encode) {
+    base::GstElementPtr bin = describedSource(
+        std::string(sim::kSimSourceFactoryName) + " name=source ! capsfilter caps=\"" +
+        capsText(format, true) + "\"" + (encode ? " ! jpegenc" : ""));
+    if (!bin)
+        return nullptr;
+    const base::GstElementPtr source(gst_bin_get_by_name(GST_BIN(bin.get()), "source"));
+    g_object_set(source.get(), "state", static_cast<gpointer>(&m_state), nullptr);
+    if (encode) {
         const base::GstPadPtr out(gst_element_get_static_pad(bin.get(), "src"));
         sim::attachFrameDamage(out.get(), m_state);
     }
