@@ -1,5 +1,6 @@
 #include "app/CommandBindings.h"
 
+#include "app/CAboutDlg.h"
 #include "app/NoPdfViewer.h"
 #include "app/Strings.h"
 #include "device/CommandToolbar.h"
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QTimer>
 
 using namespace device;
 
@@ -56,6 +58,8 @@ void CommandBindings::CreateShortcuts() {
     bind(QKeySequence(Qt::Key_F11), m_handlers.fullScreen);
     bind(QKeySequence(Qt::Key_Space), m_handlers.freeze);
     bind(QKeySequence(Qt::CTRL | Qt::Key_S), m_handlers.snapshot);
+    // The desktop's quit key: the way the close button goes, with its question.
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { m_window.close(); });
     BindStillKeys();
 }
 
@@ -107,13 +111,7 @@ void CommandBindings::OnCommand(int commandId) {
 }
 
 void CommandBindings::OnAbout() {
-    const QString text = QStringLiteral("%1\n%2\n%3")
-                             .arg(QString::fromUtf8(app::text::kAboutMaker),
-                                  app::text::AboutInternet(), app::text::AboutVersion());
-    QMessageBox box(QMessageBox::NoIcon, app::text::tr(app::text::kAboutCaption), text,
-                    QMessageBox::Ok, &m_window);
-    box.setObjectName(QStringLiteral("aboutMessage"));
-    box.exec();
+    CAboutDlg::ShowMessage(&m_window);
 }
 
 void CommandBindings::OnManual() {
@@ -144,6 +142,8 @@ void CommandBindings::OnToolbarDropDown(int commandId) {
     QAction* manual = menu.addAction(withKey(app::text::kManualItem, kManualKey));
     // Left-aligned under the button; Qt moves it up where the screen ends.
     const QPoint below = help->mapToGlobal(QPoint(0, help->height()));
+    // Opened with its first item selected, which a screen reader then says: Enter chooses it.
+    QTimer::singleShot(0, &menu, [&menu, about] { menu.setActiveAction(about); });
     QAction* chosen = menu.exec(below);
     if (chosen == about)
         OnAbout();

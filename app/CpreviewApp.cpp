@@ -14,6 +14,9 @@
 
 CpreviewApp::CpreviewApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationVersion(QString::fromUtf8(app::text::kProductVersion));
+    // The desktop file's id: the Wayland app id, by which the desktop finds its icon and
+    // entry and checks a launcher's activation token.
+    setDesktopFileName(QStringLiteral(TAVELIN_APP_ID));
     InstallAccessibleWidgets();
     ReadableStyle::Install();
 }
@@ -24,7 +27,7 @@ bool CpreviewApp::InitInstance() {
 
     SingleInstance instance;
     // The desktop's token for this start, which the running viewer needs to come to the front.
-    switch (instance.claim(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"))) {
+    switch (instance.claim(WaylandActivation::LaunchToken())) {
     case SingleInstance::Claim::AnotherRuns:
         m_exitStatus = 0;
         return false;
@@ -43,6 +46,7 @@ bool CpreviewApp::InitInstance() {
         return false;
     }
 
+    WaylandActivation::TakeLaunchToken();
     CpreviewDlg dlg;
     connect(&instance, &SingleInstance::raiseRequested, &dlg, [&dlg](const QString& token) {
         WaylandActivation::PrepareRaise(token);

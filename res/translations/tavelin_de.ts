@@ -72,6 +72,13 @@
     </message>
 </context>
 <context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>Licence: proprietary. The owners of the magnifier may install and use this program with it.</source>
+        <translation>Lizenz: proprietär. Wer die Lupe besitzt, darf dieses Programm mit ihr installieren und nutzen.</translation>
+    </message>
+</context>
+<context>
     <name>ColourModes</name>
     <message>
         <source>Natural colours</source>
@@ -562,6 +569,14 @@ und wählen Sie dann erneut Hilfe, Handbuch (Umschalt+F1).</translation>
     <message>
         <source>Text recognition is not available: the language data for %1 is not installed.</source>
         <translation>Texterkennung nicht verfügbar: die Sprachdaten für %1 sind nicht installiert.</translation>
+    </message>
+    <message>
+        <source>Reading the page took too long. Magnify the text more, or hold a smaller part of the page under the magnifier.</source>
+        <translation>Das Lesen der Seite hat zu lange gedauert. Vergrößern Sie den Text stärker oder legen Sie einen kleineren Teil der Seite unter die Lupe.</translation>
+    </message>
+    <message>
+        <source>The text is too small to read. Magnify it more and try again.</source>
+        <translation>Der Text ist zu klein zum Lesen. Vergrößern Sie ihn stärker und versuchen Sie es noch einmal.</translation>
     </message>
 </context>
 </TS>

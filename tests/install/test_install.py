@@ -113,14 +113,13 @@ class Installed(unittest.TestCase):
         result = run(["desktop-file-validate", entry])
         report = (result.stdout + result.stderr).decode()
         self.assertEqual(result.returncode, 0, report)
-        # Hints may stay (one says a second main category may list it twice: on purpose, so
-        # it is found under Accessibility too); nothing worse.
+        # One main category: a menu lists the viewer once, under Accessibility.
         self.assertNotIn("error:", report)
         self.assertNotIn("warning:", report)
+        self.assertNotIn("main categories", report)
         keys = self.desktop_keys(entry)
         self.assertEqual(keys["Icon"], APP_ID)
-        self.assertEqual(set(keys["Categories"].strip(";").split(";")) &
-                         {"Accessibility", "Video"}, {"Accessibility", "Video"})
+        self.assertEqual(keys["Categories"], "Utility;Accessibility;")
 
         metainfo = self.path("share/metainfo/%s.metainfo.xml" % APP_ID)
         result = run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo])
@@ -131,6 +130,10 @@ class Installed(unittest.TestCase):
         self.assertEqual(component.findtext("id"), APP_ID)
         self.assertEqual(component.findtext("launchable"), os.path.basename(entry))
         self.assertTrue(component.find("description/p").text.strip())
+        # As many buttons as the strip has, each named.
+        description = " ".join(component.find("description/p").text.split())
+        self.assertIn("five big buttons: Magnification, Color image, Rotate image by 180°, "
+                      "Read aloud and Help.", description)
         self.assertTrue(component.findtext("screenshots/screenshot/image").startswith("https://"))
         # One version everywhere: the release the metainfo names is what --version says.
         release = component.find("releases/release").get("version")

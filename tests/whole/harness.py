@@ -1416,7 +1416,7 @@ ZOOM_PICTURES = {s: step["picture"] for s, step in enumerate(_MODEL.get("zoom", 
 COLOR_PICTURE, HAND_L, HAND_R, HELP_PICTURE = (
     _PICTURES.get(name) for name in ("colour", "hand_left", "hand_right", "help"))
 # The Color button's picture rows above the name of the colour mode written across its foot.
-COLOR_PICTURE_ROWS = (0, 30)
+COLOR_PICTURE_ROWS = (0, 12)
 
 
 class ButtonPictures:

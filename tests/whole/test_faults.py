@@ -128,7 +128,10 @@ class Faults(harness.SimulatedTestCase):
         os.remove(lock)
         harness.wait_for(lambda: (harness.read_profile(profile, "viewer") or {}).get(
             "FullScreen") == "1", 2 * DEADLINE, "full screen saved without another press")
-        self.assertIn("saved again", self.viewer.stderr())
+        # The window's retry says so; under load its line was once not there yet when the
+        # file already held the value.
+        harness.wait_for(lambda: "saved again" in self.viewer.stderr(), 2 * DEADLINE,
+                         "the retry's line")
 
     def test_a_half_closed_client_gets_every_answer(self):
         self.start_viewer_session(plugged=True)
@@ -227,6 +230,12 @@ class Faults(harness.SimulatedTestCase):
                "in use by another program" in line and "status 800700aa" in line]
         self.assertTrue(why, "no stream error with its debug text in the log:\n" +
                         self.viewer.stderr())
+        # The box holds none of the viewer's keys: F11 goes full screen and back beside it.
+        for state in (True, False):
+            self.session.key(self.wid, "F11")
+            harness.wait_for(lambda: ("_NET_WM_STATE_FULLSCREEN" in
+                                      self.session.window_state(self.wid)) == state,
+                             DEADLINE, "full screen %s beside the box" % ("on" if state else "off"))
         self.session.key(box, "Return")
         time.sleep(4.0)  # some restarts fail meanwhile: none of them shows a box
         self.assertEqual(self.session.window_ids("tavelin"), [])
