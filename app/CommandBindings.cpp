@@ -3,7 +3,6 @@
 #include "app/CAboutDlg.h"
 #include "app/NoPdfViewer.h"
 #include "app/Strings.h"
-#include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
 #include "device/StripCommands.h"
 #include "device/UserManual.h"
@@ -107,29 +106,8 @@ void CommandBindings::EnableStillKeys(bool frozen, bool magnified) {
 }
 
 void CommandBindings::OnCommand(int commandId) {
-    switch (commandId) {
-    case ID_MAGNIFICATION:
-        m_handlers.magnification();
-        break;
-    case ID_COLOR_IMAGE:
-        m_handlers.colorImage();
-        break;
-    case ID_ROTATE_IMAGE:
-        m_handlers.rotateImage();
-        break;
-    case ID_READ_ALOUD:
-        m_handlers.readAloud();
-        break;
-    case ID_HELP_BUTTON:
-    case ID_APP_ABOUT_ITEM:
-        OnAbout();
-        break;
-    case ID_MANUAL:
-        OnManual();
-        break;
-    default:
-        break;
-    }
+    if (const StripCommand* command = stripCommand(commandId))
+        (m_handlers.strip.*command->handler)();
 }
 
 void CommandBindings::OnAbout() {
@@ -168,7 +146,7 @@ void CommandBindings::OnToolbarDropDown(int commandId) {
     QTimer::singleShot(0, &menu, [&menu, about] { menu.setActiveAction(about); });
     QAction* chosen = menu.exec(below);
     if (chosen == about)
-        OnCommand(ID_APP_ABOUT_ITEM);
+        OnAbout();
     else if (chosen == manual)
-        OnCommand(ID_MANUAL);
+        OnManual();
 }

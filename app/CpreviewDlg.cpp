@@ -467,13 +467,14 @@ void CpreviewDlg::CreateToolbar() {
 
 CommandBindings::Handlers CpreviewDlg::CommandHandlers() {
     return {
-        .magnification = [this] { OnMagnification(); },
-        .colorImage = [this] { OnColorImage(); },
-        .rotateImage = [this] { OnRotateImage(); },
+        .strip = {.magnification = [this] { OnMagnification(); },
+                  .colorImage = [this] { OnColorImage(); },
+                  .rotateImage = [this] { OnRotateImage(); },
+                  .help = [this] { OnAbout(); },
+                  .readAloud = [this] { m_readAloud->Toggle(); }},
         .fullScreen = [this] { ToggleFullScreen(); },
         .freeze = [this] { ToggleFreeze(); },
         .snapshot = [this] { SaveSnapshot(); },
-        .readAloud = [this] { m_readAloud->Toggle(); },
         .refused = [this](int commandId) { m_device.Refused(commandId); },
         .zoomStill = [this](int direction) { m_freeze->ZoomStill(direction); },
         .zoomLive = [this](int direction) { m_device.StepMagnification(direction); },

@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
         for (Condition c : pages::conditions())
             tasks.push_back({0, 0, c});
         if (name == QLatin1String("letter") || name == QLatin1String("inverted"))
-            for (int mode = 1; mode < SimPicture::kColourModeCount; ++mode)
+            for (int mode = 1; mode < model::kMagnifier.colourModes(); ++mode)
                 tasks.push_back({0, mode, Condition::Clean});
         for (const Task& task : tasks) {
             if (!only.isEmpty() &&

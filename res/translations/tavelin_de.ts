@@ -143,6 +143,22 @@
         <source>Try &apos;tavelin --help&apos; for more information.</source>
         <translation>„tavelin --help“ liefert weitere Informationen.</translation>
     </message>
+    <message>
+        <source>With --simulate: the simulated magnifier is the model of this number (0: the first).</source>
+        <translation>Mit --simulate: die simulierte Lupe ist das Modell mit dieser Nummer (0: das erste).</translation>
+    </message>
+    <message>
+        <source>NUMBER</source>
+        <translation>NUMMER</translation>
+    </message>
+    <message>
+        <source>%1 takes a model&apos;s number from 0 to %2.</source>
+        <translation>%1 erwartet eine Modellnummer von 0 bis %2.</translation>
+    </message>
+    <message>
+        <source>Print the magnifier models the viewer knows, as one line of JSON, and end.</source>
+        <translation>Die Lupenmodelle, die der Betrachter kennt, als eine Zeile JSON ausgeben und beenden.</translation>
+    </message>
 </context>
 <context>
     <name>CommandToolbar</name>

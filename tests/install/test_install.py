@@ -190,8 +190,8 @@ class Installed(unittest.TestCase):
         page = " ".join(result.stdout.decode().split())
         self.assertIn("tavelin - viewer for the hand-held USB video magnifier", page)
         self.assertIn("Tavelin 2.0.0", page)
-        for option in ("--simulate", "--sim-unplugged", "--sim-control", "--list-devices",
-                       "--help", "--version"):
+        for option in ("--simulate", "--sim-unplugged", "--sim-control", "--sim-model",
+                       "--list-devices", "--list-models", "--help", "--version"):
             self.assertIn(option, page)
         self.assertIn("video", page.split("DEVICE ACCESS")[1])
 

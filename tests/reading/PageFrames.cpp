@@ -267,7 +267,8 @@ QString expectedText(const QString& name, int step) {
     QFile file(folder() + u'/' + name + QStringLiteral(".lines"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const double scale = platform::sim::SimFrameRenderer::imageScale(kFrameWidth, kWidth, step);
+    const double scale = platform::sim::SimFrameRenderer::imageScale(
+        kFrameWidth, kWidth, platform::sim::SimPicture{step}.factor());
     const Slots view = visibleSlots(kFrameHeight, scale);
     std::map<std::pair<int, int>, QString> lines; // (column, slot) -> text
     for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {

@@ -146,7 +146,7 @@ TEST(PageReader, ReadsInEveryColourModeOfTheDevice) {
     // inverted page in them all turns dark on light and back.
     for (const QString& name : {QStringLiteral("letter"), QStringLiteral("inverted")}) {
         const QString expected = pages::expectedText(name, 1);
-        for (int mode = 1; mode < SimPicture::kColourModeCount; ++mode) {
+        for (int mode = 1; mode < model::kMagnifier.colourModes(); ++mode) {
             const auto result = readNow(sharedReader(), pageFrame(name, 1, mode));
             ASSERT_TRUE(result);
             const double rate = pages::characterErrorRate(expected, result->text);

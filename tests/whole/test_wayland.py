@@ -108,7 +108,7 @@ class KeysOnWayland(unittest.TestCase):
         # loaded machine; the window shows it has it by the focus frame of its first button.
         def focused():
             shot = session.screenshot()
-            return any(shot.pixel(x, y) == FOCUS_FRAME for y in range(top, top + 70, 2)
+            return any(shot.pixel(x, y) == FOCUS_FRAME for y in range(top, top + harness.PICTURE_TOP, 2)
                        for x in range(left + 24, left + 106, 2))
         for _ in range(5):  # a click that came before the pointer's arrival is lost
             session.click(left + 640, top + harness.PICTURE_TOP + 360)
@@ -263,7 +263,7 @@ class ScreenReaderOnWayland(unittest.TestCase):
         magnification = self.button("Magnification ")
         self.assertIn("Keys: M or +", magnification.description)
         # The device's steps, each press one up (the simulated magnifier starts at 10x).
-        steps = ["4x", "5x", "6x", "8x", "10x", "12x", "15x"]
+        steps = harness.ZOOM_TEXTS
         now = magnification.name[len("Magnification "):]
         self.assertIn(now, steps[:-1])
         action = magnification.queryAction()
