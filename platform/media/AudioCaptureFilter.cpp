@@ -2,7 +2,7 @@
 
 #include "platform/com/MediaGuids.h"
 #include "platform/media/MediaTypeRecords.h"
-#include "platform/media/StreamConfigPin.h"
+#include "platform/media/Pin.h"
 
 #include <cstring>
 
