@@ -1,7 +1,7 @@
 #pragma once
 // A graph event as the notify window receives it: a QEvent of type QEvent::User + 1.
 
-#include "platform/media/Win32Aliases.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <QEvent>
 

@@ -4,8 +4,7 @@
 // break the cycle). Only the graph connects pins, and only pins of its own filters.
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/FilterGraphInterfaces.h"
-#include "platform/media/StreamConfigInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <string>
 

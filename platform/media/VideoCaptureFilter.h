@@ -5,7 +5,7 @@
 
 #include "platform/backends/CaptureBackend.h"
 #include "platform/media/BaseFilter.h"
-#include "platform/media/StreamConfigInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <memory>
 #include <vector>

@@ -2,8 +2,7 @@
 
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
-#include "platform/media/GraphControlInterfaces.h"
-#include "platform/media/StreamConfigInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 using platform::com::ComObject;
 

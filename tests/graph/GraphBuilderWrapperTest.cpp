@@ -4,7 +4,7 @@
 #include "graph/ISampleCaptureGraphBuilder.h"
 #include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
-#include "platform/media/StreamConfigInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <gtest/gtest.h>
 
