@@ -4,7 +4,6 @@
 #include "platform/media/GstErrorStatus.h"
 #include "platform/media/JpegToRgb.h"
 #include "platform/media/MediaInterfaces.h"
-#include "platform/media/MediaLog.h"
 #include "platform/media/SampleGrabber.h"
 
 #include <gst/app/gstappsink.h>
