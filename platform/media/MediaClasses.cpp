@@ -5,7 +5,6 @@
 #include "platform/media/CaptureGraphBuilder.h"
 #include "platform/media/DeviceMonikers.h"
 #include "platform/media/FilterGraph.h"
-#include "platform/media/NullRenderer.h"
 #include "platform/media/SampleGrabber.h"
 #include "platform/sim/SimSourceRegistration.h"
 
@@ -16,6 +15,14 @@
 namespace platform::media {
 
 namespace {
+
+// The null renderer: ends a stream and discards what reaches it.
+class NullRenderer : public BaseFilter {
+public:
+    NullRenderer() : BaseFilter(L"Null Renderer", FilterRole::Renderer) {
+        addPin(std::make_unique<Pin>(*this, PINDIR_INPUT, L"In", GUID_NULL, GUID_NULL));
+    }
+};
 
 template <class I, class Object> HRESULT make(IUnknown** out) {
     *out = makeCom<I, Object>().detach();
