@@ -1,8 +1,8 @@
 #include "platform/media/VideoCaptureFilter.h"
 
 #include "platform/com/MediaGuids.h"
+#include "platform/media/MediaEvent.h"
 #include "platform/media/MediaTypeRecords.h"
-#include "platform/media/PropertyChangedEvent.h"
 
 #include <QCoreApplication>
 #include <QPointer>
