@@ -2,7 +2,6 @@
 // The capture framework's interfaces and records that the engine calls and reads, with this
 // layer's few additions; the objects behind them are the media layer's filters and graph.
 
-#include "platform/com/Guid.h"
 #include "platform/com/TaskMemory.h"
 #include "platform/com/Types.h"
 #include "platform/com/Unknown.h"
