@@ -3,6 +3,7 @@
 #include "platform/backends/SourceBin.h"
 #include "platform/sim/SimDeviceState.h"
 #include "platform/sim/SimFrameDamage.h"
+#include "platform/sim/SimFrameRing.h"
 #include "platform/sim/TavelinSimSrc.h"
 
 #include <algorithm>
@@ -145,8 +146,11 @@ base::GstElementPtr SimCaptureBackend::createSource(const VideoFormat& format) {
     if (!source)
         return nullptr;
     g_object_set(source.get(), "state", static_cast<gpointer>(&m_state), nullptr);
-    const bool encode = format.subtype == MEDIASUBTYPE_MJPG;
-    base::GstElementPtr bin = makeSourceBin(std::move(source), rawCapsOf(format), encode);
+    // A benchmark's ring of frames made beforehand is handed on as it is, JPEG or not.
+    const bool ring = sim::SimFrameRing::wanted();
+    const bool encode = format.subtype == MEDIASUBTYPE_MJPG && !ring;
+    base::GstElementPtr bin =
+        makeSourceBin(std::move(source), ring ? capsOf(format) : rawCapsOf(format), encode);
     if (bin && encode) {
         const base::GstPadPtr out(gst_element_get_static_pad(bin.get(), "src"));
         sim::attachFrameDamage(out.get(), m_state);
