@@ -1,10 +1,11 @@
-// tavelin-bench-floor RING WIDTH HEIGHT: the least any viewer must do with the ring's frames,
-// shown at WIDTH x HEIGHT: each frame, at 60 per second, decoded into a 32-bit buffer
-// (libjpeg-turbo's fast settings; YUYV converted by libyuv), enlarged once, bilinear, where
-// the picture is larger than the frame (by the fastest one-pass scaler at hand: the viewer's
-// own where the machine has AVX2, libyuv's elsewhere), and put into a window titled "floor"
-// with one MIT-SHM put. Each frame's hand-over is logged as the simulated source logs
-// it (TAVELIN_FRAME_LOG), so the bench measures this like any other subject.
+// tavelin-bench-floor RING WIDTH HEIGHT [streaming|cached]: the least any viewer must do
+// with the ring's frames, shown at WIDTH x HEIGHT: each frame, at 60 per second, decoded into
+// a 32-bit buffer (libjpeg-turbo's fast settings; YUYV converted by libyuv), enlarged once,
+// bilinear, where the picture is larger than the frame (by the fastest one-pass scaler at
+// hand: the viewer's own where the machine has AVX2, libyuv's elsewhere), and put into a
+// window titled "floor" with one MIT-SHM put. Each frame's hand-over is logged as the
+// simulated source logs it (TAVELIN_FRAME_LOG), so the bench measures this like any other
+// subject. The last word gives the scaler one kind of stores, to measure both side by side.
 #include "platform/media/ScaleUp.h"
 #include "platform/sim/SimFrameLog.h"
 #include "platform/sim/SimFrameRing.h"
@@ -103,8 +104,8 @@ void mapManaged(Display* display, Window window) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s RING WIDTH HEIGHT\n", argv[0]);
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s RING WIDTH HEIGHT [streaming|cached]\n", argv[0]);
         return 2;
     }
     std::string why;
@@ -139,6 +140,10 @@ int main(int argc, char** argv) {
     tjhandle jpeg = tjInitDecompress();
     platform::sim::SimFrameLog log;
     platform::media::ScaleUp up;
+    if (argc == 5)
+        up.setStores(std::string(argv[4]) == "cached"
+                         ? platform::media::ScaleUp::Stores::Cached
+                         : platform::media::ScaleUp::Stores::Streaming);
     long long next = nowNs();
     for (size_t i = 0;; ++i) {
         if (nowNs() > next + kFrameNs)
@@ -154,7 +159,8 @@ int main(int argc, char** argv) {
                           TJFLAG_FASTDCT | TJFLAG_FASTUPSAMPLE);
         else
             libyuv::YUY2ToARGB(f.data, fw * 2, out, outStride, fw, fh);
-        if (scaled)
+        if (scaled && !up.scale(frame.data(), fw * 4, QSize(fw, fh), QSize(width, height),
+                                QRect(0, 0, width, height), picture.bits(), picture.stride()))
             libyuv::ARGBScale(frame.data(), fw * 4, fw, fh, picture.bits(), picture.stride(), width,
                               height, libyuv::kFilterBilinear);
         picture.put();
