@@ -1,5 +1,6 @@
 #include "app/Announcer.h"
 
+#include "app/PictureNotice.h"
 #include "platform/a11y/ScreenReaderMessage.h"
 
 #include <QApplication>
@@ -15,4 +16,9 @@ void Announcer::Say(const QString& text) {
         focused = QApplication::activeWindow();
     qCDebug(lcSpoken) << "said:" << text << (focused ? "" : "(no focus)");
     platform::a11y::SayAsNameOf(focused, text);
+}
+
+void Announcer::SayAndShow(PictureNotice& notice, const QString& text) {
+    notice.Show(text, kShownMs);
+    Say(text);
 }

@@ -68,11 +68,22 @@ void CommandBindings::BindStillKeys() {
         connect(shortcut, &QShortcut::activated, this, [handler] { handler(); });
         return shortcut;
     };
-    // A keypad key with Ctrl finds these too: Qt tries it without the keypad as well.
+    // A keypad key with Ctrl finds these too: Qt tries it without the keypad as well. Larger
+    // and smaller act on the still picture while one is held, on the device's magnification
+    // otherwise: one shortcut each, as two on one key would make Qt fire neither.
+    const auto zoom = [this](QList<QKeySequence> keys, int direction) {
+        auto* shortcut = new QShortcut(&m_window);
+        shortcut->setKeys(keys);
+        connect(shortcut, &QShortcut::activated, this, [this, direction] {
+            if (m_frozen)
+                m_handlers.zoomStill(direction);
+            else if (m_handlers.zoomLive)
+                m_handlers.zoomLive(direction);
+        });
+    };
+    zoom({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, 1);
+    zoom({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, -1);
     m_zoomKeys = {
-        still({QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
-              [this] { m_handlers.zoomStill(1); }),
-        still({QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { m_handlers.zoomStill(-1); }),
         still({QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { m_handlers.zoomStill(0); }),
     };
     m_panKeys = {
@@ -84,6 +95,7 @@ void CommandBindings::BindStillKeys() {
 }
 
 void CommandBindings::EnableStillKeys(bool frozen, bool magnified) {
+    m_frozen = frozen;
     for (QShortcut* shortcut : m_zoomKeys)
         shortcut->setEnabled(frozen);
     for (QShortcut* shortcut : m_panKeys)

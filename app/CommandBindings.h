@@ -27,6 +27,8 @@ public:
         std::function<void(int commandId)> refused;
         // The still picture: larger (1), smaller (-1), whole (0); moved towards (dx, dy).
         std::function<void(int direction)> zoomStill;
+        // The live picture: the device's magnification one step up (1) or down (-1).
+        std::function<void(int direction)> zoomLive;
         std::function<void(int dx, int dy)> panStill;
     };
 
@@ -35,7 +37,8 @@ public:
 
     void CreateShortcuts();
     // The still picture's keys work only while a picture is held, its arrows only while it is
-    // magnified: otherwise the keys do what they did before.
+    // magnified: otherwise the keys do what they did before (Ctrl+Plus and Ctrl+Minus step
+    // the device's magnification).
     void EnableStillKeys(bool frozen, bool magnified);
     void OnCommand(int commandId);
     void OnToolbarDropDown(int commandId);
@@ -48,6 +51,7 @@ private:
     QWidget& m_window;
     CommandToolbar& m_toolBar;
     Handlers m_handlers;
-    QList<QShortcut*> m_zoomKeys;
+    QList<QShortcut*> m_zoomKeys; // of the still picture alone
+    bool m_frozen = false;
     QList<QShortcut*> m_panKeys;
 };

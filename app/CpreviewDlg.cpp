@@ -22,7 +22,6 @@
 #include "device/StripCommands.h"
 #include "platform/media/MediaEvent.h"
 #include "platform/media/PropertyChangedEvent.h"
-#include "res/ColourModes.h"
 #include "res/Pictures.h"
 
 #include <QCloseEvent>
@@ -58,9 +57,6 @@ constexpr const char* kTopKey = "Top";
 constexpr const char* kMaximizedKey = "Maximized";
 // No key, or no number in it.
 constexpr int kNoValue = std::numeric_limits<int>::min();
-
-static_assert(res::kColourModeNames.size() >= static_cast<size_t>(device::kMagnifier.colourModes),
-              "every colour mode has a name");
 
 using namespace device;
 
@@ -137,8 +133,7 @@ void CpreviewDlg::CreateControls() {
 
 HotPlug::Steps CpreviewDlg::HotPlugSteps() {
     return {
-        .initializeEngine =
-            [this] { m_cap.Initialize(m_hMainWnd, m_hPictureWnd, m_videoList, m_audioList); },
+        .initializeEngine = [this] { InitializeEngine(); },
         .fitLayout = [this] { FitLayout(); },
         .readDeviceStatus =
             [this] {
@@ -149,13 +144,9 @@ HotPlug::Steps CpreviewDlg::HotPlugSteps() {
             [this] {
                 HideReadingOverlay();
                 m_freeze->ReleaseFreeze();
-                EnableDeviceButtons(false);
+                m_device.Disconnected();
             },
-        .followDevice =
-            [this] {
-                m_protocol.FollowRatio(this);
-                m_protocol.FollowReadingAids(this);
-            },
+        .followDevice = [this] { m_device.FollowDevice(); },
     };
 }
 
@@ -163,12 +154,7 @@ void CpreviewDlg::OnInitDialog() {
     // No menu bar and no system-menu entry: the window manager owns that menu. The About
     // box's texts are in the Help button's About message; ShowAbout() stays for callers.
     setWindowIcon(res::applicationIcon());
-    m_status.m_nMask = 0;
-    m_status.m_nLine = 0;
-    m_status.m_nRatio = kMagnifier.initialStep;
-    m_status.m_nColor = 0;
-    m_status.m_bLocked = false;
-    m_status.m_nHand = 0;
+    // The status fields start with their initial values (DeviceStatus).
     setWindowTitle(app::text::tr(app::text::kMainTitle));
     m_hPictureWnd = m_picture;
     m_hMainWnd = this;
@@ -492,13 +478,7 @@ bool CpreviewDlg::event(QEvent* event) {
     }
     if (event->type() == platform::media::PropertyChangedEvent::eventType()) {
         const auto* change = static_cast<platform::media::PropertyChangedEvent*>(event);
-        if (StatusProtocol::IsReadingAid(change->set(), change->property())) {
-            qCDebug(lcDeviceStatus, "the device reported a reading-aid change");
-            FollowDeviceReadingAids();
-        } else {
-            qCDebug(lcDeviceStatus, "the device reported a zoom change");
-            FollowDeviceRatio();
-        }
+        m_device.OnPropertyChanged(change->set(), change->property());
         return true;
     }
     return QDialog::event(event);
@@ -523,6 +503,12 @@ void CpreviewDlg::OnDeviceChange(DeviceChange change) {
 }
 
 void CpreviewDlg::InitializeEngine() {
+    // The engine lists the devices anew into the hidden lists: without this they would
+    // grow by every device at each arrival.
+    for (QComboBox* list : {m_videoList, m_audioList}) {
+        const QSignalBlocker quiet(list);
+        list->clear();
+    }
     m_cap.Initialize(m_hMainWnd, m_hPictureWnd, m_videoList, m_audioList);
     // Selecting a position is not a user's choice: the list handlers must not run.
     const QSignalBlocker quietVideo(m_videoList);
@@ -598,7 +584,7 @@ void CpreviewDlg::PlaceReadingOverlay() {
 void CpreviewDlg::CreateToolbar() {
     m_toolBar = new CommandToolbar(this);
     m_commands = std::make_unique<CommandBindings>(*this, *m_toolBar, CommandHandlers());
-    EnableDeviceButtons(false); // until a device's status has been read
+    m_device.AttachToolbar(*m_toolBar); // its buttons stay disabled until a status read
     m_toolBar->show();
     LayoutChildren(); // docks it across the top
 }
@@ -612,88 +598,11 @@ CommandBindings::Handlers CpreviewDlg::CommandHandlers() {
         .freeze = [this] { ToggleFreeze(); },
         .snapshot = [this] { SaveSnapshot(); },
         .readAloud = [this] { m_readAloud->Toggle(); },
-        .refused =
-            [this](int commandId) {
-                const StripCommand* command = stripCommand(commandId);
-                const bool locked = m_status.m_bLocked && command && command->controlsDevice;
-                Announcer::Say(locked ? Announcer::Locked() : Announcer::NoMagnifier());
-            },
+        .refused = [this](int commandId) { m_device.Refused(commandId); },
         .zoomStill = [this](int direction) { m_freeze->ZoomStill(direction); },
+        .zoomLive = [this](int direction) { m_device.StepMagnification(direction); },
         .panStill = [this](int dx, int dy) { m_freeze->PanStill(dx, dy); },
     };
-}
-
-void CpreviewDlg::SetToolbarImage(int slot, int pictureId) {
-    m_toolBar->SetImage(slot, pictureId);
-}
-
-void CpreviewDlg::EnableDeviceButtons(bool connected) {
-    // A locked model's buttons stay disabled while the program runs.
-    const bool enabled = connected && !m_status.m_bLocked;
-    for (const StripCommand& command : kStripCommands) {
-        if (command.controlsDevice)
-            m_toolBar->SetButtonEnabled(command.id, enabled);
-        else if (command.needsDevice)
-            m_toolBar->SetButtonEnabled(command.id, connected);
-    }
-}
-
-void CpreviewDlg::UpdateToolbarImages() {
-    EnableDeviceButtons(true);
-    if (m_status.m_bLocked)
-        return;
-    const MagnifierModel& model = m_protocol.Model();
-    if (!model.isStep(m_status.m_nRatio))
-        m_status.m_nRatio = 0;
-    SetToolbarImage(kRatioSlot, model.zoomPicture(m_status.m_nRatio));
-    if (m_status.m_nColor < 0 || m_status.m_nColor >= model.colourModes)
-        m_status.m_nColor = 0;
-    m_toolBar->SetState(kColorSlot, m_status.m_nColor);
-    if (m_status.m_nHand != 0 && m_status.m_nHand != 1)
-        m_status.m_nHand = 0;
-    SetToolbarImage(kHandSlot, statePicture(ID_ROTATE_IMAGE, m_status.m_nHand));
-    m_toolBar->Redraw();
-}
-
-void CpreviewDlg::OnMagnification() {
-    int& ratio = m_status.m_nRatio;
-    const MagnifierModel& model = m_protocol.Model();
-    if (model.isStep(ratio)) {
-        ratio = (ratio + 1) % model.steps();
-        m_protocol.SendRatio(ratio);
-        SetToolbarImage(kRatioSlot, model.zoomPicture(ratio));
-        SayMagnification();
-    }
-    m_toolBar->Redraw();
-}
-
-void CpreviewDlg::SayMagnification() {
-    // The button's name holds the factor in the user's language.
-    Announcer::Say(m_toolBar->Button(ID_MAGNIFICATION)->accessibleName());
-}
-
-void CpreviewDlg::OnColorImage() {
-    int& color = m_status.m_nColor;
-    const int modes = m_protocol.Model().colourModes;
-    if (color >= 0 && color < modes) {
-        color = (color + 1) % modes;
-        m_protocol.SendColor(color);
-        m_toolBar->SetState(kColorSlot, color);
-        if (const char* name = res::colourModeName(color))
-            Announcer::Say(QCoreApplication::translate("ColourModes", name));
-    }
-    m_toolBar->Redraw();
-}
-
-void CpreviewDlg::OnRotateImage() {
-    int& hand = m_status.m_nHand;
-    if (hand == 0 || hand == 1) {
-        hand = 1 - hand;
-        m_protocol.SendHand(hand);
-        SetToolbarImage(kHandSlot, statePicture(ID_ROTATE_IMAGE, hand));
-        Announcer::Say(hand == 0 ? tr("Left hand") : tr("Right hand"));
-    }
-    m_toolBar->Redraw();
 }
 
 void CpreviewDlg::OnAbout() {
@@ -710,43 +619,7 @@ void CpreviewDlg::OnToolbarDropDown(int commandId) {
 
 // The device's status.
 
-void CpreviewDlg::ReadDeviceStatus() {
-    const auto aids = m_protocol.ReadDeviceStatus(m_status);
-    if (!m_pReadingDlg)
-        return;
-    // Only what this read found: values of an earlier connection never stay on the screen.
-    constexpr auto none = static_cast<float>(kNoReadingAid);
-    const StatusProtocol::ReadingAids shown =
-        aids.value_or(StatusProtocol::ReadingAids{none, none});
-    m_pReadingDlg->ShowAids(shown.mask, shown.line);
-    PlaceReadingOverlay(); // the new stream's frames may have another shape
-}
-
-void CpreviewDlg::FollowDeviceReadingAids() {
-    if (!g_deviceConnected || !m_pReadingDlg)
-        return;
-    if (const auto aids = m_protocol.ReadReadingAids(m_status))
-        m_pReadingDlg->ShowAids(aids->mask, aids->line);
-}
-
 void CpreviewDlg::PollRatio(int timerId) {
-    if (timerId != m_timerId)
-        return;
-    FollowDeviceRatio();
-}
-
-void CpreviewDlg::FollowDeviceRatio() {
-    if (!g_deviceConnected)
-        return;
-    const auto ratio = m_protocol.ReadRatio();
-    if (!ratio || *ratio == m_status.m_nRatio)
-        return;
-    const MagnifierModel& model = m_protocol.Model();
-    if (model.isStep(*ratio)) { // a value above the table is not a step: ignored
-        qCDebug(lcDeviceStatus, "the device's zoom is now step %d", *ratio);
-        SetToolbarImage(kRatioSlot, model.zoomPicture(*ratio));
-        m_toolBar->Redraw();
-        m_status.m_nRatio = *ratio;
-        SayMagnification();
-    }
+    if (timerId == m_timerId)
+        m_device.FollowDeviceRatio();
 }

@@ -4,11 +4,10 @@
 // freeze and snapshot, and the command bindings are parts of their own that it holds.
 
 #include "app/CommandBindings.h"
+#include "app/DeviceControls.h"
 #include "app/HotPlug.h"
 #include "app/WindowPlacement.h"
 #include "capture/CAMCap.h"
-#include "device/DeviceStatus.h"
-#include "device/StatusProtocol.h"
 
 #include <QDialog>
 #include <QRect>
@@ -39,7 +38,7 @@ public:
     ~CpreviewDlg() override;
 
     bool IsMax() const { return m_IsMax; }
-    const device::DeviceStatus& Status() const { return m_status; }
+    const device::DeviceStatus& Status() const { return m_device.Status(); }
 
 public slots:
     void ShowAbout();
@@ -119,15 +118,13 @@ private:
 
     // Toolbar: the buttons in the strip, and what their commands and arrow do.
     void CreateToolbar();
-    void SetToolbarImage(int slot, int pictureId);
-    // The device's buttons work only while a device that the viewer controls is attached.
-    void EnableDeviceButtons(bool connected);
-    // Shows the pictures of the current device state, or locks the device's buttons.
-    void UpdateToolbarImages();
-    void OnMagnification();
-    void OnColorImage();
-    void OnRotateImage();
-    void SayMagnification();
+    // The device's controls are a part of their own: these forward to it.
+    void SetToolbarImage(int slot, int pictureId) { m_device.SetToolbarImage(slot, pictureId); }
+    void EnableDeviceButtons(bool connected) { m_device.EnableDeviceButtons(connected); }
+    void UpdateToolbarImages() { m_device.UpdateToolbarImages(); }
+    void OnMagnification() { m_device.OnMagnification(); }
+    void OnColorImage() { m_device.OnColorImage(); }
+    void OnRotateImage() { m_device.OnRotateImage(); }
     // What the window does itself for the strip's commands and keys.
     CommandBindings::Handlers CommandHandlers();
     // Command bindings: the Help button's message, the manual and the Help menu.
@@ -136,13 +133,9 @@ private:
     void OnToolbarDropDown(int commandId);
 
     // Device status: read the device's state into the status fields and the overlay.
-    void ReadDeviceStatus();
+    void ReadDeviceStatus() { m_device.ReadDeviceStatus(); }
     // Device status: the magnification poll of timer 1.
     void PollRatio(int timerId);
-    // A new zoom step from the device (the poll, or the device's own report of a change).
-    void FollowDeviceRatio();
-    // The device reported a new reading line or mask.
-    void FollowDeviceReadingAids();
 
     PictureArea* m_picture = nullptr;   // control 1003
     QGroupBox* m_deviceGroup = nullptr; // control 1001, hidden
@@ -164,12 +157,14 @@ private:
     bool m_savedMaximised = false;
     QTimer m_rememberTimer; // restarted by each move and resize: runs out when they end
     ProfileSaver m_viewerSaver{CaptureProfile::kViewerSection, "tavelin.window"};
-    device::DeviceStatus m_status;
     CReadingDlg* m_pReadingDlg = nullptr; // a child: lives as long as this window
     int m_timerId = 0;
     CAMCap m_cap;
-    device::StatusProtocol m_protocol{m_cap, [] { return HotPlug::MagnifierPresent(); }};
-    // The parts below use the engine and the protocol: they go first.
+    DeviceControls m_device{
+        *this,
+        m_cap,
+        {.get = [this] { return m_pReadingDlg; }, .place = [this] { PlaceReadingOverlay(); }}};
+    // The parts below use the engine and the device's controls: they go first.
     std::unique_ptr<FreezeAndSnapshot> m_freeze;
     std::unique_ptr<ReadAloud> m_readAloud;
     PictureWatchClock* m_pictureClock = nullptr; // the caller's, or none

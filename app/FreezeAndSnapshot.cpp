@@ -37,7 +37,7 @@ bool FreezeAndSnapshot::Freeze(bool say) {
         return true;
     if (!m_live()) { // nothing live to hold
         if (say)
-            Announcer::Say(tr("There is no live picture to freeze."));
+            Announcer::SayAndShow(*m_notice, tr("There is no live picture to freeze."));
         return false;
     }
     m_frozen->Hold(m_picture.grab());
@@ -57,6 +57,8 @@ void FreezeAndSnapshot::ReleaseFreeze() {
     if (!m_frozen->Holding())
         return;
     m_frozen->Release();
+    m_zoomEndSaid.reset();
+    m_edgeSaid.reset();
     m_frozenMark->Withdraw();
     m_picture.SetFrozen(false);
     StillChangedNow();
@@ -85,22 +87,32 @@ void FreezeAndSnapshot::ShowFrozenMark() {
 void FreezeAndSnapshot::ZoomStill(int direction) {
     if (!m_frozen->Holding())
         return;
-    if (direction > 0)
-        m_frozen->ZoomIn();
-    else if (direction < 0)
-        m_frozen->ZoomOut();
-    else
-        m_frozen->Fit();
-    // Said also at the end of the steps, where the key changes nothing: the user hears where
-    // the picture is.
+    const bool changed = direction > 0   ? m_frozen->ZoomIn()
+                         : direction < 0 ? m_frozen->ZoomOut()
+                                         : m_frozen->Fit();
+    // Said also at the end of the steps, where the key changes nothing, so that the user
+    // hears where the picture is; but once, not at every press against it.
+    if (!changed && m_zoomEndSaid == direction)
+        return;
+    m_zoomEndSaid = changed ? std::nullopt : std::optional<int>(direction);
+    if (changed)
+        m_edgeSaid.reset(); // another view, with edges of its own
     ShowFrozenMark();
     Announcer::Say(tr("Zoom %1x").arg(QLocale().toString(m_frozen->Zoom())));
     StillChangedNow();
 }
 
 void FreezeAndSnapshot::PanStill(int dx, int dy) {
-    if (m_frozen->Holding() && !m_frozen->Pan(dx, dy))
-        Announcer::Say(tr("The edge of the picture"));
+    if (!m_frozen->Holding())
+        return;
+    if (m_frozen->Pan(dx, dy)) {
+        m_edgeSaid.reset(); // away from the edge: the next one is said again
+        return;
+    }
+    if (m_edgeSaid == std::pair(dx, dy))
+        return;
+    m_edgeSaid = std::pair(dx, dy);
+    Announcer::SayAndShow(*m_notice, tr("The edge of the picture"));
 }
 
 QImage FreezeAndSnapshot::PictureOnScreen() const {

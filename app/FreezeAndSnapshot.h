@@ -7,6 +7,8 @@
 #include <QImage>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class FrozenPicture;
 class PictureArea;
@@ -61,4 +63,8 @@ private:
     FrozenPicture* m_frozen = nullptr; // over the picture area while frozen
     PictureNotice* m_frozenMark = nullptr;
     PictureNotice* m_notice = nullptr; // short messages over the picture
+    // A limit is said once, until the user leaves it: the zoom's end (1 larger, -1 smaller,
+    // 0 whole) and the edge of the still picture in the direction last pressed.
+    std::optional<int> m_zoomEndSaid;
+    std::optional<std::pair<int, int>> m_edgeSaid;
 };

@@ -33,6 +33,13 @@ PictureNotice::PictureNotice(Place place, Importance importance, QWidget* parent
 }
 
 void PictureNotice::Show(const QString& text, int milliseconds) {
+    // Only the latest answer counts: an earlier one, which would lie in the same place, goes.
+    if (m_importance == Importance::Answer && parentWidget()) {
+        for (PictureNotice* other :
+             parentWidget()->findChildren<PictureNotice*>(Qt::FindDirectChildrenOnly))
+            if (other != this && other->m_importance == Importance::Answer && other->m_wanted)
+                other->Withdraw();
+    }
     m_text = text;
     setText(text);
     setAccessibleName(text);

@@ -22,7 +22,8 @@ public:
 
     PictureNotice(Place place, Importance importance, QWidget* parent);
 
-    // Shows the text (replacing any other) and, with a duration, withdraws it after that long.
+    // Shows the text (replacing any other, and any other answer beside it) and, with a
+    // duration, withdraws it after that long.
     void Show(const QString& text, int milliseconds = 0);
     void Withdraw();
     // Where it lies within the picture area, which it never leaves.

@@ -67,7 +67,9 @@ inline constexpr std::array<StripCommand, 5> kStripCommands{{
      .pictures = kZoomPictures,
      .showsZoom = true,
      .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Magnification"),
-     .description = QT_TRANSLATE_NOOP("CommandToolbar", "Changes the magnification. Keys: M or +"),
+     .description = QT_TRANSLATE_NOOP(
+         "CommandToolbar",
+         "Changes the magnification. Keys: M or +; Ctrl+Plus and Ctrl+Minus: one step up or down"),
      .keys = {Qt::Key_M, Qt::Key_Plus, (Qt::KeypadModifier | Qt::Key_Plus).toCombined()},
      .controlsDevice = true},
     {.id = ID_COLOR_IMAGE,

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::backends {
@@ -43,6 +44,17 @@ public:
 
     // A bin with one "src" pad delivering the format's subtype (image/jpeg or YUY2).
     virtual base::GstElementPtr createSource(const VideoFormat& format) = 0;
+
+protected:
+    // The bin a description ("element name=source ! ...") makes, its last pad ghosted as
+    // "src"; null when an element is missing.
+    static base::GstElementPtr describedSource(const std::string& description) {
+        GError* error = nullptr;
+        base::GstElementPtr bin =
+            base::ownElement(gst_parse_bin_from_description(description.c_str(), TRUE, &error));
+        const base::GErrorPtr failed(error);
+        return failed ? nullptr : std::move(bin);
+    }
 };
 
 } // namespace platform::backends

@@ -1,6 +1,5 @@
 #include "platform/backends/SimCaptureBackend.h"
 
-#include "platform/backends/SourceBin.h"
 #include "platform/sim/SimDeviceState.h"
 #include "platform/sim/SimFrameDamage.h"
 #include "platform/sim/SimFrameRing.h"
@@ -116,9 +115,11 @@ HRESULT SimCaptureBackend::set(PropertySet set, long property, LONG value, LONG)
         return E_PROP_ID_UNSUPPORTED;
     if (!m_state.plugged())
         return HRESULT_FROM_WIN32(ERROR_DEVICE_NOT_CONNECTED);
+    if (m_state.fault(sim::Fault::WriteError))
+        return HRESULT_FROM_WIN32(ERROR_GEN_FAILURE);
     // The driver clamps a write to the control's range before it reaches the device; reads
     // are not clamped, so a value the device set itself may lie outside it.
-    const sim::ValueRange r = sim::SimDeviceState::range(*p);
+    const sim::ValueRange r = m_state.range(*p);
     m_state.hostWrite(*p, std::clamp<LONG>(value, r.min, r.max));
     return S_OK;
 }
@@ -127,7 +128,7 @@ HRESULT SimCaptureBackend::range(PropertySet set, long property, PropertyRange& 
     const auto p = simProperty(set, property);
     if (!p)
         return E_PROP_ID_UNSUPPORTED;
-    const sim::ValueRange r = sim::SimDeviceState::range(*p);
+    const sim::ValueRange r = m_state.range(*p);
     range = {r.min, r.max, 1, r.defaultValue, VideoProcAmp_Flags_Manual};
     return S_OK;
 }
@@ -140,18 +141,19 @@ std::unique_ptr<QObject> SimCaptureBackend::watch(PropertySet set, long property
     return std::make_unique<SimPropertyWatch>(m_state, *p, std::move(changed));
 }
 
+// The simulator makes raw frames and, for a JPEG format, encodes them as a camera does.
 base::GstElementPtr SimCaptureBackend::createSource(const VideoFormat& format) {
-    base::GstElementPtr source =
-        base::ownElement(gst_element_factory_make(sim::kSimSourceFactoryName, nullptr));
-    if (!source)
-        return nullptr;
-    g_object_set(source.get(), "state", static_cast<gpointer>(&m_state), nullptr);
     // A benchmark's ring of frames made beforehand is handed on as it is, JPEG or not.
     const bool ring = sim::SimFrameRing::wanted();
     const bool encode = format.subtype == MEDIASUBTYPE_MJPG && !ring;
-    base::GstElementPtr bin =
-        makeSourceBin(std::move(source), ring ? capsOf(format) : rawCapsOf(format), encode);
-    if (bin && encode) {
+    base::GstElementPtr bin = describedSource(
+        std::string(sim::kSimSourceFactoryName) + " name=source ! capsfilter caps=\"" +
+        capsText(format, !ring) + "\"" + (encode ? " ! jpegenc" : ""));
+    if (!bin)
+        return nullptr;
+    const base::GstElementPtr source(gst_bin_get_by_name(GST_BIN(bin.get()), "source"));
+    g_object_set(source.get(), "state", static_cast<gpointer>(&m_state), nullptr);
+    if (encode) {
         const base::GstPadPtr out(gst_element_get_static_pad(bin.get(), "src"));
         sim::attachFrameDamage(out.get(), m_state);
     }

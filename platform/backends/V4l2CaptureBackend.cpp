@@ -1,6 +1,5 @@
 #include "platform/backends/V4l2CaptureBackend.h"
 
-#include "platform/backends/SourceBin.h"
 #include "platform/backends/V4l2ControlWatch.h"
 
 #include "platform/v4l2/ControlMap.h"
@@ -145,12 +144,14 @@ std::unique_ptr<QObject> V4l2CaptureBackend::watch(v4l2::PropertySet set, long p
 }
 
 base::GstElementPtr V4l2CaptureBackend::createSource(const VideoFormat& format) {
-    base::GstElementPtr source = base::ownElement(gst_element_factory_make("v4l2src", nullptr));
-    if (!source)
+    base::GstElementPtr bin =
+        describedSource("v4l2src name=source ! capsfilter caps=\"" + capsText(format) + "\"");
+    if (!bin)
         return nullptr;
     // v4l2src opens the node itself; our descriptor stays for the properties.
+    const base::GstElementPtr source(gst_bin_get_by_name(GST_BIN(bin.get()), "source"));
     g_object_set(source.get(), "device", m_node.path().c_str(), nullptr);
-    return makeSourceBin(std::move(source), capsOf(format), false);
+    return bin;
 }
 
 } // namespace platform::backends

@@ -5,6 +5,7 @@
 #include "platform/com/Types.h"
 #include "platform/v4l2/Format.h"
 
+#include <string>
 #include <vector>
 
 namespace platform::backends {
@@ -38,6 +39,19 @@ inline const VideoFormat* findOffered(const std::vector<VideoFormat>& offered,
             return &f;
     }
     return nullptr;
+}
+
+// The caps a source delivers `format` in, as a pipeline description writes them: JPEG or
+// YUYV; `raw` asks for the YUYV frames of its size whatever its subtype.
+inline std::string capsText(const VideoFormat& format, bool raw = false) {
+    std::string caps =
+        !raw && format.subtype == MEDIASUBTYPE_MJPG ? "image/jpeg" : "video/x-raw,format=YUY2";
+    caps += ",width=" + std::to_string(format.width) + ",height=" + std::to_string(format.height);
+    // Caps count frames per second: the interval upside down.
+    if (format.interval.valid())
+        caps += ",framerate=" + std::to_string(format.interval.denominator) + "/" +
+                std::to_string(format.interval.numerator);
+    return caps;
 }
 
 } // namespace platform::backends

@@ -3,6 +3,7 @@
 #include "platform/devices/SimPageFile.h"
 #include "platform/devices/SimulatedDeviceBus.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -50,7 +51,8 @@ std::optional<Fault> faultNamed(std::string_view name) {
     constexpr std::pair<std::string_view, Fault> kNames[] = {{"refuse-720p", Fault::Refuse720p},
                                                              {"busy", Fault::Busy},
                                                              {"vanish", Fault::Vanish},
-                                                             {"read-error", Fault::ReadError}};
+                                                             {"read-error", Fault::ReadError},
+                                                             {"write-error", Fault::WriteError}};
     for (auto& [text, fault] : kNames) {
         if (text == name)
             return fault;
@@ -98,6 +100,8 @@ std::string SimControlProtocol::answer(std::string_view line) {
         return plug(args, command == "plug");
     if (command == "set")
         return set(args);
+    if (command == "range")
+        return range(args);
     if (command == "get")
         return get(args);
     if (command == "writes")
@@ -164,6 +168,22 @@ std::string SimControlProtocol::set(const Words& args) {
     if (!value)
         return error("bad value");
     t.state->setValue(*property, *value);
+    return "ok";
+}
+
+std::string SimControlProtocol::range(const Words& args) {
+    const Target t = target(args, 3, "usage: range [DEVICE] PROPERTY MIN MAX");
+    if (!t.state)
+        return t.error;
+    auto property = propertyNamed(args[args.size() - 3]);
+    if (!property)
+        return error("unknown property");
+    auto min = parseValue(args[args.size() - 2]);
+    auto max = parseValue(args.back());
+    if (!min || !max || *min > *max)
+        return error("bad range");
+    const sim::ValueRange old = t.state->range(*property);
+    t.state->setRange(*property, {*min, *max, std::clamp(old.defaultValue, *min, *max)});
     return "ok";
 }
 

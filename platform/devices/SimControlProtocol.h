@@ -33,6 +33,7 @@ private:
 
     std::string plug(const Words& args, bool on);
     std::string set(const Words& args);
+    std::string range(const Words& args);
     std::string get(const Words& args);
     std::string writes(const Words& args);
     std::string fault(const Words& args);

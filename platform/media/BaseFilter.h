@@ -1,11 +1,12 @@
 #pragma once
 // What every filter of the graph shares: its pins, its name, its role in the preview, its
-// state, and the GStreamer stage it adds to a running stream.
+// state, and the part it puts into its graph's pipeline.
 
 #include "platform/base/GstHandles.h"
 #include "platform/com/Unknown.h"
 #include "platform/media/FilterGraphInterfaces.h"
 #include "platform/media/Pin.h"
+#include "platform/media/StreamPipeline.h"
 
 #include <atomic>
 #include <memory>
@@ -36,8 +37,8 @@ public:
     FILTER_STATE state() const { return m_state.load(); }
     void setState(FILTER_STATE state) { m_state.store(state); }
 
-    // A bin for the stream this filter is in; null when it adds none.
-    virtual base::GstElementPtr makeStage() { return nullptr; }
+    // Puts this filter's part into the pipeline of the chain it is in.
+    virtual void describe(StreamParts&) {}
 
 protected:
     ~BaseFilter() override = default;

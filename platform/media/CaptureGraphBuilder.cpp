@@ -2,6 +2,7 @@
 
 #include "platform/com/MediaGuids.h"
 #include "platform/media/BaseFilter.h"
+#include "platform/media/FilterGraph.h"
 #include "platform/media/VideoRenderer.h"
 
 namespace platform::media {
@@ -82,12 +83,13 @@ HRESULT CaptureGraphBuilder::FindPin(IUnknown* source, PIN_DIRECTION dir, const 
 
 HRESULT CaptureGraphBuilder::connectToInput(Pin& out, IBaseFilter* target, Pin** next) {
     BaseFilter* filter = BaseFilter::of(target);
-    if (!filter)
+    FilterGraph* graph = FilterGraph::of(m_graph.get());
+    if (!filter || !graph)
         return E_INVALIDARG;
     Pin* in = findPin(*filter, PINDIR_INPUT, nullptr, nullptr, true, 0);
     if (!in)
         return VFW_E_CANNOT_CONNECT;
-    if (const HRESULT hr = m_graph->ConnectDirect(&out, in, nullptr); FAILED(hr))
+    if (const HRESULT hr = graph->connect(out, *in); FAILED(hr))
         return hr;
     if (next)
         *next = findPin(*filter, PINDIR_OUTPUT, nullptr, nullptr, true, 0);

@@ -1,6 +1,7 @@
 #include "platform/media/FilterGraph.h"
 
 #include <QLoggingCategory>
+#include <algorithm>
 #include <chrono>
 
 namespace platform::media {
@@ -9,6 +10,10 @@ namespace {
 
 // Off unless asked for (QT_LOGGING_RULES="tavelin.timing.debug=true"); benchmarks read it.
 Q_LOGGING_CATEGORY(lcTiming, "tavelin.timing", QtInfoMsg)
+
+// Not the framework's: answered by our graph only, so the builder finds it without RTTI.
+constexpr GUID kOurGraph{
+    0x4e8a1c27, 0x6b3f, 0x4d92, {0xb1, 0x5e, 0x07, 0xc9, 0x3a, 0x64, 0xd2, 0x18}};
 
 // Breaks both sides of every connection of the filter.
 void disconnectAll(BaseFilter& filter) {
@@ -57,42 +62,21 @@ HRESULT FilterGraph::RemoveFilter(IBaseFilter* filter) {
     if (m_state != State_Stopped)
         return VFW_E_NOT_STOPPED;
     const ComPtr<IBaseFilter> keep(filter); // alive while its peers let go
-    for (const auto& pin : ours->pins()) {
-        forget(pin.get());
-        forget(pin->peer());
-    }
     disconnectAll(*ours);
     std::erase_if(m_filters, [filter](const auto& f) { return f.get() == filter; });
     return S_OK;
 }
 
-HRESULT FilterGraph::ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt) {
-    if (!out || !in)
-        return E_POINTER;
+HRESULT FilterGraph::connect(Pin& out, Pin& in) {
     if (m_state != State_Stopped)
         return VFW_E_NOT_STOPPED;
-    Pin* from = Pin::of(out);
-    Pin* to = Pin::of(in);
-    if (!from || !to || !member(&from->filter()) || !member(&to->filter()))
+    if (!member(&out.filter()) || !member(&in.filter()))
         return VFW_E_NOT_IN_GRAPH;
-    if (from->direction() != PINDIR_OUTPUT || to->direction() != PINDIR_INPUT)
-        return E_UNEXPECTED;
-    if (from->peer() || to->peer())
+    if (out.peer() || in.peer())
         return VFW_E_ALREADY_CONNECTED;
-    const GUID& type = from->majortype();
-    if ((mt && !(mt->majortype == GUID_NULL) && !(mt->majortype == type)) ||
-        !(to->majortype() == GUID_NULL || to->majortype() == type))
+    if (!(in.majortype() == GUID_NULL || in.majortype() == out.majortype()))
         return VFW_E_TYPE_NOT_ACCEPTED;
-    // The one topology: source to grabber or renderer, grabber to renderer.
-    const FilterRole source = from->filter().role(), sink = to->filter().role();
-    if (source == FilterRole::VideoSource &&
-        (sink == FilterRole::Grabber || sink == FilterRole::Renderer))
-        m_fromSource = {from, to};
-    else if (source == FilterRole::Grabber && sink == FilterRole::Renderer)
-        m_fromGrabber = {from, to};
-    else
-        return VFW_E_CANNOT_CONNECT;
-    from->connect(*to);
+    out.connect(in);
     return S_OK;
 }
 
@@ -101,17 +85,28 @@ HRESULT FilterGraph::Disconnect(IPin* pin) {
         return E_POINTER;
     if (m_state != State_Stopped)
         return VFW_E_NOT_STOPPED;
-    forget(Pin::of(pin));
     return pin->Disconnect();
 }
 
-void FilterGraph::forget(const Pin* pin) {
-    if (!pin)
-        return;
-    if (pin == m_fromSource.out || pin == m_fromSource.in)
-        m_fromSource = {};
-    if (pin == m_fromGrabber.out || pin == m_fromGrabber.in)
-        m_fromGrabber = {};
+bool FilterGraph::describeChain(StreamParts& parts) const {
+    const auto source = std::find_if(m_filters.begin(), m_filters.end(), [](const auto& f) {
+        return BaseFilter::of(f.get())->role() == FilterRole::VideoSource;
+    });
+    if (source == m_filters.end())
+        return false;
+    BaseFilter* filter = BaseFilter::of(source->get());
+    // Each filter at most once: the builder connects downstream only, but pins are anyone's.
+    for (std::size_t crossed = 0; filter && crossed < m_filters.size(); ++crossed) {
+        filter->describe(parts);
+        BaseFilter* next = nullptr;
+        for (const auto& pin : filter->pins())
+            if (pin->direction() == PINDIR_OUTPUT && pin->peer() && !next)
+                next = member(&pin->peer()->filter());
+        if (!next && crossed == 0)
+            return false;
+        filter = next;
+    }
+    return true;
 }
 
 HRESULT FilterGraph::Run() {
@@ -126,17 +121,10 @@ HRESULT FilterGraph::Run() {
     return hr;
 }
 
-// Source, then what its connection leads to: a grabber and the renderer after it, or a
-// renderer. A grabber with nothing after it ends in a fakesink.
 HRESULT FilterGraph::runStream() {
     ++m_run;
-    if (m_fromSource.out) {
-        std::vector<BaseFilter*> chain{&m_fromSource.out->filter(), &m_fromSource.in->filter()};
-        const bool grabber = chain.back()->role() == FilterRole::Grabber;
-        const bool rendered =
-            grabber && m_fromGrabber.out && &m_fromGrabber.out->filter() == chain.back();
-        if (rendered)
-            chain.push_back(&m_fromGrabber.in->filter());
+    StreamParts parts;
+    if (describeChain(parts)) {
         GraphEvents* events = m_events.get();
         QObject* uiThread = m_uiThread.get();
         const unsigned run = m_run;
@@ -147,7 +135,7 @@ HRESULT FilterGraph::runStream() {
                     uiThread, [this, run, status] { runFailed(run, status); },
                     Qt::QueuedConnection);
             });
-        HRESULT hr = m_stream->build(chain, grabber && !rendered);
+        HRESULT hr = m_stream->build(std::move(parts));
         if (SUCCEEDED(hr))
             hr = m_stream->start();
         if (FAILED(hr)) {
@@ -205,11 +193,20 @@ void FilterGraph::runFailed(unsigned run, HRESULT status) {
         tell(status);
 }
 
+FilterGraph* FilterGraph::of(IUnknown* graph) {
+    return com::ownObject<FilterGraph>(graph, kOurGraph);
+}
+
 HRESULT FilterGraph::QueryInterface(REFIID iid, void** out) {
-    if (iid != IVideoWindow::kIid)
+    if (iid != IVideoWindow::kIid && iid != kOurGraph)
         return ComObject::QueryInterface(iid, out);
     if (!out)
         return E_POINTER;
+    if (iid == kOurGraph) {
+        *out = this; // as a FilterGraph, which is what of() reads
+        AddRef();
+        return S_OK;
+    }
     *out = nullptr;
     for (const auto& f : m_filters)
         if (SUCCEEDED(f->QueryInterface(iid, out)))

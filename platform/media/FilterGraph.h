@@ -1,7 +1,7 @@
 #pragma once
-// The filter graph: holds the filters, connects their pins and records the preview's roles as
-// it does, runs the one stream those roles make, queues and forwards its events, tells a start
-// that failed late, and hands out its renderer's window.
+// The filter graph: holds the filters and runs the one pipeline their connections describe
+// from the video source downstream; queues and forwards its events, tells a start that failed
+// late, and hands out its renderer's window.
 
 #include "platform/com/ComPtr.h"
 #include "platform/media/BaseFilter.h"
@@ -26,7 +26,6 @@ public:
 
     HRESULT AddFilter(IBaseFilter* filter, LPCOLESTR name) override;
     HRESULT RemoveFilter(IBaseFilter* filter) override;
-    HRESULT ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt) override;
     // Disconnects that one side, as the framework does.
     HRESULT Disconnect(IPin* pin) override;
 
@@ -40,28 +39,26 @@ public:
 
     HRESULT SetRunFailureCallback(std::function<void(HRESULT)> callback) override;
 
+    // The graph behind `graph` (ours, or one that hands its queries on to ours); null else.
+    static FilterGraph* of(IUnknown* graph);
+    // Joins a free output to a free input of a type it takes, both of filters in the graph:
+    // what the capture graph builder renders.
+    HRESULT connect(Pin& out, Pin& in);
+
 protected:
     ~FilterGraph() override;
 
 private:
-    // A connection the preview streams through; null pins when there is none.
-    struct Link {
-        Pin* out = nullptr;
-        Pin* in = nullptr;
-    };
-
     BaseFilter* member(IBaseFilter* filter) const;
-    void forget(const Pin* pin);
+    // Each filter's part, from the video source along its connections; false when the source
+    // is missing or connected to nothing, so there is no stream.
+    bool describeChain(StreamParts& parts) const;
     HRESULT runStream();
     void setFilterStates(FILTER_STATE state);
     void runFailed(unsigned run, HRESULT status);
 
     // Held by the graph; the filters are ours, as AddFilter checked.
     std::vector<ComPtr<IBaseFilter>> m_filters;
-    // The roles as their connections recorded them: source to grabber (or straight to a
-    // renderer), and grabber to renderer.
-    Link m_fromSource;
-    Link m_fromGrabber;
     std::unique_ptr<StreamPipeline> m_stream;
     std::unique_ptr<GraphEvents> m_events = std::make_unique<GraphEvents>();
     // Late failures come to the user-interface thread as calls queued to this object, so

@@ -22,7 +22,6 @@ struct IPin : IUnknown {
     virtual HRESULT Disconnect() = 0;
     virtual HRESULT ConnectedTo(IPin** pin) = 0;
     virtual HRESULT QueryPinInfo(PIN_INFO* info) = 0;
-    virtual HRESULT QueryDirection(PIN_DIRECTION* dir) = 0;
 };
 
 struct IEnumPins : IUnknown {
@@ -46,7 +45,6 @@ struct IFilterGraph : IUnknown {
         0x56a8689f, 0x0ad4, 0x11ce, {0xb0, 0x3a, 0x00, 0x20, 0xaf, 0x0b, 0xa7, 0x70}};
     virtual HRESULT AddFilter(IBaseFilter* filter, LPCOLESTR name) = 0;
     virtual HRESULT RemoveFilter(IBaseFilter* filter) = 0;
-    virtual HRESULT ConnectDirect(IPin* out, IPin* in, const AM_MEDIA_TYPE* mt) = 0;
     virtual HRESULT Disconnect(IPin* pin) = 0;
 };
 

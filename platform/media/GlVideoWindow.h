@@ -3,7 +3,7 @@
 // texture and the GPU scales and converts it; Qt composes the widget with its siblings, so
 // widgets stacked above it show as they would over any other widget.
 
-#include "platform/media/ShownFrame.h"
+#include "platform/media/FrameMailbox.h"
 
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>

@@ -3,6 +3,8 @@
 // inside its decoder: no planar frame in between and no second conversion pass. 24-bit R, G, B
 // for the grabber, or the 32-bit B, G, R, x words a window's buffer holds.
 
+#include <gst/gst.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -48,5 +50,27 @@ private:
     };
     std::unique_ptr<void, Destroy> m_handle;
 };
+
+// What caps tell of a JPEG frame passed on undecoded: that it is one, and its size, the one
+// fact a reader needs before it decodes the frame.
+struct JpegCaps {
+    bool jpeg = false; // the caps are JPEG caps
+    int width = 0;     // and the size they name; 0 where they name none
+    int height = 0;
+
+    bool sized() const { return width > 0 && height > 0; }
+};
+
+inline JpegCaps jpegCaps(const GstCaps* caps) {
+    JpegCaps out;
+    if (!caps || gst_caps_is_empty(caps))
+        return out;
+    const GstStructure* s = gst_caps_get_structure(caps, 0);
+    out.jpeg = gst_structure_has_name(s, "image/jpeg");
+    if (out.jpeg && !(gst_structure_get_int(s, "width", &out.width) &&
+                      gst_structure_get_int(s, "height", &out.height)))
+        out.width = out.height = 0;
+    return out;
+}
 
 } // namespace platform::media

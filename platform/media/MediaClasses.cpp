@@ -8,7 +8,6 @@
 #include "platform/media/FilterGraph.h"
 #include "platform/media/NullRenderer.h"
 #include "platform/media/SampleGrabber.h"
-#include "platform/media/TavelinRgbConvert.h"
 #include "platform/sim/SimSourceRegistration.h"
 
 #include <gst/gst.h>
@@ -42,7 +41,6 @@ void registerMediaClasses() {
         if (!gst_is_initialized())
             gst_init(nullptr, nullptr);
         sim::registerSimSource();
-        registerRgbConvert();
         for (const auto& [clsid, make] : kClasses)
             com::registerClass(*clsid, make);
     });

@@ -1,7 +1,5 @@
 #include "platform/media/MediaTypeRecords.h"
 
-#include <algorithm>
-
 #include "platform/com/MediaGuids.h"
 #include "platform/com/TaskMemory.h"
 
@@ -55,13 +53,9 @@ HRESULT fillVideo(AM_MEDIA_TYPE& mt, const GUID& subtype, LONG width, LONG heigh
     mt.bFixedSizeSamples = subtype == MEDIASUBTYPE_MJPG ? 0 : 1;
     mt.bTemporalCompression = 0;
     mt.lSampleSize = imageSize;
-    vih->rcSource = {0, 0, width, rows};
-    vih->rcTarget = vih->rcSource;
-    const REFERENCE_TIME interval = unitsOf(frameInterval);
-    vih->AvgTimePerFrame = interval;
-    if (interval > 0)
-        vih->dwBitRate = DWORD(std::min(double(imageSize) * 8 * 1e7 / double(interval),
-                                        double(std::numeric_limits<DWORD>::max())));
+    // What a reader of the record takes from it: size, rate and pixel format (rectangles
+    // and bit rates stay 0, as for a format that names none).
+    vih->AvgTimePerFrame = unitsOf(frameInterval);
     auto& bmi = vih->bmiHeader;
     bmi.biSize = sizeof(BITMAPINFOHEADER);
     bmi.biWidth = width;

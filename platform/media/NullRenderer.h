@@ -8,8 +8,6 @@ namespace platform::media {
 class NullRenderer : public BaseFilter {
 public:
     NullRenderer();
-
-    base::GstElementPtr makeStage() override;
 };
 
 } // namespace platform::media

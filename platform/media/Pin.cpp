@@ -79,11 +79,4 @@ HRESULT Pin::QueryPinInfo(PIN_INFO* info) {
     return S_OK;
 }
 
-HRESULT Pin::QueryDirection(PIN_DIRECTION* dir) {
-    if (!dir)
-        return E_POINTER;
-    *dir = m_direction;
-    return S_OK;
-}
-
 } // namespace platform::media

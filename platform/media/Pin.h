@@ -31,7 +31,6 @@ public:
     HRESULT Disconnect() override;
     HRESULT ConnectedTo(IPin** pin) override;
     HRESULT QueryPinInfo(PIN_INFO* info) override;
-    HRESULT QueryDirection(PIN_DIRECTION* dir) override;
 
     // Connects both sides; the caller checked directions and that both are free.
     void connect(Pin& input);

@@ -1,27 +1,72 @@
 #include "platform/media/SampleGrabber.h"
 
+#include "platform/base/GstHandles.h"
 #include "platform/com/MediaGuids.h"
+#include "platform/media/GrabberFramesUnread.h"
 #include "platform/media/MediaTypeRecords.h"
-#include "platform/media/RgbStage.h"
 #include "platform/media/StreamConfigInterfaces.h"
 
 #include <cstring>
+#include <gst/video/video.h>
 
 namespace platform::media {
 
-namespace {
-
-GstPadProbeReturn onFrame(GstPad* pad, GstPadProbeInfo* info, gpointer slot) {
-    if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info))
-        static_cast<std::shared_ptr<GrabberCallbackSlot>*>(slot)->get()->deliver(buffer, pad);
-    return GST_PAD_PROBE_OK;
+void GrabberCallbackSlot::set(ISampleGrabberCB* callback, long which) {
+    ComPtr<IGrabberFramesUnread> unread;
+    ComPtr<ISampleGrabberCB> held(callback);
+    const bool frameUnread = held && SUCCEEDED(held.as(unread)) && unread;
+    const std::lock_guard lock(m_mutex);
+    m_callback = std::move(held);
+    m_which = which;
+    m_unread = frameUnread;
 }
 
-void dropSlot(gpointer slot) {
-    delete static_cast<std::shared_ptr<GrabberCallbackSlot>*>(slot);
+void GrabberCallbackSlot::deliver(GstBuffer* buffer, GstPad* pad) {
+    ComPtr<ISampleGrabberCB> callback;
+    bool unread = false;
+    {
+        // Called outside the lock, so a callback that sets a new one cannot deadlock.
+        const std::lock_guard lock(m_mutex);
+        if (m_which != 1)
+            return;
+        callback = m_callback;
+        unread = m_unread;
+    }
+    if (!callback)
+        return;
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    const double seconds = GST_CLOCK_TIME_IS_VALID(pts) ? double(pts) / GST_SECOND : 0.0;
+    if (unread) {
+        callback->BufferCB(seconds, nullptr, 0);
+        return;
+    }
+    const base::GstCapsPtr caps(gst_pad_get_current_caps(pad));
+    const base::GstBufferMapping map(buffer, GST_MAP_READ);
+    if (!caps || !map.ok() || !toRgb(map.data(), map.size(), caps.get()))
+        return;
+    callback->BufferCB(seconds, m_rgb.data(), long(m_rgb.size()));
 }
 
-} // namespace
+bool GrabberCallbackSlot::toRgb(const uint8_t* frame, size_t size, GstCaps* caps) {
+    // The frame came as the camera sent it; the callback is owed 24-bit RGB.
+    if (const JpegCaps jpeg = jpegCaps(caps); jpeg.jpeg) {
+        if (!jpeg.sized())
+            return false;
+        m_rgb.resize(size_t(3) * jpeg.width * jpeg.height);
+        const JpegToRgb::Result r =
+            m_jpeg.decode(frame, size, m_rgb.data(), jpeg.width, jpeg.height, 3 * jpeg.width);
+        return r == JpegToRgb::Result::Ok || r == JpegToRgb::Result::Damaged;
+    }
+    GstVideoInfo info;
+    if (!gst_video_info_from_caps(&info, caps) || size < GST_VIDEO_INFO_SIZE(&info) ||
+        GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_YUY2)
+        return false;
+    const int width = GST_VIDEO_INFO_WIDTH(&info);
+    const int height = GST_VIDEO_INFO_HEIGHT(&info);
+    m_rgb.resize(size_t(3) * width * height);
+    return m_yuy2.convert(frame, GST_VIDEO_INFO_PLANE_STRIDE(&info, 0), m_rgb.data(), 3 * width,
+                          width, height);
+}
 
 SampleGrabber::SampleGrabber() : BaseFilter(L"SampleGrabber", FilterRole::Grabber) {
     addPin(std::make_unique<Pin>(*this, PINDIR_INPUT, L"Input", GUID_NULL, MEDIATYPE_Video));
@@ -69,18 +114,6 @@ HRESULT SampleGrabber::SetCallback(ISampleGrabberCB* callback, long which) {
         return E_INVALIDARG;
     m_slot->set(callback, which);
     return S_OK;
-}
-
-base::GstElementPtr SampleGrabber::makeStage() {
-    base::GstPadPtr rgbPad;
-    // The frame is made in the form the renderer after it shows; a callback that reads the
-    // bytes gets them in 24 bits whatever that form is.
-    base::GstElementPtr stage = makeRgbStage(nullptr, PackedRgb::Passed, &rgbPad);
-    if (!stage)
-        return nullptr;
-    gst_pad_add_probe(rgbPad.get(), GST_PAD_PROBE_TYPE_BUFFER, onFrame,
-                      new std::shared_ptr<GrabberCallbackSlot>(m_slot), dropSlot);
-    return stage;
 }
 
 HRESULT SampleGrabber::queryExtra(REFIID iid, void** out) {

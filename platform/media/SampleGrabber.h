@@ -1,13 +1,43 @@
 #pragma once
-// The sample grabber: decodes frames to packed RGB, hands each to a callback on the streaming
-// thread in RGB24, then passes them on to whatever its output connects to.
+// The sample grabber: hands each frame to a callback on the streaming thread in RGB24 (unless
+// the callback never reads the bytes), then passes it on as it came to whatever its output
+// connects to; its callback slot is shared with the pipeline's probe.
 
+#include "platform/com/ComPtr.h"
 #include "platform/media/BaseFilter.h"
-#include "platform/media/GrabberCallbackSlot.h"
+#include "platform/media/JpegToRgb.h"
+#include "platform/media/SampleGrabberInterfaces.h"
+#include "platform/media/Yuy2ToRgb.h"
 
+#include <gst/gst.h>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace platform::media {
+
+// The grabber's callback, set on the user-interface thread and called by the stream's pad
+// probe on the streaming thread.
+class GrabberCallbackSlot {
+public:
+    void set(ISampleGrabberCB* callback, long which);
+    // Hands one frame to BufferCB, in 24-bit RGB, when that is what was asked for; the caps
+    // of `pad` say what the buffer holds (YUYV or JPEG as the camera sent it, converted for it).
+    void deliver(GstBuffer* buffer, GstPad* pad);
+
+private:
+    std::mutex m_mutex;
+    ComPtr<ISampleGrabberCB> m_callback;
+    long m_which = 1;
+    bool m_unread = false;
+    std::vector<uint8_t> m_rgb; // streaming thread only
+    Yuy2ToRgb m_yuy2;           // and so are these
+    JpegToRgb m_jpeg;
+
+    // The frame in 24-bit RGB in m_rgb, from what `caps` says `frame` holds; false for a
+    // frame that does not convert.
+    bool toRgb(const uint8_t* frame, size_t size, GstCaps* caps);
+};
 
 class SampleGrabber : public BaseFilter, public ISampleGrabber {
 public:
@@ -29,7 +59,7 @@ public:
     // as there are no media sample objects here. Anything else: E_INVALIDARG.
     HRESULT SetCallback(ISampleGrabberCB* callback, long which) override;
 
-    base::GstElementPtr makeStage() override;
+    void describe(StreamParts& parts) override { parts.grabber = m_slot; }
 
 protected:
     HRESULT queryExtra(REFIID iid, void** out) override;

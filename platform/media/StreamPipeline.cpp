@@ -1,51 +1,121 @@
 #include "platform/media/StreamPipeline.h"
 
+#include "platform/media/FrameMailbox.h"
 #include "platform/media/GraphControlInterfaces.h"
 #include "platform/media/GstErrorStatus.h"
+#include "platform/media/JpegToRgb.h"
 #include "platform/media/MediaLog.h"
+#include "platform/media/SampleGrabber.h"
+
+#include <gst/app/gstappsink.h>
 
 namespace platform::media {
 
-bool StreamPipeline::addStage(base::GstElementPtr stage, GstElement*& previous) {
-    GstElement* raw = base::addToBin(GST_BIN(m_pipeline.get()), std::move(stage));
-    if (!raw)
-        return false;
-    const bool linked = !previous || gst_element_link(previous, raw);
-    previous = raw;
-    return linked;
+namespace {
+
+// The decoder that reads a frame's markers, and the frames in a row that did not read.
+struct JpegCheck {
+    JpegToRgb decoder;
+    int badFrames = 0;
+};
+
+GstPadProbeReturn onJpegFrame(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
+    auto& check = *static_cast<JpegCheck*>(data);
+    GstBuffer* frame = GST_PAD_PROBE_INFO_BUFFER(info);
+    const base::GstCapsPtr caps(gst_pad_get_current_caps(pad));
+    const JpegCaps jpeg = jpegCaps(caps.get());
+    if (!frame || !jpeg.jpeg)
+        return GST_PAD_PROBE_OK;
+    if (jpeg.sized()) {
+        const base::GstBufferMapping map(frame, GST_MAP_READ);
+        if (map.ok() && check.decoder.check(map.data(), map.size(), jpeg.width, jpeg.height) ==
+                            JpegToRgb::Result::Ok) {
+            check.badFrames = 0;
+            return GST_PAD_PROBE_OK;
+        }
+    }
+    if (++check.badFrames < kMaxBadFrames) {
+        GST_WARNING_OBJECT(pad, "dropped a frame that does not decode");
+        return GST_PAD_PROBE_DROP;
+    }
+    const base::GstElementPtr element(gst_pad_get_parent_element(pad));
+    GST_ELEMENT_ERROR(element.get(), STREAM, DECODE,
+                      ("The camera sends pictures that cannot be shown."),
+                      ("%d frames in a row did not decode", check.badFrames));
+    gst_buffer_unref(frame);
+    GST_PAD_PROBE_INFO_FLOW_RETURN(info) = GST_FLOW_ERROR;
+    return GST_PAD_PROBE_HANDLED;
 }
 
-HRESULT StreamPipeline::build(const std::vector<BaseFilter*>& chain, bool openEnd) {
+void dropJpegCheck(gpointer data) {
+    delete static_cast<JpegCheck*>(data);
+}
+
+GstPadProbeReturn onGrabbedFrame(GstPad* pad, GstPadProbeInfo* info, gpointer slot) {
+    if (GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info))
+        static_cast<std::shared_ptr<GrabberCallbackSlot>*>(slot)->get()->deliver(buffer, pad);
+    return GST_PAD_PROBE_OK;
+}
+
+void dropSlot(gpointer slot) {
+    delete static_cast<std::shared_ptr<GrabberCallbackSlot>*>(slot);
+}
+
+GstFlowReturn onShownFrame(GstAppSink* sink, gpointer mailbox) {
+    base::GstSamplePtr sample(gst_app_sink_pull_sample(sink));
+    if (sample)
+        static_cast<std::shared_ptr<FrameMailbox>*>(mailbox)->get()->store(std::move(sample));
+    return GST_FLOW_OK;
+}
+
+void dropMailbox(gpointer mailbox) {
+    delete static_cast<std::shared_ptr<FrameMailbox>*>(mailbox);
+}
+
+// The window takes the frames as the camera sent them (it converts or decodes as it paints)
+// and only the newest: never waiting for the clock, latency over smoothness.
+base::GstElementPtr makeSink(const std::shared_ptr<FrameMailbox>& window) {
+    base::GstElementPtr sink =
+        base::ownElement(gst_element_factory_make(window ? "appsink" : "fakesink", nullptr));
+    if (!sink)
+        return nullptr;
+    g_object_set(sink.get(), "sync", FALSE, nullptr);
+    if (!window)
+        return sink;
+    g_object_set(sink.get(), "max-buffers", 1u, "drop", TRUE, nullptr);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = onShownFrame;
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks,
+                               new std::shared_ptr<FrameMailbox>(window), dropMailbox);
+    return sink;
+}
+
+} // namespace
+
+void checkJpegFrames(GstPad* pad) {
+    gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onJpegFrame, new JpegCheck, dropJpegCheck);
+}
+
+// source ! sink, with the frames entering the sink checked, then offered to the grabber's
+// callback, then counted once as the first that came through.
+HRESULT StreamPipeline::build(StreamParts parts) {
     stop();
     m_pipeline = base::ownElement(gst_pipeline_new(nullptr));
-    GstElement* last = nullptr;
-    for (BaseFilter* filter : chain) {
-        if (!addStage(filter->makeStage(), last)) {
-            // A GStreamer element is missing or two stages do not fit.
-            qCWarning(lcMedia, "the stage of filter \"%s\" could not be made or linked",
-                      qUtf8Printable(QString::fromStdWString(filter->name())));
-            m_pipeline.reset();
-            return E_FAIL;
-        }
-    }
-    base::GstElementPtr end;
-    if (openEnd) {
-        end = base::ownElement(gst_element_factory_make("fakesink", nullptr));
-        if (end)
-            g_object_set(end.get(), "sync", FALSE, nullptr);
-        if (!addStage(std::move(end), last)) {
-            qCWarning(lcMedia, "the open end's fakesink could not be made or linked");
-            m_pipeline.reset();
-            return E_FAIL;
-        }
-    }
-    // The first frame into the last stage means the chain negotiated and flows.
-    base::GstPadPtr pad(last ? gst_element_get_static_pad(last, "sink") : nullptr);
-    if (!pad) {
+    GstBin* bin = GST_BIN(m_pipeline.get());
+    GstElement* source = base::addToBin(bin, std::move(parts.source));
+    GstElement* sink = base::addToBin(bin, makeSink(parts.window));
+    if (!source || !sink || !gst_element_link(source, sink)) {
+        qCWarning(lcMedia, "the stream's source or sink could not be made or linked");
         m_pipeline.reset();
         return E_FAIL;
     }
-    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, onBuffer, this, nullptr);
+    const base::GstPadPtr pad(gst_element_get_static_pad(sink, "sink"));
+    checkJpegFrames(pad.get());
+    if (parts.grabber)
+        gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, onGrabbedFrame,
+                          new std::shared_ptr<GrabberCallbackSlot>(std::move(parts.grabber)),
+                          dropSlot);
+    gst_pad_add_probe(pad.get(), GST_PAD_PROBE_TYPE_BUFFER, onFirstFrame, this, nullptr);
     m_bus.reset(gst_element_get_bus(m_pipeline.get()));
     gst_bus_set_sync_handler(m_bus.get(), onMessage, this, nullptr);
     return S_OK;
@@ -94,7 +164,7 @@ GstBusSyncReply StreamPipeline::onMessage(GstBus*, GstMessage* msg, gpointer sel
     return GST_BUS_PASS;
 }
 
-GstPadProbeReturn StreamPipeline::onBuffer(GstPad*, GstPadProbeInfo*, gpointer self) {
+GstPadProbeReturn StreamPipeline::onFirstFrame(GstPad*, GstPadProbeInfo*, gpointer self) {
     auto* pipeline = static_cast<StreamPipeline*>(self);
     const std::lock_guard lock(pipeline->m_mutex);
     pipeline->m_frameSeen = true;

@@ -1,16 +1,34 @@
 #pragma once
-// The GStreamer pipeline of one connected chain (capture filter, grabber, renderer): builds
-// it from the filters' stages, starts it without waiting for a frame, reports its errors.
+// A graph's one GStreamer pipeline, described and built in one place: the device's source,
+// its frames checked and offered to the grabber's callback on the way, then the video
+// window's mailbox or nothing. Starts without waiting for a frame and reports its errors.
 
 #include "platform/base/GstHandles.h"
-#include "platform/media/BaseFilter.h"
 #include "platform/media/Win32Aliases.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <vector>
 
 namespace platform::media {
+
+class FrameMailbox;
+class GrabberCallbackSlot;
+
+// What the filters of a connected chain put into the pipeline, source first.
+struct StreamParts {
+    // A bin with one "src" pad: JPEG or YUYV as the device sends it.
+    base::GstElementPtr source;
+    // Offered each frame; null without a grabber.
+    std::shared_ptr<GrabberCallbackSlot> grabber;
+    // The video window's newest frame, as the camera sent it; null: frames are discarded.
+    std::shared_ptr<FrameMailbox> window;
+};
+
+// Frames that do not read as JPEG pictures of the size their caps name are dropped at `pad`;
+// this many in a row fail the stream instead of freezing it.
+inline constexpr int kMaxBadFrames = 10;
+void checkJpegFrames(GstPad* pad);
 
 class StreamPipeline {
 public:
@@ -26,8 +44,7 @@ public:
     StreamPipeline(const StreamPipeline&) = delete;
     StreamPipeline& operator=(const StreamPipeline&) = delete;
 
-    // The chain from its source downstream; a chain ending in an output gets a fakesink.
-    HRESULT build(const std::vector<BaseFilter*>& chain, bool openEnd);
+    HRESULT build(StreamParts parts);
     // Sets the stream playing: the device opens and its start is checked here; the first
     // frame is not waited for. On failure the pipeline is stopped.
     HRESULT start();
@@ -36,9 +53,8 @@ public:
 
 private:
     static GstBusSyncReply onMessage(GstBus* bus, GstMessage* msg, gpointer self);
-    static GstPadProbeReturn onBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onFirstFrame(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     void handle(GstMessage* msg);
-    bool addStage(base::GstElementPtr stage, GstElement*& previous);
 
     EventSink m_events;
     FailureSink m_failure;

@@ -53,8 +53,8 @@ VideoCaptureFilter::VideoCaptureFilter(std::unique_ptr<backends::CaptureBackend>
     addPin(std::make_unique<VideoCapturePin>(*this, *m_backend));
 }
 
-base::GstElementPtr VideoCaptureFilter::makeStage() {
-    return m_backend->createSource(m_backend->current());
+void VideoCaptureFilter::describe(StreamParts& parts) {
+    parts.source = m_backend->createSource(m_backend->current());
 }
 
 HRESULT VideoCaptureFilter::queryExtra(REFIID iid, void** out) {

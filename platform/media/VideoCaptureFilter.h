@@ -16,9 +16,8 @@ class VideoCaptureFilter : public BaseFilter {
 public:
     explicit VideoCaptureFilter(std::unique_ptr<backends::CaptureBackend> backend);
 
-    // The source with the chosen format, as the device sends it (MJPEG stays compressed
-    // until the RGB stage decodes it).
-    base::GstElementPtr makeStage() override;
+    // The source with the chosen format, as the device sends it.
+    void describe(StreamParts& parts) override;
 
 protected:
     HRESULT queryExtra(REFIID iid, void** out) override;

@@ -1,30 +1,13 @@
 #include "platform/media/VideoRenderer.h"
 
 #include "platform/com/MediaGuids.h"
-#include "platform/media/RgbStage.h"
 #include "platform/media/VideoWindowChoice.h"
 
 #include <QApplication>
 #include <algorithm>
-#include <gst/app/gstappsink.h>
 #include <limits>
 
 namespace platform::media {
-
-namespace {
-
-GstFlowReturn onSample(GstAppSink* sink, gpointer mailbox) {
-    base::GstSamplePtr sample(gst_app_sink_pull_sample(sink));
-    if (sample)
-        static_cast<std::shared_ptr<FrameMailbox>*>(mailbox)->get()->store(std::move(sample));
-    return GST_FLOW_OK;
-}
-
-void dropMailbox(gpointer mailbox) {
-    delete static_cast<std::shared_ptr<FrameMailbox>*>(mailbox);
-}
-
-} // namespace
 
 VideoRenderer::VideoRenderer() : BaseFilter(L"Video Renderer", FilterRole::Renderer) {
     addPin(std::make_unique<Pin>(*this, PINDIR_INPUT, L"Input", GUID_NULL, MEDIATYPE_Video));
@@ -96,21 +79,6 @@ HRESULT VideoRenderer::get_FramesDrawn(int* frames) {
     // The interface counts in int; a count beyond it stays at the largest.
     *frames = int(std::min<uint64_t>(drawn, std::numeric_limits<int>::max()));
     return S_OK;
-}
-
-base::GstElementPtr VideoRenderer::makeStage() {
-    base::GstElementPtr sink = base::ownElement(gst_element_factory_make("appsink", nullptr));
-    if (!sink)
-        return nullptr;
-    // Latency over smoothness: never wait for the clock, keep only the newest frame.
-    g_object_set(sink.get(), "sync", FALSE, "max-buffers", 1u, "drop", TRUE, nullptr);
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_sample = onSample;
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks,
-                               new std::shared_ptr<FrameMailbox>(m_mailbox), dropMailbox);
-    // JPEG as it came, decoded straight into the window's buffer; YUYV as it came, converted
-    // as it goes into it; else 32 bits, the buffer's own form, shown with a copy.
-    return makeRgbStage(std::move(sink), PackedRgb::Shown);
 }
 
 HRESULT VideoRenderer::queryExtra(REFIID iid, void** out) {

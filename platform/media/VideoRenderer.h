@@ -35,7 +35,7 @@ public:
     // The frames that reached the window less those replaced by a newer one unpainted.
     HRESULT get_FramesDrawn(int* frames) override;
 
-    base::GstElementPtr makeStage() override;
+    void describe(StreamParts& parts) override { parts.window = m_mailbox; }
 
 protected:
     ~VideoRenderer() override;

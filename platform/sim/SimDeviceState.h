@@ -21,8 +21,9 @@ namespace platform::sim {
 enum class Property { Zoom, Brightness, Backlight, Gamma, Hue, Saturation };
 constexpr int kPropertyCount = 6;
 
-enum class Fault { Refuse720p, Busy, Vanish, ReadError };
-constexpr int kFaultCount = 4;
+// WriteError: the device refuses every control write (a stalled control request).
+enum class Fault { Refuse720p, Busy, Vanish, ReadError, WriteError };
+constexpr int kFaultCount = 5;
 
 struct ValueRange {
     int32_t min;
@@ -37,18 +38,31 @@ public:
 
     SimDeviceState() { resetValues(); }
 
-    // What the magnifier answers for each control's range; its defaults are the values it
-    // holds when new: step 4 (10x), natural colour, left hand, normal model, no reading line,
-    // no reading mask.
-    static constexpr ValueRange range(Property p) {
+    // What the magnifier answers for each control's range when new; its defaults are the
+    // values it holds when new: step 4 (10x), natural colour, left hand, normal model, no
+    // reading line, no reading mask.
+    static constexpr ValueRange defaultRange(Property p) {
         constexpr std::array<ValueRange, kPropertyCount> kRanges{
             {{0, 6, 4}, {0, 4, 0}, {0, 1, 0}, {0, 255, 0}, {0, 255, 255}, {0, 255, 255}}};
         return kRanges[index(p)];
     }
+    // The range this device answers, and to which the driver clamps a write; another model
+    // (or firmware) may offer less than the table.
+    ValueRange range(Property p) const {
+        const std::lock_guard lock(m_rangesMutex);
+        return m_ranges[index(p)];
+    }
+    void setRange(Property p, ValueRange r) {
+        const std::lock_guard lock(m_rangesMutex);
+        m_ranges[index(p)] = r;
+    }
 
     void resetValues() {
-        for (int i = 0; i < kPropertyCount; ++i)
-            m_values[i].store(range(static_cast<Property>(i)).defaultValue);
+        for (int i = 0; i < kPropertyCount; ++i) {
+            const ValueRange r = defaultRange(static_cast<Property>(i));
+            m_values[i].store(r.defaultValue);
+            setRange(static_cast<Property>(i), r);
+        }
     }
 
     int32_t value(Property p) const { return m_values[index(p)].load(); }
@@ -137,6 +151,8 @@ private:
     }
 
     std::array<std::atomic<int32_t>, kPropertyCount> m_values{};
+    mutable std::mutex m_rangesMutex;
+    std::array<ValueRange, kPropertyCount> m_ranges{};
     std::array<std::atomic<uint64_t>, kPropertyCount> m_writes{};
     std::array<std::atomic<uint64_t>, kPropertyCount> m_reads{};
     std::array<std::atomic<bool>, kFaultCount> m_faults{};

@@ -11,6 +11,10 @@
         <source>This magnifier model does not allow this setting.</source>
         <translation>Dieses Lupenmodell erlaubt diese Einstellung nicht.</translation>
     </message>
+    <message>
+        <source>The magnifier did not accept this setting.</source>
+        <translation>Die Lupe hat diese Einstellung nicht angenommen.</translation>
+    </message>
 </context>
 <context>
     <name>CAMCap</name>
@@ -212,8 +216,8 @@ auf gelb</translation>
         <translation>Hilfe</translation>
     </message>
     <message>
-        <source>Changes the magnification. Keys: M or +</source>
-        <translation>Ändert die Vergrößerung. Tasten: M oder +</translation>
+        <source>Changes the magnification. Keys: M or +; Ctrl+Plus and Ctrl+Minus: one step up or down</source>
+        <translation>Ändert die Vergrößerung. Tasten: M oder +; Strg+Plus und Strg+Minus: einen Schritt größer oder kleiner</translation>
     </message>
     <message>
         <source>Changes the colour mode. Key: C</source>
@@ -246,6 +250,9 @@ auf gelb</translation>
         <source>Full screen off</source>
         <translation>Vollbild aus</translation>
     </message>
+</context>
+<context>
+    <name>DeviceControls</name>
     <message>
         <source>Left hand</source>
         <translation>Linke Hand</translation>

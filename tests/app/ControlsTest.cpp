@@ -155,11 +155,11 @@ TEST_F(Controls, RotateTurnsTheHandWithANewStreamAndShowsTheHand) {
     key(Qt::Key_R);
     EXPECT_EQ(device().value(Property::Backlight), 1);
     EXPECT_EQ(picture(kHandSlot), res::IDB_HAND_R);
-    EXPECT_EQ(device().streamStarts(), starts + 1);
+    EXPECT_TRUE(waitFor([&] { return device().streamStarts() == starts + 1; }));
     click(ID_ROTATE_IMAGE);
     EXPECT_EQ(device().value(Property::Backlight), 0);
     EXPECT_EQ(picture(kHandSlot), res::IDB_HAND_L);
-    EXPECT_EQ(device().streamStarts(), starts + 2);
+    EXPECT_TRUE(waitFor([&] { return device().streamStarts() == starts + 2; }));
 }
 
 TEST_F(Controls, ThePollFollowsTheDevicesZoomAndIgnoresWhatIsNoStep) {
@@ -201,7 +201,7 @@ TEST_F(Controls, AZoomThatIsNoStepAtConnectionShowsFourTimesWithoutWriting) {
     EXPECT_EQ(device().value(Property::Zoom), 9);
 }
 
-TEST_F(Controls, ALockedModelDisablesTheThreeButtonsAndTheirKeysForGood) {
+TEST_F(Controls, ALockedModelDisablesTheThreeButtonsAndTheirKeysWhileItIsConnected) {
     device().setValue(Property::Gamma, 5);
     device().setValue(Property::Saturation, 10);
     start();
@@ -219,12 +219,17 @@ TEST_F(Controls, ALockedModelDisablesTheThreeButtonsAndTheirKeysForGood) {
     // The Magnification picture still follows the device.
     device().setValue(Property::Zoom, 2);
     ASSERT_TRUE(waitFor([&] { return picture(kRatioSlot) == res::IDB_ZOOM_6X; }));
-    // Another device after a replug does not unlock them.
+    // A normal device plugged in after it is controlled: the lock was the other device's.
     device().setValue(Property::Gamma, 0);
     bus.unplug("magnifier");
     bus.plug("magnifier");
     ASSERT_TRUE(waitFor([&] { return device().reads(Property::Gamma) >= 2; }));
-    EXPECT_FALSE(enabled(ID_MAGNIFICATION));
+    ASSERT_TRUE(waitFor([&] { return enabled(ID_MAGNIFICATION); }));
+    EXPECT_TRUE(enabled(ID_COLOR_IMAGE));
+    EXPECT_FALSE(dlg->Status().m_bLocked);
+    key(Qt::Key_M);
+    EXPECT_EQ(device().writes(Property::Zoom), 1u);
+    EXPECT_EQ(device().value(Property::Zoom), 3);
 }
 
 // Two shortcuts on one key make Qt fire neither: every key of the window is bound once.
@@ -343,8 +348,10 @@ TEST_F(Controls, AScreenReaderHearsNamesAndNoHiddenWidget) {
               (QStringList{"Magnification 4x", "Color image, natural colours",
                            QString::fromUtf8("Rotate image by 180\xC2\xB0, left hand"), "Help",
                            "Read aloud"}));
-    EXPECT_EQ(strip->child(0)->text(QAccessible::Description),
-              QStringLiteral("Changes the magnification. Keys: M or +"));
+    EXPECT_EQ(
+        strip->child(0)->text(QAccessible::Description),
+        QStringLiteral("Changes the magnification. Keys: M or +; Ctrl+Plus and Ctrl+Minus: one "
+                       "step up or down"));
     EXPECT_EQ(window->indexOfChild(strip), 1);
 
     // Connected, the picture is live; a zoom change on the device changes the name.

@@ -237,14 +237,50 @@ protected:
     testsupport::LogCapture log;
 };
 
-TEST_F(StillKeys, LiveTheKeysDoNothingNew) {
+TEST_F(StillKeys, LiveCtrlPlusAndMinusStepTheDevicesZoomAndTheOtherKeysDoNothing) {
+    using platform::sim::Property;
     key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(device().value(Property::Zoom), 5);
+    key(Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(device().value(Property::Zoom), 3);
+    EXPECT_EQ(said(), (std::vector<std::string>{"Magnification 12x", "Magnification 10x",
+                                                "Magnification 8x"}));
+    log.clear();
     key(Qt::Key_Right);
     key(Qt::Key_0, Qt::ControlModifier);
     EXPECT_FALSE(still()->isVisible());
-    EXPECT_EQ(device().writes(platform::sim::Property::Zoom), 0u)
-        << "Ctrl+Plus is not the device's +";
+    EXPECT_EQ(device().writes(Property::Zoom), 3u);
     EXPECT_EQ(said(), std::vector<std::string>{});
+}
+
+TEST_F(StillKeys, TheLimitsOfTheStillAreSaidAndShownOnceUntilLeft) {
+    key(Qt::Key_Space);
+    for (int press = 0; press < 9; ++press)
+        key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(still()->Zoom(), 8);
+    const auto count = [&](const std::string& text) {
+        const auto all = said();
+        return std::count(all.begin(), all.end(), text);
+    };
+    EXPECT_EQ(count("Zoom 8x"), 2) << "reached, then the end once";
+    log.clear();
+    for (int press = 0; press < 40; ++press)
+        key(Qt::Key_Left);
+    EXPECT_EQ(said(), std::vector<std::string>{"The edge of the picture"});
+    auto* notice = dlg->findChild<PictureNotice*>("pictureNotice");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->text(), QStringLiteral("The edge of the picture"));
+    // Away from the edge and back: said again, once.
+    key(Qt::Key_Right);
+    for (int press = 0; press < 3; ++press)
+        key(Qt::Key_Left);
+    EXPECT_EQ(count("The edge of the picture"), 2);
+    // Another edge is another limit.
+    log.clear();
+    for (int press = 0; press < 40; ++press)
+        key(Qt::Key_Up);
+    EXPECT_EQ(said(), std::vector<std::string>{"The edge of the picture"});
 }
 
 TEST_F(StillKeys, FrozenEachKeyOfTheZoomWorksIsShownAndSaid) {

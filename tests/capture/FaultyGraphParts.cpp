@@ -30,9 +30,6 @@ public:
         return m_inner->AddFilter(f, name);
     }
     HRESULT RemoveFilter(IBaseFilter* f) override { return m_inner->RemoveFilter(f); }
-    HRESULT ConnectDirect(IPin* o, IPin* i, const AM_MEDIA_TYPE* mt) override {
-        return m_inner->ConnectDirect(o, i, mt);
-    }
     HRESULT Disconnect(IPin* p) override { return m_inner->Disconnect(p); }
 
     HRESULT Run() override { return control()->Run(); }

@@ -86,10 +86,12 @@ TEST_F(Protocol, ModelMarkerFiveLocksAndNothingElseIsRead) {
             EXPECT_EQ(reads(p), 0u) << int(p);
         }
     }
-    // A later normal device does not unlock: nothing here clears the flag.
+    // A normal device read later is a normal device: nothing of the locked one stays.
     preset({{Property::Gamma, 0}});
     protocol.ReadDeviceStatus(status);
-    EXPECT_TRUE(status.m_bLocked);
+    EXPECT_FALSE(status.m_bLocked);
+    EXPECT_EQ(status.m_nRatio, 1);
+    EXPECT_EQ(status.m_nMask, 10);
 }
 
 TEST_F(Protocol, TheOverlayTakesOnlyValuesTheDeviceReported) {
@@ -108,13 +110,15 @@ TEST_F(Protocol, TheOverlayTakesOnlyValuesTheDeviceReported) {
             EXPECT_EQ(aids->mask, float(c.mask));
         }
     }
-    // A device whose every read fails: the fields keep their values and no reading aid
-    // appears from the initial line 0 and mask 0.
+    // A device whose every read fails: the fields take their initial values, not those of
+    // an earlier device, and no reading aid appears from the initial line 0 and mask 0.
     device().setFault(Fault::ReadError, true);
     DeviceStatus status;
     status.m_nColor = 2;
+    status.m_bLocked = true;
     EXPECT_FALSE(protocol.ReadDeviceStatus(status));
-    EXPECT_EQ(status.m_nColor, 2);
+    EXPECT_EQ(status.m_nColor, 0);
+    EXPECT_FALSE(status.m_bLocked);
     EXPECT_EQ(status.m_nRatio, 4);
     EXPECT_EQ(status.m_nLine, 0);
     EXPECT_EQ(status.m_nMask, 0);
@@ -128,9 +132,9 @@ TEST_F(Protocol, WithoutTheDeviceNothingIsReadOrSent) {
     protocol.SendColor(3);
     protocol.SendHand(1);
     engine->PreviewIfWanted();
-    protocol.SendRatio(2); // previewing, so this one goes out
+    protocol.SendRatio(2); // previewing, so this one goes out, and is read back
     for (const Property p : kAll)
-        EXPECT_EQ(reads(p), 0u) << int(p);
+        EXPECT_EQ(reads(p), p == Property::Zoom ? 1u : 0u) << int(p);
     EXPECT_EQ(writes(Property::Brightness), 0u);
     EXPECT_EQ(writes(Property::Backlight), 0u);
     EXPECT_EQ(writes(Property::Zoom), 1u);
@@ -158,9 +162,15 @@ TEST_F(Protocol, HandStopsTheStreamWritesWaitsAndStartsANewStream) {
     QElapsedTimer timer;
     timer.start();
     protocol.SendHand(1);
-    EXPECT_GE(timer.elapsed(), 100); // the device's settling time is part of the command
+    // The command returns with the stream stopped; the new one starts after the device's
+    // settling time, while the caller's events go on.
+    EXPECT_FALSE(engine->GetCaptureState().m_bPreviewing);
+    EXPECT_TRUE(protocol.RestartPending());
     EXPECT_EQ(device().value(Property::Backlight), 1);
     EXPECT_EQ(writes(Property::Backlight), 1u);
+    while (protocol.RestartPending() && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GE(timer.elapsed(), 100);
     EXPECT_TRUE(engine->GetCaptureState().m_bPreviewing);
     EXPECT_EQ(device().streamStarts(), starts + 1);
     const uint64_t frames = device().frames();
@@ -214,11 +224,14 @@ TEST_F(Protocol, FollowsTheDevicesOwnReadingAidChangesAndReReadsOnlyThem) {
     device().setValue(Property::Hue, 30);
     device().setValue(Property::Saturation, 7);
     device().setValue(Property::Zoom, 1);       // not a reading aid
-    device().setValue(Property::Brightness, 2); // not followed at all
+    device().setValue(Property::Brightness, 2); // nor the colour mode
+    device().setValue(Property::Gamma, 3);      // not followed at all
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    const std::vector<std::pair<bool, LONG>> expected{
-        {true, VideoProcAmp_Hue}, {true, VideoProcAmp_Saturation}, {false, CameraControl_Zoom}};
+    const std::vector<std::pair<bool, LONG>> expected{{true, VideoProcAmp_Hue},
+                                                      {true, VideoProcAmp_Saturation},
+                                                      {false, CameraControl_Zoom},
+                                                      {false, VideoProcAmp_Brightness}};
     EXPECT_EQ(window.reports, expected);
 
     DeviceStatus status;
@@ -246,6 +259,97 @@ TEST_F(Protocol, FollowsTheDevicesOwnReadingAidChangesAndReReadsOnlyThem) {
     status.m_bLocked = false;
     present = false;
     EXPECT_FALSE(protocol.ReadReadingAids(status));
+}
+
+TEST_F(Protocol, TheStepsAndModesTheDeviceTakesAreReadAtEachConnection) {
+    using platform::sim::ValueRange;
+    struct Case {
+        ValueRange zoom, colour;
+        device::AcceptedValues steps, modes;
+    };
+    // The device's range within the model's table; a range that leaves none of the table
+    // (or none on its steps) is taken as the whole table.
+    for (const Case c :
+         {Case{{0, 6, 4}, {0, 4, 0}, {0, 6}, {0, 4}}, Case{{0, 3, 0}, {0, 2, 0}, {0, 3}, {0, 2}},
+          Case{{2, 15, 2}, {-5, 255, 0}, {2, 6}, {0, 4}},
+          Case{{8, 15, 8}, {5, 9, 5}, {0, 6}, {0, 4}}}) {
+        device().setRange(Property::Zoom, c.zoom);
+        device().setRange(Property::Brightness, c.colour);
+        DeviceStatus status;
+        protocol.ReadDeviceStatus(status);
+        EXPECT_EQ(status.m_ratioSteps.min, c.steps.min) << c.zoom.min << ".." << c.zoom.max;
+        EXPECT_EQ(status.m_ratioSteps.max, c.steps.max) << c.zoom.min << ".." << c.zoom.max;
+        EXPECT_EQ(status.m_colorModes.min, c.modes.min) << c.colour.min << ".." << c.colour.max;
+        EXPECT_EQ(status.m_colorModes.max, c.modes.max) << c.colour.min << ".." << c.colour.max;
+    }
+}
+
+TEST_F(Protocol, AWriteTheDeviceDidNotTakeIsRefusedWithWhatItHolds) {
+    using Outcome = device::StatusProtocol::Written::Outcome;
+    engine->PreviewIfWanted();
+    ASSERT_TRUE(engine->GetCaptureState().m_bPreviewing);
+    preset({{Property::Zoom, 1}, {Property::Brightness, 1}});
+    auto written = protocol.SendRatio(2);
+    EXPECT_EQ(written.outcome, Outcome::Taken);
+    EXPECT_EQ(written.now, 2);
+    // Clamped by the driver: the write went through, but the device holds another value.
+    device().setRange(Property::Zoom, {0, 3, 0});
+    written = protocol.SendRatio(5);
+    EXPECT_EQ(written.outcome, Outcome::Refused);
+    EXPECT_EQ(written.now, 3);
+    // Refused outright.
+    device().setFault(Fault::WriteError, true);
+    written = protocol.SendColor(3);
+    EXPECT_EQ(written.outcome, Outcome::Refused);
+    EXPECT_EQ(written.now, 1);
+    device().setFault(Fault::ReadError, true); // and nothing to read back either
+    written = protocol.SendRatio(1);
+    EXPECT_EQ(written.outcome, Outcome::Refused);
+    EXPECT_FALSE(written.now);
+    device().setFault(Fault::ReadError, false);
+    device().setFault(Fault::WriteError, false);
+    present = false;
+    EXPECT_EQ(protocol.SendColor(2).outcome, Outcome::NotSent);
+}
+
+TEST_F(Protocol, TheFollowedStateIsZoomColourAndHandButOnlyTheZoomOfALockedModel) {
+    preset({{Property::Zoom, 0x12}, {Property::Brightness, 3}, {Property::Backlight, 3}});
+    const auto now = protocol.ReadFollowed(false);
+    EXPECT_EQ(now.ratio, 2);
+    EXPECT_EQ(now.color, 3);
+    EXPECT_EQ(now.hand, 1);
+    const uint64_t colourReads = reads(Property::Brightness);
+    const auto locked = protocol.ReadFollowed(true);
+    EXPECT_EQ(locked.ratio, 2);
+    EXPECT_FALSE(locked.color);
+    EXPECT_FALSE(locked.hand);
+    EXPECT_EQ(reads(Property::Brightness), colourReads);
+}
+
+TEST(AcceptedValues, StepWithinTheRangeAndGoRoundOnlyWhenPressed) {
+    using device::AcceptedValues;
+    struct Case {
+        AcceptedValues values;
+        int from;
+        std::optional<int> above, below;
+        int next;
+    };
+    for (const Case c : {
+             Case{{0, 3}, 3, std::nullopt, 2, 0},
+             Case{{0, 3}, 0, 1, std::nullopt, 1},
+             Case{{0, 3}, 5, std::nullopt, 3, 0}, // held outside: pressed, back to the first
+             Case{{0, 3}, -2, 0, std::nullopt, 0},
+             Case{{1, 5, 2}, 1, 3, std::nullopt, 3},
+             Case{{1, 5, 2}, 4, 5, 3, 5},
+             Case{{1, 5, 2}, 5, std::nullopt, 3, 1},
+             Case{{2, 2}, 2, std::nullopt, std::nullopt, 2},
+         }) {
+        SCOPED_TRACE(testing::Message() << c.values.min << ".." << c.values.max << "/"
+                                        << c.values.step << " from " << c.from);
+        EXPECT_EQ(c.values.above(c.from), c.above);
+        EXPECT_EQ(c.values.below(c.from), c.below);
+        EXPECT_EQ(c.values.next(c.from), c.next);
+    }
 }
 
 TEST(ReadingAidReports, AreTheHueAndSaturationOfTheProcessingAmplifierOnly) {

@@ -39,7 +39,9 @@ class Package(unittest.TestCase):
         command = exec_line()
         viewer = session.start_viewer(*command[1:], binary=command[0], env=opener.env)
         try:
-            wid = session.find_window(harness.MAIN_TITLE, timeout=60)
+            # The first start in a fresh root builds the font and plugin caches: on a loaded
+            # two-core machine that alone took over a minute.
+            wid = session.find_window(harness.MAIN_TITLE, timeout=240)
         except harness.HarnessError as error:
             state = ("still runs" if viewer.running() else
                      "ended with status %s" % viewer.process.returncode)

@@ -367,6 +367,17 @@ class RealPathRun:
             (step, returned - began, taken_after, shown_after))
         return taken_after, shown_after
 
+    def check_device_hand(self):
+        """The hand changed on the device shows on the Rotate button, and nothing is
+        written back."""
+        writes = len(log_lines("SET_CUR backlight"))
+        for value, picture in ((1, harness.HAND_R), (0, harness.HAND_L)):
+            rig_helper("rig-set", "backlight", str(value))
+            self.wait_hand_shown(picture)
+        check(len(log_lines("SET_CUR backlight")) == writes,
+              "following the hand wrote nothing to it")
+        passed("the hand changed on the device shows on the Rotate button")
+
     def viewer_log(self):
         """(monotonic seconds, text) of the viewer's timed log lines."""
         lines = []
@@ -592,6 +603,19 @@ def run_polling(steps):
         steps.check_locked()
     steps.step("a locked model", locked)
 
+    def normal_after_locked():
+        rig_helper("rig-set", "gamma", "0")
+        steps.unplug_and_check_lost()
+        steps.plug_and_check_live("replugged as a normal model after a locked one")
+        start = device_value("zoom") & 0x0F
+        steps.wait_zoom_shown(start)
+        steps.key("m")
+        wait_device("zoom", (start + 1) % 7)
+        passed("the locked model's mark went with it: M writes to the next device")
+    steps.step("a normal model after a locked one", normal_after_locked)
+
+    steps.step("the hand changed on the device, by the poll", steps.check_device_hand)
+
 
 def leave_yuyv_on_node():
     """What another camera program leaves behind: the node set to YUYV 640x480, a format the
@@ -650,6 +674,25 @@ def run_reports(steps):
                    FOLLOW_DEADLINE, "the reading aids gone as the device reported")
         log("reading aids reported by the device shown %.2f s after rig-set began" % shown)
     steps.step("reading-aid changes reported by the device", reported_aids)
+
+    def zoom_range():
+        # Started with the zoom's range 0..3: M goes round those steps only, and the 12x the
+        # device was set to (outside its range) went to the first step.
+        writes = len(log_lines("SET_CUR zoom="))
+        shown = device_value("zoom") & 0x0F
+        for _ in range(5):
+            steps.key("m")
+            following = 0 if shown >= 3 else shown + 1
+            wait_device("zoom", following)
+            steps.wait_zoom_shown(following)
+            shown = following
+        sent = [int(line.split("=")[-1]) for line in log_lines("SET_CUR zoom=")[writes:]]
+        check(all(0 <= step <= 3 for step in sent) and len(sent) == 5,
+              "M sent only the steps of the device's range 0..3: %s" % sent)
+        passed("M went round the steps 0..3 that the device's range allows")
+    steps.step("the zoom's range from the device", zoom_range)
+
+    steps.step("the hand changed on the device, reported", steps.check_device_hand)
 
 
 SCENARIOS = {"polling": run_polling, "reports": run_reports}

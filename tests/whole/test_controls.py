@@ -71,6 +71,20 @@ class Controls(harness.SimulatedTestCase):
                          FOLLOW_DEADLINE, "the hand %d" % picture)
         self.assert_shows(harness.ROTATE_IMAGE, picture, disabled)
 
+    def notice_pixels(self):
+        """The pixels of the notices' yellow in the middle of the picture area."""
+        shot = self.session.screenshot()
+        width, height = harness.PICTURE_SIZE
+        top = self.top + harness.PICTURE_TOP
+        return sum(1 for y in range(top + height // 3, top + 2 * height // 3, 2)
+                   for x in range(self.left + width // 4, self.left + 3 * width // 4, 2)
+                   if shot.pixel(x, y) == (255, 255, 0))
+
+    def wait_notice(self):
+        """A notice in large print shows over the middle of the picture."""
+        harness.wait_for(lambda: self.notice_pixels() > 50, FOLLOW_DEADLINE,
+                         "a notice over the picture", interval=0.05)
+
     def click(self, command):
         x, y = self.buttons.centre(command)
         self.session.click(self.left + x, self.top + y)
@@ -136,6 +150,14 @@ class Controls(harness.SimulatedTestCase):
               "reported by the device %s ms (screenshots included)" %
               (polled * 1000, ", ".join("%.0f" % (r * 1000) for r in reported)))
         self.assertEqual(self.writes("zoom"), 0)
+        # The hand changed on the device, reported or polled: the button follows, and the
+        # change shows in large print.
+        for events, hand in (("on", 1), ("off", 0)):
+            self.control.ok("events " + events)
+            self.control.ok("set backlight %d" % hand)
+            self.assert_hand_shown(HANDS[hand])
+            self.wait_notice()
+        self.assertEqual(self.writes("backlight"), 0)
 
     def test_zoom_values_at_connection_are_masked_and_never_written(self):
         self.start(before_plug=["set zoom 0x13"])
@@ -159,8 +181,10 @@ class Controls(harness.SimulatedTestCase):
                          (harness.HAND_L, True))
         self.assertLess(self.picture_difference(harness.HELP, harness.HELP_PICTURE, False,
                                                 shot), MAX_PICTURE_DIFFERENCE)
+        self.assertEqual(self.notice_pixels(), 0)
         for key in ("m", "c", "r"):
             self.key(key)
+        self.wait_notice()  # why the keys do nothing, in large print as well
         self.click(harness.MAGNIFICATION)
         self.control.ok("set zoom 2")
         self.wait_zoom_shown(2, disabled=True)
@@ -168,6 +192,18 @@ class Controls(harness.SimulatedTestCase):
             self.assertEqual(self.writes(name), 0, name)
         self.assertEqual(int(self.control.ok("reads gamma")), 1)
         self.assertEqual(int(self.control.ok("reads saturation")), 0)  # nothing after the marker
+        # A normal model plugged in next is controlled, on the steps its range allows.
+        self.control.ok("unplug")
+        self.control.ok("set gamma 0")
+        self.control.ok("set saturation 255")  # no mask over the frame counter
+        self.control.ok("range zoom 0 3")
+        self.control.ok("plug")
+        self.wait_live()
+        self.wait_zoom_shown(2)
+        for step in (3, 0, 1):
+            self.key("m")
+            self.wait_value("zoom", step)
+            self.wait_zoom_shown(step)
 
     def test_without_a_device_the_device_buttons_are_disabled_and_their_keys_do_nothing(self):
         self.start(plugged=False)

@@ -1,6 +1,6 @@
 """The still picture magnified on a real screen: Ctrl+Plus doubles what the frozen picture
 shows around the middle of the view, the arrows move over it, Ctrl+0 brings back exactly the
-picture that was held; live, Ctrl+Plus changes nothing."""
+picture that was held; live, Ctrl+Plus steps the magnifier's own zoom instead."""
 
 import unittest
 
@@ -49,6 +49,8 @@ class StillZoom(harness.SimulatedTestCase):
 
     def test_ctrl_plus_magnifies_the_held_picture_around_its_middle(self):
         self.session.key(self.wid, "ctrl+plus")
+        harness.wait_for(lambda: self.control.ok("get zoom") == "5", DEADLINE,
+                         "live, the device's zoom one step up")
         self.assertTrue(frame_moves(self), "live, the picture goes on as before")
         self.session.key(self.wid, "space")
         held = self.settled("the frozen picture")

@@ -22,13 +22,11 @@ void removeDownstream(IGraphBuilder* graph, IBaseFilter* filter) {
         ComPtr<IPin> to;
         if (pin->ConnectedTo(to.put()) != S_OK)
             continue;
-        PIN_DIRECTION dir;
-        ASSERT_EQ(to->QueryDirection(&dir), S_OK);
-        if (dir != PINDIR_INPUT)
-            continue;
         PIN_INFO info;
         ASSERT_EQ(to->QueryPinInfo(&info), S_OK);
         ComPtr<IBaseFilter> downstream = ComPtr<IBaseFilter>::adopt(info.pFilter);
+        if (info.dir != PINDIR_INPUT)
+            continue;
         removeDownstream(graph, downstream.get());
         EXPECT_EQ(graph->Disconnect(to.get()), S_OK);
         EXPECT_EQ(graph->Disconnect(pin.get()), S_OK);

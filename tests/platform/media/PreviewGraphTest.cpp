@@ -208,28 +208,6 @@ TEST_F(PreviewGraphTest, NullRendererPathStreams) {
     expectNothingLeaks();
 }
 
-TEST_F(PreviewGraphTest, GrabberWithUnconnectedOutputStreams) {
-    ComPtr<IPin> out, in;
-    ASSERT_EQ(preview.builder->FindPin(preview.capture.get(), PINDIR_OUTPUT, &PIN_CATEGORY_CAPTURE,
-                                       nullptr, 1, 0, out.put()),
-              S_OK);
-    ASSERT_EQ(preview.builder->FindPin(preview.grabberFilter.get(), PINDIR_INPUT, nullptr, nullptr,
-                                       1, 0, in.put()),
-              S_OK);
-    ASSERT_EQ(preview.graph->ConnectDirect(out.get(), in.get(), nullptr), S_OK);
-    ComPtr<IPin> peer;
-    EXPECT_EQ(out->ConnectedTo(peer.put()), S_OK);
-    EXPECT_EQ(peer.get(), in.get());
-    ASSERT_EQ(preview.control->Run(), S_OK);
-    EXPECT_TRUE(waitFor([&] { return callback->frames > 3; }));
-    EXPECT_EQ(preview.control->Stop(), S_OK);
-    out = nullptr;
-    in = nullptr;
-    peer = nullptr;
-    preview.tearDown();
-    expectNothingLeaks();
-}
-
 // The status is all the user's box shows; the log keeps why, in GStreamer's words.
 TEST_F(PreviewGraphTest, RunOnABusyOrVanishedDeviceFailsAndLeavesItStopped) {
     ASSERT_EQ(renderPreview(), VFW_S_NOPREVIEWPIN);
@@ -422,50 +400,53 @@ TEST_F(PreviewGraphTest, ARunStreamsOnlyTheConnectionsTheGraphStillHolds) {
     expectNothingLeaks();
 }
 
-TEST_F(PreviewGraphTest, ConnectDirectJoinsOnlyFreeOutputsToInputsOfItsOwnFilters) {
-    const auto pin = [&](IUnknown* filter, PIN_DIRECTION dir) {
-        ComPtr<IPin> found;
-        EXPECT_EQ(preview.builder->FindPin(filter, dir, nullptr, nullptr, 0, 0, found.put()), S_OK);
-        return found;
-    };
+// What the builder refuses leaves the graph as it was: the capture pin stays free for the
+// engine's next try, as its fallbacks rely on.
+TEST_F(PreviewGraphTest, RenderStreamRefusesWhatTheGraphCannotHoldAndLeavesItAsItWas) {
     ComPtr<IBaseFilter> outside; // made, never added
     ASSERT_EQ(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                                outside.putVoid()),
               S_OK);
-    const ComPtr<IPin> captureOut = pin(preview.capture.get(), PINDIR_OUTPUT);
-    const ComPtr<IPin> grabberIn = pin(preview.grabberFilter.get(), PINDIR_INPUT);
-    const ComPtr<IPin> grabberOut = pin(preview.grabberFilter.get(), PINDIR_OUTPUT);
-    const ComPtr<IPin> nullIn = pin(preview.nullRenderer.get(), PINDIR_INPUT);
-    const ComPtr<IPin> outsideIn = pin(outside.get(), PINDIR_INPUT);
-    AM_MEDIA_TYPE sound{};
-    sound.majortype = MEDIATYPE_Audio;
+    IBaseFilter* grabber = preview.grabberFilter.get();
     struct Case {
         const char* what;
-        IPin* out;
-        IPin* in;
-        const AM_MEDIA_TYPE* mt;
+        const GUID* category;
+        IBaseFilter* intermediate;
+        IBaseFilter* sink;
         HRESULT expected;
     };
     const Case cases[] = {
-        {"an input as the output", grabberIn.get(), nullIn.get(), nullptr, E_UNEXPECTED},
-        {"an output as the input", captureOut.get(), grabberOut.get(), nullptr, E_UNEXPECTED},
-        {"a filter outside the graph", captureOut.get(), outsideIn.get(), nullptr,
+        {"a pin the source lacks", &PIN_CATEGORY_CC, nullptr, nullptr, E_FAIL},
+        {"an intermediate outside the graph", &PIN_CATEGORY_CAPTURE, outside.get(), nullptr,
          VFW_E_NOT_IN_GRAPH},
-        {"a type the output does not carry", captureOut.get(), grabberIn.get(), &sound,
-         VFW_E_TYPE_NOT_ACCEPTED},
-        {"a filter to itself", grabberOut.get(), grabberIn.get(), nullptr, VFW_E_CANNOT_CONNECT},
-        {"the first connection", captureOut.get(), grabberIn.get(), nullptr, S_OK},
-        {"an output already connected", captureOut.get(), nullIn.get(), nullptr,
-         VFW_E_ALREADY_CONNECTED},
-        {"an input already connected", grabberOut.get(), grabberIn.get(), nullptr,
-         VFW_E_ALREADY_CONNECTED},
+        {"a sink outside the graph", &PIN_CATEGORY_CAPTURE, grabber, outside.get(),
+         VFW_E_NOT_IN_GRAPH},
+        {"the intermediate as its own sink", &PIN_CATEGORY_CAPTURE, grabber, grabber,
+         VFW_E_CANNOT_CONNECT},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(preview.graph->ConnectDirect(c.out, c.in, c.mt), c.expected) << c.what;
-    ComPtr<IPin> peer;
-    EXPECT_EQ(outsideIn->ConnectedTo(peer.put()), VFW_E_NOT_CONNECTED);
-    EXPECT_EQ(nullIn->ConnectedTo(peer.put()), VFW_E_NOT_CONNECTED);
-    EXPECT_EQ(grabberOut->ConnectedTo(peer.put()), VFW_E_NOT_CONNECTED);
+    const auto captureConnected = [&] {
+        ComPtr<IPin> out, peer;
+        EXPECT_EQ(preview.builder->FindPin(preview.capture.get(), PINDIR_OUTPUT,
+                                           &PIN_CATEGORY_CAPTURE, nullptr, 0, 0, out.put()),
+                  S_OK);
+        return out && out->ConnectedTo(peer.put()) == S_OK;
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(preview.builder->RenderStream(c.category, &MEDIATYPE_Video, preview.capture.get(),
+                                                c.intermediate, c.sink),
+                  c.expected)
+            << c.what;
+        EXPECT_FALSE(captureConnected()) << c.what;
+    }
+    EXPECT_EQ(preview.builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video,
+                                            preview.capture.get(), grabber,
+                                            preview.nullRenderer.get()),
+              S_OK);
+    EXPECT_TRUE(captureConnected());
+    EXPECT_EQ(preview.builder->RenderStream(&PIN_CATEGORY_CAPTURE, &MEDIATYPE_Video,
+                                            preview.capture.get(), grabber,
+                                            preview.nullRenderer.get()),
+              VFW_E_ALREADY_CONNECTED);
 }
 
 TEST(FilterGraph, MembershipAndConnectionErrors) {

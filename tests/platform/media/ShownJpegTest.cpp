@@ -5,7 +5,6 @@
 #include "platform/base/GstHandles.h"
 #include "platform/media/FrameMailbox.h"
 #include "platform/media/JpegToRgb.h"
-#include "platform/media/RasterBlit.h"
 #include "platform/media/VideoWindowWidget.h"
 
 #include <QCoreApplication>

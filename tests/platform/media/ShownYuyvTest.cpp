@@ -7,10 +7,9 @@
 #include "platform/com/Unknown.h"
 #include "platform/media/FrameMailbox.h"
 #include "platform/media/JpegToRgb.h"
-#include "platform/media/RasterBlit.h"
-#include "platform/media/RgbStage.h"
 #include "platform/media/SampleGrabber.h"
 #include "platform/media/ScaleUp.h"
+#include "platform/media/StreamPipeline.h"
 #include "platform/media/VideoWindowWidget.h"
 #include "platform/media/Yuy2ToRgb.h"
 
@@ -19,7 +18,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
-#include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
 #include <gtest/gtest.h>
 #include <libyuv/convert_argb.h>
@@ -281,32 +279,31 @@ TEST(ShownYuyv, PassesToTheWindowAsItCameAndTheGrabbersCallbackStillGetsRgb24) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GError* error = nullptr;
-        GstElementPtr pipeline = platform::base::ownElement(gst_parse_launch(
-            (std::string("tavelinsimsrc num-buffers=1 ! ") + c.camera + " ! identity name=caps")
-                .c_str(),
-            &error));
+        platform::media::StreamParts parts;
+        parts.source = platform::base::ownElement(gst_parse_bin_from_description(
+            (std::string("tavelinsimsrc num-buffers=1 ! ") + c.camera + " ! identity").c_str(),
+            TRUE, &error));
         if (error)
             g_error_free(error);
-        ASSERT_TRUE(pipeline);
+        ASSERT_TRUE(parts.source);
         auto grabber =
             ComPtr<platform::media::SampleGrabber>::adopt(new platform::media::SampleGrabber);
         auto callback = ComPtr<LastFrame>::adopt(new LastFrame);
         ASSERT_EQ(grabber->SetCallback(callback.get(), 1), S_OK);
-        // The renderer's stage after the grabber's, as the preview builds them.
-        GstElementPtr sink =
-            platform::base::ownElement(gst_element_factory_make("appsink", nullptr));
-        GstElement* appsink = sink.get();
-        GstElement* shown = platform::base::addToBin(
-            GST_BIN(pipeline.get()),
-            platform::media::makeRgbStage(std::move(sink), platform::media::PackedRgb::Shown));
-        GstElement* grab = platform::base::addToBin(GST_BIN(pipeline.get()), grabber->makeStage());
-        GstElementPtr caps(gst_bin_get_by_name(GST_BIN(pipeline.get()), "caps"));
-        ASSERT_TRUE(shown && grab && caps);
-        ASSERT_TRUE(gst_element_link_many(caps.get(), grab, shown, nullptr));
-        gst_element_set_state(pipeline.get(), GST_STATE_PLAYING);
-        platform::base::GstSamplePtr sample(
-            gst_app_sink_try_pull_sample(GST_APP_SINK(appsink), 10 * GST_SECOND));
-        gst_element_set_state(pipeline.get(), GST_STATE_NULL);
+        // The grabber's and the renderer's parts, as a preview's chain puts them in.
+        auto mailbox = std::make_shared<platform::media::FrameMailbox>();
+        grabber->describe(parts);
+        parts.window = mailbox;
+        platform::media::StreamPipeline pipeline({}, {});
+        ASSERT_EQ(pipeline.build(std::move(parts)), S_OK);
+        ASSERT_EQ(pipeline.start(), S_OK);
+        platform::base::GstSamplePtr sample;
+        for (int tries = 0; tries < 1000 && !sample; ++tries) {
+            sample = mailbox->newest();
+            if (!sample)
+                g_usleep(10000);
+        }
+        pipeline.stop();
         ASSERT_TRUE(sample);
 
         const GstStructure* s = gst_caps_get_structure(gst_sample_get_caps(sample.get()), 0);

@@ -1,8 +1,10 @@
-// The tavelinrgbconvert element alone, driven by a harness: what it makes of the simulated
-// magnifier's frames, and of frames a broken device might send.
+// What the pipeline makes of camera frames: the 24-bit and 32-bit forms the grabber's
+// callback and the window get, against GStreamer's generic path; and the check that frames a
+// broken device might send meet on their way to the window, driven by a harness.
 #include "platform/base/GstHandles.h"
-#include "platform/media/RgbConvertCore.h"
-#include "platform/media/TavelinRgbConvert.h"
+#include "platform/media/JpegToRgb.h"
+#include "platform/media/StreamPipeline.h"
+#include "platform/media/Yuy2ToRgb.h"
 #include "platform/sim/SimFrameDamage.h"
 #include "platform/sim/SimFrameStamp.h"
 
@@ -59,23 +61,17 @@ BufferPtr bytesBuffer(std::vector<uint8_t> bytes) {
     return BufferPtr(b);
 }
 
-constexpr const char* kRgbOut = "video/x-raw,format=RGB";
-constexpr const char* kBgrxOut = "video/x-raw,format=BGRx";
-
-// The converter between caps; by default downstream takes only 24-bit RGB, as the grabber's
-// callback does.
-HarnessPtr converter(const char* inputCaps, const char* outputCaps = kRgbOut, bool keepYuy2 = false,
-                     bool keepJpeg = false) {
-    HarnessPtr h(gst_harness_new(platform::media::kRgbConvertFactoryName));
-    if (keepYuy2)
-        g_object_set(h->element, platform::media::kRgbConvertKeepYuy2, TRUE, nullptr);
-    if (keepJpeg)
-        g_object_set(h->element, platform::media::kRgbConvertKeepJpeg, TRUE, nullptr);
+// The check where the pipeline puts it, on the pad frames enter the sink by; what passes
+// comes out of the harness.
+HarnessPtr checked(const char* inputCaps) {
+    HarnessPtr h(gst_harness_new("capsfilter"));
+    const platform::base::GstPadPtr pad(gst_element_get_static_pad(h->element, "src"));
+    platform::media::checkJpegFrames(pad.get());
     gst_harness_set_src_caps_str(h.get(), inputCaps);
-    if (outputCaps)
-        gst_harness_set_sink_caps_str(h.get(), outputCaps);
     return h;
 }
+
+constexpr const char* kJpeg720p = "image/jpeg,width=1280,height=720,framerate=60/1";
 
 // A frame's pixels as 24-bit R, G, B rows 3 * kWidth apart, from RGB or BGRx.
 std::vector<uint8_t> rgbOf(GstBuffer* frame, int stride, bool bgrx) {
@@ -105,23 +101,11 @@ double meanDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
     return double(total) / double(a.size());
 }
 
-// The stride of the negotiated output when it is `format` at the camera's size, else 0.
-int outputStride(GstHarness* h, GstVideoFormat format = GST_VIDEO_FORMAT_RGB) {
-    platform::base::GstCapsPtr caps(gst_pad_get_current_caps(h->sinkpad));
-    GstVideoInfo info;
-    if (!caps || !gst_video_info_from_caps(&info, caps.get()) ||
-        GST_VIDEO_INFO_FORMAT(&info) != format || GST_VIDEO_INFO_WIDTH(&info) != kWidth ||
-        GST_VIDEO_INFO_HEIGHT(&info) != kHeight)
-        return 0;
-    return GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
-}
-
 } // namespace
 
-TEST(RgbConvert, CameraFramesComeOutAsTheGenericPathMakesThem) {
+TEST(CameraFrames, ConvertAsTheGenericPathMakesThem) {
     struct Case {
         const char* what;
-        const char* caps;
         std::string input;
         std::string reference;
         // The fast decoder rounds differently; for YUYV the direct conversion repeats each
@@ -129,37 +113,44 @@ TEST(RgbConvert, CameraFramesComeOutAsTheGenericPathMakesThem) {
         double maxDifference;
     };
     const Case cases[] = {
-        {"MJPEG", "image/jpeg,width=1280,height=720,framerate=60/1", kSim + "jpegenc ! ",
+        {"MJPEG", kSim + "jpegenc ! ",
          kSim + "jpegenc ! jpegdec ! videoconvert ! video/x-raw,format=RGB ! ", 2.5},
-        {"YUYV", "video/x-raw,format=YUY2,width=1280,height=720,framerate=60/1", kSim,
-         kSim + "videoconvert ! video/x-raw,format=RGB ! ", 3.0},
+        {"YUYV", kSim, kSim + "videoconvert ! video/x-raw,format=RGB ! ", 3.0},
     };
-    struct Output {
-        const char* caps; // null: whatever the converter prefers
-        GstVideoFormat format;
-        int bytes;
-    };
-    // A window takes the 32-bit form, and gets it when nothing downstream says otherwise.
-    const Output outputs[] = {{kRgbOut, GST_VIDEO_FORMAT_RGB, 3},
-                              {kBgrxOut, GST_VIDEO_FORMAT_BGRx, 4},
-                              {nullptr, GST_VIDEO_FORMAT_BGRx, 4}};
     for (const Case& c : cases) {
         const BufferPtr input = bufferOf(pullOne(c.input));
         const BufferPtr reference = bufferOf(pullOne(c.reference));
         ASSERT_TRUE(input && reference);
         const std::vector<uint8_t> want = rgbOf(reference.get(), 3 * kWidth, false);
-        for (const Output& o : outputs) {
-            SCOPED_TRACE(std::string(c.what) + " to " + (o.caps ? o.caps : "any"));
-            HarnessPtr h = converter(c.caps, o.caps);
-            ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(input.get())), GST_FLOW_OK);
-            const BufferPtr out(gst_harness_pull(h.get()));
-            ASSERT_TRUE(out);
-            const int stride = outputStride(h.get(), o.format);
-            ASSERT_EQ(stride, o.bytes * kWidth);
-            const std::vector<uint8_t> got = rgbOf(out.get(), stride, o.bytes == 4);
+        const platform::base::GstBufferMapping in(input.get(), GST_MAP_READ);
+        ASSERT_TRUE(in.ok());
+        // The callback's 24 bits and the window's 32.
+        for (const int bytes : {3, 4}) {
+            SCOPED_TRACE(std::string(c.what) + (bytes == 3 ? " to RGB" : " to BGRx"));
+            const int stride = bytes * kWidth;
+            BufferPtr out(gst_buffer_new_allocate(nullptr, size_t(stride) * kHeight, nullptr));
+            {
+                const platform::base::GstBufferMapping to(out.get(), GST_MAP_WRITE);
+                ASSERT_TRUE(to.ok());
+                bool made = false;
+                if (c.what == std::string("MJPEG"))
+                    made = platform::media::JpegToRgb().decode(
+                               in.data(), in.size(), to.data(), kWidth, kHeight, stride,
+                               bytes == 4 ? platform::media::JpegToRgb::Pixels::Bgrx
+                                          : platform::media::JpegToRgb::Pixels::Rgb) ==
+                           platform::media::JpegToRgb::Result::Ok;
+                else if (bytes == 4)
+                    made = platform::media::Yuy2ToRgb::toBgrx(in.data(), 2 * kWidth, to.data(),
+                                                              stride, kWidth, kHeight);
+                else
+                    made = platform::media::Yuy2ToRgb().convert(in.data(), 2 * kWidth, to.data(),
+                                                                stride, kWidth, kHeight);
+                ASSERT_TRUE(made);
+            }
+            const std::vector<uint8_t> got = rgbOf(out.get(), stride, bytes == 4);
             EXPECT_LT(meanDifference(got, want), c.maxDifference);
             EXPECT_EQ(platform::sim::decodeFrameStampRgb(got.data(), 3 * kWidth), 0u);
-            if (o.bytes == 4) {
+            if (bytes == 4) {
                 // The fourth byte is opaque: the window's buffer may hold alpha.
                 GstMapInfo map;
                 ASSERT_TRUE(gst_buffer_map(out.get(), &map, GST_MAP_READ));
@@ -173,104 +164,18 @@ TEST(RgbConvert, CameraFramesComeOutAsTheGenericPathMakesThem) {
     }
 }
 
-TEST(RgbConvert, OnePackedFormMakesTheOtherExactly) {
-    const BufferPtr rgb = bufferOf(pullOne(kSim + "videoconvert ! video/x-raw,format=RGB ! "));
-    const BufferPtr bgrx = bufferOf(pullOne(kSim + "videoconvert ! video/x-raw,format=BGRx ! "));
-    ASSERT_TRUE(rgb && bgrx);
-    const std::vector<uint8_t> want = rgbOf(rgb.get(), 3 * kWidth, false);
-    struct Case {
-        const char* what;
-        const char* in;
-        GstBuffer* frame;
-        const char* out;
-        GstVideoFormat format;
-        int bytes;
-    };
-    const Case cases[] = {
-        {"RGB to BGRx", "video/x-raw,format=RGB,width=1280,height=720,framerate=60/1", rgb.get(),
-         kBgrxOut, GST_VIDEO_FORMAT_BGRx, 4},
-        {"BGRx to RGB", "video/x-raw,format=BGRx,width=1280,height=720,framerate=60/1", bgrx.get(),
-         kRgbOut, GST_VIDEO_FORMAT_RGB, 3},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        HarnessPtr h = converter(c.in, c.out);
-        ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(c.frame)), GST_FLOW_OK);
-        const BufferPtr out(gst_harness_pull(h.get()));
-        ASSERT_TRUE(out);
-        const int stride = outputStride(h.get(), c.format);
-        ASSERT_EQ(stride, c.bytes * kWidth);
-        EXPECT_EQ(rgbOf(out.get(), stride, c.bytes == 4), want);
-    }
-}
-
-TEST(RgbConvert, PackedRgbInTheFormAskedForPassesThroughTheSameBuffer) {
-    for (const char* format : {"RGB", "BGRx"}) {
-        SCOPED_TRACE(format);
-        const std::string raw = std::string("video/x-raw,format=") + format;
-        const BufferPtr frame = bufferOf(pullOne(kSim + "videoconvert ! " + raw + " ! "));
-        ASSERT_TRUE(frame);
-        HarnessPtr h = converter((raw + ",width=1280,height=720,framerate=60/1").c_str(), nullptr);
-        ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(frame.get())), GST_FLOW_OK);
-        const BufferPtr out(gst_harness_pull(h.get()));
-        EXPECT_EQ(out.get(), frame.get());
-    }
-}
-
-TEST(RgbConvert, YuyvKeptForAWindowPassesThroughTheSameBufferAndMjpegStillDecodes) {
-    struct Case {
-        const char* what;
-        const char* caps;
-        std::string input;
-        GstVideoFormat format; // what comes out, asked for nothing else
-    };
-    const Case cases[] = {
-        {"YUYV", "video/x-raw,format=YUY2,width=1280,height=720,framerate=60/1", kSim,
-         GST_VIDEO_FORMAT_YUY2},
-        {"MJPEG", "image/jpeg,width=1280,height=720,framerate=60/1", kSim + "jpegenc ! ",
-         GST_VIDEO_FORMAT_BGRx},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const BufferPtr frame = bufferOf(pullOne(c.input));
-        ASSERT_TRUE(frame);
-        HarnessPtr h = converter(c.caps, nullptr, true);
-        ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(frame.get())), GST_FLOW_OK);
-        const BufferPtr out(gst_harness_pull(h.get()));
-        ASSERT_TRUE(out);
-        EXPECT_NE(outputStride(h.get(), c.format), 0);
-        EXPECT_EQ(out.get() == frame.get(), c.format == GST_VIDEO_FORMAT_YUY2);
-    }
-}
-
-TEST(RgbConvert, MjpegKeptForAWindowPassesThroughTheSameBufferAsTheCameraSentIt) {
-    const BufferPtr frame = bufferOf(pullOne(kSim + "jpegenc ! "));
+TEST(CameraFrames, YuyvPassesTheCheckUntouched) {
+    const BufferPtr frame = bufferOf(pullOne(kSim));
     ASSERT_TRUE(frame);
-    HarnessPtr h =
-        converter("image/jpeg,width=1280,height=720,framerate=60/1", nullptr, true, true);
+    HarnessPtr h = checked("video/x-raw,format=YUY2,width=1280,height=720,framerate=60/1");
     ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(frame.get())), GST_FLOW_OK);
     const BufferPtr out(gst_harness_pull(h.get()));
     EXPECT_EQ(out.get(), frame.get());
-    const platform::base::GstCapsPtr caps(gst_pad_get_current_caps(h->sinkpad));
-    ASSERT_TRUE(caps);
-    EXPECT_TRUE(gst_structure_has_name(gst_caps_get_structure(caps.get(), 0), "image/jpeg"));
-    // Asked for 32 bits only, it still decodes.
-    HarnessPtr decoding =
-        converter("image/jpeg,width=1280,height=720,framerate=60/1", kBgrxOut, true, true);
-    ASSERT_EQ(gst_harness_push(decoding.get(), gst_buffer_ref(frame.get())), GST_FLOW_OK);
-    const BufferPtr decoded(gst_harness_pull(decoding.get()));
-    EXPECT_NE(decoded.get(), frame.get());
-    EXPECT_NE(outputStride(decoding.get(), GST_VIDEO_FORMAT_BGRx), 0);
 }
 
-// Decoded, and passed through for the window that decodes it: the markers are checked on the
-// way, so the same frames are refused either way.
-class FramesThatDoNotDecode : public testing::TestWithParam<bool> {};
-
-INSTANTIATE_TEST_SUITE_P(DecodedOrKept, FramesThatDoNotDecode, testing::Bool());
-
-TEST_P(FramesThatDoNotDecode, AreDroppedThenFailTheStream) {
-    const bool kept = GetParam();
+// The window decodes JPEG as it paints; its markers are checked on the way, so a frame that
+// would not show is never handed to it.
+TEST(CameraFrames, JpegThatDoesNotReadIsDroppedThenFailsTheStream) {
     const BufferPtr good = bufferOf(pullOne(kSim + "jpegenc ! "));
     const BufferPtr small =
         bufferOf(pullOne("tavelinsimsrc num-buffers=1 ! video/x-raw,width=640,height=480 ! "
@@ -290,8 +195,7 @@ TEST_P(FramesThatDoNotDecode, AreDroppedThenFailTheStream) {
         {"only the start of a header", bytesBuffer({jpeg.begin(), jpeg.begin() + 20})},
         {"another size than negotiated", BufferPtr(gst_buffer_ref(small.get()))},
     };
-    HarnessPtr h = converter("image/jpeg,width=1280,height=720,framerate=60/1",
-                             kept ? nullptr : kRgbOut, false, kept);
+    HarnessPtr h = checked(kJpeg720p);
     for (const Case& c : bad) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(gst_harness_push(h.get(), gst_buffer_ref(c.frame.get())), GST_FLOW_OK);
@@ -305,9 +209,9 @@ TEST_P(FramesThatDoNotDecode, AreDroppedThenFailTheStream) {
     EXPECT_TRUE(shown);
     // Good frames reset the count; then only kMaxBadFrames bad ones in a row end the stream.
     ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(good.get())), GST_FLOW_OK);
-    BufferPtr decoded(gst_harness_pull(h.get()));
-    EXPECT_EQ(decoded.get() == good.get(), kept);
-    for (int i = 1; i < platform::media::RgbConvertCore::kMaxBadFrames; ++i)
+    BufferPtr passed(gst_harness_pull(h.get()));
+    EXPECT_EQ(passed.get(), good.get()) << "as the camera sent it";
+    for (int i = 1; i < platform::media::kMaxBadFrames; ++i)
         ASSERT_EQ(gst_harness_push(h.get(), gst_buffer_ref(bad[0].frame.get())), GST_FLOW_OK);
     EXPECT_EQ(gst_harness_push(h.get(), gst_buffer_ref(bad[0].frame.get())), GST_FLOW_ERROR);
 }
@@ -348,28 +252,31 @@ std::vector<uint8_t> goodJpeg() {
     return jpeg;
 }
 
-// The stamp of the frame the converter made of `frame`, or nullopt when it made none.
+// The stamp of the frame the check let through of `frame`, as the window decodes it, or
+// nullopt when it let none through.
 std::optional<uint32_t> shownStamp(GstHarness* h, GstBuffer* frame) {
     if (gst_harness_push(h, frame) != GST_FLOW_OK)
         return std::nullopt;
     const BufferPtr out(gst_harness_try_pull(h));
     if (!out)
         return std::nullopt;
-    GstMapInfo map;
-    gst_buffer_map(out.get(), &map, GST_MAP_READ);
-    const std::optional<uint32_t> stamp = platform::sim::decodeFrameStampRgb(map.data, 3 * kWidth);
-    gst_buffer_unmap(out.get(), &map);
-    return stamp;
+    const platform::base::GstBufferMapping map(out.get(), GST_MAP_READ);
+    std::vector<uint8_t> rgb(size_t(3) * kWidth * kHeight);
+    if (!map.ok() ||
+        platform::media::JpegToRgb().decode(map.data(), map.size(), rgb.data(), kWidth, kHeight,
+                                            3 * kWidth) != platform::media::JpegToRgb::Result::Ok)
+        return std::nullopt;
+    return platform::sim::decodeFrameStampRgb(rgb.data(), 3 * kWidth);
 }
 
 } // namespace
 
-TEST(RgbConvert, AfterADamagedFrameTheNextGoodOneIsShown) {
+TEST(CameraFrames, AfterADamagedFrameTheNextGoodOneIsShown) {
     const std::vector<uint8_t> jpeg = goodJpeg();
     ASSERT_FALSE(jpeg.empty());
     for (const DamageCase& c : kDamages) {
         SCOPED_TRACE(c.what);
-        HarnessPtr h = converter("image/jpeg,width=1280,height=720,framerate=60/1");
+        HarnessPtr h = checked(kJpeg720p);
         for (int round = 0; round < 2; ++round) {
             EXPECT_EQ(shownStamp(h.get(), damaged(jpeg, c.kind, c.turn).release()), std::nullopt)
                 << "a frame whose header is broken is dropped";
@@ -379,11 +286,11 @@ TEST(RgbConvert, AfterADamagedFrameTheNextGoodOneIsShown) {
     }
 }
 
-TEST(RgbConvert, OnlyTenDamagedFramesInARowEndTheStream) {
+TEST(CameraFrames, OnlyTenDamagedFramesInARowEndTheStream) {
     const std::vector<uint8_t> jpeg = goodJpeg();
     ASSERT_FALSE(jpeg.empty());
-    constexpr int kMax = platform::media::RgbConvertCore::kMaxBadFrames;
-    HarnessPtr h = converter("image/jpeg,width=1280,height=720,framerate=60/1");
+    constexpr int kMax = platform::media::kMaxBadFrames;
+    HarnessPtr h = checked(kJpeg720p);
     uint64_t damagedSoFar = 0;
     auto next = [&] {
         const uint64_t n = damagedSoFar++;
