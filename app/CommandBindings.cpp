@@ -1,8 +1,8 @@
 #include "app/CommandBindings.h"
 
+#include "app/CAboutDlg.h"
 #include "app/NoPdfViewer.h"
 #include "app/Strings.h"
-#include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
 #include "device/StripCommands.h"
 #include "device/UserManual.h"
@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QShortcut>
+#include <QTimer>
 
 using namespace device;
 
@@ -57,6 +58,8 @@ void CommandBindings::CreateShortcuts() {
     bind(QKeySequence(Qt::Key_F11), m_handlers.fullScreen);
     bind(QKeySequence(Qt::Key_Space), m_handlers.freeze);
     bind(QKeySequence(Qt::CTRL | Qt::Key_S), m_handlers.snapshot);
+    // The desktop's quit key: the way the close button goes, with its question.
+    bind(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { m_window.close(); });
     BindStillKeys();
 }
 
@@ -103,39 +106,12 @@ void CommandBindings::EnableStillKeys(bool frozen, bool magnified) {
 }
 
 void CommandBindings::OnCommand(int commandId) {
-    switch (commandId) {
-    case ID_MAGNIFICATION:
-        m_handlers.magnification();
-        break;
-    case ID_COLOR_IMAGE:
-        m_handlers.colorImage();
-        break;
-    case ID_ROTATE_IMAGE:
-        m_handlers.rotateImage();
-        break;
-    case ID_READ_ALOUD:
-        m_handlers.readAloud();
-        break;
-    case ID_HELP_BUTTON:
-    case ID_APP_ABOUT_ITEM:
-        OnAbout();
-        break;
-    case ID_MANUAL:
-        OnManual();
-        break;
-    default:
-        break;
-    }
+    if (const StripCommand* command = stripCommand(commandId))
+        (m_handlers.strip.*command->handler)();
 }
 
 void CommandBindings::OnAbout() {
-    const QString text = QStringLiteral("%1\n%2\n%3")
-                             .arg(QString::fromUtf8(app::text::kAboutMaker),
-                                  app::text::AboutInternet(), app::text::AboutVersion());
-    QMessageBox box(QMessageBox::NoIcon, app::text::tr(app::text::kAboutCaption), text,
-                    QMessageBox::Ok, &m_window);
-    box.setObjectName(QStringLiteral("aboutMessage"));
-    box.exec();
+    CAboutDlg::ShowMessage(&m_window);
 }
 
 void CommandBindings::OnManual() {
@@ -166,9 +142,11 @@ void CommandBindings::OnToolbarDropDown(int commandId) {
     QAction* manual = menu.addAction(withKey(app::text::kManualItem, kManualKey));
     // Left-aligned under the button; Qt moves it up where the screen ends.
     const QPoint below = help->mapToGlobal(QPoint(0, help->height()));
+    // Opened with its first item selected, which a screen reader then says: Enter chooses it.
+    QTimer::singleShot(0, &menu, [&menu, about] { menu.setActiveAction(about); });
     QAction* chosen = menu.exec(below);
     if (chosen == about)
-        OnCommand(ID_APP_ABOUT_ITEM);
+        OnAbout();
     else if (chosen == manual)
-        OnCommand(ID_MANUAL);
+        OnManual();
 }

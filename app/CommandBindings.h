@@ -2,6 +2,8 @@
 // The strip's commands and keys: a key does what a click on its button does, each command
 // reaches its handler, and the Help button shows the About message, its menu and the manual.
 
+#include "device/StripCommands.h"
+
 #include <QList>
 #include <QObject>
 
@@ -16,13 +18,10 @@ class CommandBindings : public QObject {
 public:
     // What the window does for a command of its own.
     struct Handlers {
-        std::function<void()> magnification;
-        std::function<void()> colorImage;
-        std::function<void()> rotateImage;
+        device::StripHandlers strip; // the buttons', each named by its row
         std::function<void()> fullScreen;
         std::function<void()> freeze;
         std::function<void()> snapshot;
-        std::function<void()> readAloud;
         // The key of a disabled button was pressed: say why nothing happens.
         std::function<void(int commandId)> refused;
         // The still picture: larger (1), smaller (-1), whole (0); moved towards (dx, dy).

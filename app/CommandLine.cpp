@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/Strings.h"
+#include "res/MagnifierModel.h"
 
 namespace {
 
@@ -77,10 +78,17 @@ CommandLine::CommandLine(const QStringList& arguments) {
     const QCommandLineOption simControl(
         QStringLiteral("sim-control"),
         tr("With --simulate: UNIX socket of the simulator's control channel."), tr("PATH"));
+    const QCommandLineOption simModel(
+        QStringLiteral("sim-model"),
+        tr("With --simulate: the simulated magnifier is the model of this number (0: the first)."),
+        tr("NUMBER"), QStringLiteral("0"));
     const QCommandLineOption listDevices(
         QStringLiteral("list-devices"),
         tr("Print every capture device, with the magnifier's settings and formats, and end."));
-    m_parser.addOptions({simulate, simUnplugged, simControl, listDevices});
+    const QCommandLineOption listModels(
+        QStringLiteral("list-models"),
+        tr("Print the magnifier models the viewer knows, as one line of JSON, and end."));
+    m_parser.addOptions({simulate, simUnplugged, simControl, simModel, listDevices, listModels});
 
     if (!m_parser.parse(withoutQtOptions(arguments))) {
         refuse(m_parser.errorText());
@@ -103,7 +111,7 @@ CommandLine::CommandLine(const QStringList& arguments) {
     m_options.simUnplugged = m_parser.isSet(simUnplugged);
     m_options.simControlPath = m_parser.value(simControl);
     // An option that only works with another one is refused rather than silently ignored.
-    for (const QCommandLineOption* needsSimulate : {&simUnplugged, &simControl}) {
+    for (const QCommandLineOption* needsSimulate : {&simUnplugged, &simControl, &simModel}) {
         if (m_parser.isSet(*needsSimulate) && !m_options.simulate) {
             refuse(tr("%1 needs %2.")
                        .arg(optionName(needsSimulate->names().constFirst()),
@@ -111,15 +119,33 @@ CommandLine::CommandLine(const QStringList& arguments) {
             return;
         }
     }
-    if (m_parser.isSet(listDevices)) {
-        if (m_parser.isSet(simControl)) {
+    bool number = false;
+    m_options.simModel = m_parser.value(simModel).toInt(&number);
+    const int models = static_cast<int>(model::kMagnifierModels.size());
+    if (!number || m_options.simModel < 0 || m_options.simModel >= models) {
+        refuse(tr("%1 takes a model's number from 0 to %2.")
+                   .arg(optionName(simModel.names().constFirst()))
+                   .arg(models - 1));
+        return;
+    }
+    // Each list is printed alone, by a viewer that opens no control channel.
+    const QCommandLineOption* list = nullptr;
+    for (const QCommandLineOption* option : {&listDevices, &listModels}) {
+        if (!m_parser.isSet(*option))
+            continue;
+        const QCommandLineOption* other = list                         ? list
+                                          : m_parser.isSet(simControl) ? &simControl
+                                                                       : nullptr;
+        if (other) {
             refuse(tr("%1 cannot be used with %2.")
-                       .arg(optionName(simControl.names().constFirst()),
-                            optionName(listDevices.names().constFirst())));
+                       .arg(optionName(other->names().constFirst()),
+                            optionName(option->names().constFirst())));
             return;
         }
-        m_action = Action::ListDevices;
+        list = option;
     }
+    if (list)
+        m_action = list == &listDevices ? Action::ListDevices : Action::ListModels;
 }
 
 QStringList CommandLine::arguments(int argc, char** argv) {

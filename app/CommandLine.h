@@ -16,6 +16,7 @@ public:
         ShowHelp,    // helpText() on standard output
         ShowVersion, // versionText() on standard output
         ListDevices, // the capture devices, for support
+        ListModels,  // the models the viewer knows, as one line of JSON
         Refuse,      // error() says what is wrong with the command line
     };
 

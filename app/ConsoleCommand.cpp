@@ -1,8 +1,10 @@
 #include "app/ConsoleCommand.h"
 
 #include "app/DeviceReport.h"
+#include "app/ModelList.h"
 #include "platform/Platform.h"
 #include "platform/devices/DeviceBus.h"
+#include "res/MagnifierModel.h"
 
 #include <cstdio>
 
@@ -30,6 +32,22 @@ int RunConsoleCommand(const CommandLine& commandLine) {
             return 1;
         }
         print(stdout, DeviceReport(platform::devices::deviceBus()).text());
+        return 0;
+    }
+    case CommandLine::Action::ListModels: {
+        QString simulated;
+        if (commandLine.options().simulate) {
+            const platform::Platform layer(commandLine.options());
+            if (!layer.ok()) {
+                print(stderr, QStringLiteral("tavelin: %1\n").arg(layer.error()));
+                return 1;
+            }
+            for (const auto& device : platform::devices::deviceBus().devices())
+                if (simulated.isEmpty() && model::modelOf(device.identity))
+                    simulated = QString::fromStdString(device.identity);
+        }
+        std::fputs(ModelList::json(simulated).constData(), stdout);
+        std::fflush(stdout);
         return 0;
     }
     case CommandLine::Action::Refuse:

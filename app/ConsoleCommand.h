@@ -1,6 +1,6 @@
 #pragma once
 // Runs what the command line asks for when it needs no window: help, version, the device
-// list for support, or the message for a command line that is refused.
+// list for support, the list of models, or the message for a command line that is refused.
 
 #include "app/CommandLine.h"
 

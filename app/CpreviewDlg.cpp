@@ -36,7 +36,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <limits>
 
 // The window-state trace lines, off unless asked for
 // (QT_LOGGING_RULES="tavelin.window.debug=true").
@@ -45,18 +44,6 @@ Q_LOGGING_CATEGORY(lcWindowState, "tavelin.window", QtInfoMsg)
 namespace {
 
 constexpr int kPollPeriodMs = 500;
-// How long a window must stay put before its new size and place are written: a drag is
-// saved once, when it ends, not at every pixel.
-constexpr int kRememberAfterMs = 500;
-// The profile's keys for the window: its client area's size and top-left corner on the
-// desktop, outside full screen and maximised, and whether it is maximised.
-constexpr const char* kWidthKey = "Width";
-constexpr const char* kHeightKey = "Height";
-constexpr const char* kLeftKey = "Left";
-constexpr const char* kTopKey = "Top";
-constexpr const char* kMaximizedKey = "Maximized";
-// No key, or no number in it.
-constexpr int kNoValue = std::numeric_limits<int>::min();
 
 using namespace device;
 
@@ -67,16 +54,11 @@ CpreviewDlg::CpreviewDlg(QWidget* parent, PictureWatchClock* pictureClock)
     // A normal top-level window (taskbar entry, minimise and maximise), not a transient dialog.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    m_rememberTimer.setSingleShot(true);
-    m_rememberTimer.setInterval(kRememberAfterMs);
-    connect(&m_rememberTimer, &QTimer::timeout, this, &CpreviewDlg::RememberWindow);
     CreateControls();
     OnInitDialog();
 }
 
 CpreviewDlg::~CpreviewDlg() {
-    if (m_rememberTimer.isActive()) // a window ended without the modal run's end
-        RememberWindow();
     UnregisterDeviceChange();
 }
 
@@ -166,9 +148,14 @@ void CpreviewDlg::OnInitDialog() {
         // Read after the engine, which has already set a broken profile aside. The window
         // keeps its fitted or remembered size for the way back.
         const CaptureProfile viewer(m_cap.profilePath(), CaptureProfile::kViewerSection);
-        RestoreWindow(viewer);
-        m_savedFullScreen = viewer.readInt("FullScreen", 0) == 1;
-        if (m_savedFullScreen)
+        const WindowMemory::Kept kept = m_memory.Restore(viewer);
+        LayoutChildren(); // a hidden window gets no resize event
+        if (kept.maximised) {
+            m_IsMax = true;
+            qCDebug(lcWindowState, "--maximize----%d", m_IsMax);
+            setWindowState(windowState() | Qt::WindowMaximized);
+        }
+        if (kept.fullScreen)
             setWindowState(windowState() | Qt::WindowFullScreen);
     }
     // The desktop-bar registration has no counterpart here; nothing relied on it.
@@ -215,76 +202,8 @@ void CpreviewDlg::LayoutChildren() {
     m_lastClientHeight = height();
 }
 
-void CpreviewDlg::RestoreWindow(const CaptureProfile& viewer) {
-    const int width = viewer.readInt(kWidthKey, kNoValue);
-    const int height = viewer.readInt(kHeightKey, kNoValue);
-    if (width != kNoValue && height != kNoValue) {
-        WindowPlacement::Place place{QSize(width, height), std::nullopt};
-        const int left = viewer.readInt(kLeftKey, kNoValue);
-        const int top = viewer.readInt(kTopKey, kNoValue);
-        // Without a place, or where the desktop places windows itself, the size alone.
-        if (left != kNoValue && top != kNoValue && WindowPlacement::CanPlace())
-            place.position = QPoint(left, top);
-        m_savedPlace = place;
-        if (m_placement.Restore(place)) {
-            m_normalPlace = place;
-            m_normalGeometry = geometry(); // the way back from full screen
-            LayoutChildren();              // a hidden window gets no resize event
-        }
-    }
-    m_savedMaximised = viewer.readInt(kMaximizedKey, 0) == 1;
-    if (m_savedMaximised) {
-        m_IsMax = true;
-        qCDebug(lcWindowState, "--maximize----%d", m_IsMax);
-        setWindowState(windowState() | Qt::WindowMaximized);
-    }
-}
-
-void CpreviewDlg::RememberWindow() {
-    m_rememberTimer.stop();
-    TakeNormalPlace(windowState());
-    bool changed = false;
-    // The fit layout's place needs no keeping; a place kept for another screen stays kept.
-    if (m_normalPlace && m_normalPlace != m_savedPlace && !m_atFittedPlace) {
-        m_viewerSaver.writeInt(kWidthKey, m_normalPlace->size.width());
-        m_viewerSaver.writeInt(kHeightKey, m_normalPlace->size.height());
-        if (m_normalPlace->position) {
-            m_viewerSaver.writeInt(kLeftKey, m_normalPlace->position->x());
-            m_viewerSaver.writeInt(kTopKey, m_normalPlace->position->y());
-        }
-        m_savedPlace = m_normalPlace; // kept by the saver until it is written
-        changed = true;
-    }
-    if (m_IsMax != m_savedMaximised) {
-        m_viewerSaver.writeInt(kMaximizedKey, m_IsMax ? 1 : 0);
-        m_savedMaximised = m_IsMax;
-        changed = true;
-    }
-    if (changed)
-        m_viewerSaver.save(m_cap.profilePath());
-}
-
-void CpreviewDlg::TakeNormalPlace(Qt::WindowStates states) {
-    // Maximised, full screen or minimised, the window manager's size is not the user's.
-    if (!isVisible() || (states & (Qt::WindowMinimized | Qt::WindowMaximized |
-                                   Qt::WindowFullScreen)) != Qt::WindowStates())
-        return;
-    m_normalPlace = m_placement.Current();
-    m_atFittedPlace = m_placement.AtFittedPlace();
-}
-
-void CpreviewDlg::KeepNormalSize() {
-    // On Wayland, when the compositor's "any size" after full screen comes late, Qt's plugin
-    // gives the window back the size it had less the frame that Qt draws round it: the
-    // picture would no longer be the design's size.
-    if (WindowPlacement::CanPlace() || !m_normalPlace || windowState() != Qt::WindowNoState)
-        return;
-    if (size() != m_normalPlace->size)
-        resize(m_normalPlace->size);
-}
-
 void CpreviewDlg::done(int result) {
-    RememberWindow();
+    m_memory.Remember();
     QDialog::done(result);
 }
 
@@ -297,36 +216,23 @@ void CpreviewDlg::moveEvent(QMoveEvent* event) {
     QDialog::moveEvent(event);
     m_placement.Moved();
     PlaceReadingOverlay();
-    if (isVisible())
-        m_rememberTimer.start();
+    m_memory.Moved();
 }
 
 void CpreviewDlg::resizeEvent(QResizeEvent* event) {
-    if (m_backFromFullScreen && windowState() == Qt::WindowNoState) {
-        m_backFromFullScreen = false;
-        QTimer::singleShot(0, this, [this] { KeepNormalSize(); });
-    }
     FitVideoWindow();
     QDialog::resizeEvent(event);
     LayoutChildren();
     PlaceReadingOverlay();
-    if (isVisible())
-        m_rememberTimer.start();
+    m_memory.Resized();
 }
 
 void CpreviewDlg::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange) {
-        // The window is still at its normal place when it hears that it is leaving it.
-        TakeNormalPlace(static_cast<QWindowStateChangeEvent*>(event)->oldState());
+        m_memory.StateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
         // Follows the real state; a minimised window keeps the flag it had, so restoring a
         // minimised maximised window leaves it set.
         const Qt::WindowStates states = windowState();
-        m_backFromFullScreen =
-            states == Qt::WindowNoState &&
-            static_cast<QWindowStateChangeEvent*>(event)->oldState().testFlag(Qt::WindowFullScreen);
-        SayFullScreen(states.testFlag(Qt::WindowFullScreen));
-        if (!states.testFlag(Qt::WindowMinimized))
-            RememberFullScreen(states.testFlag(Qt::WindowFullScreen));
         if (states.testFlag(Qt::WindowFullScreen)) {
             // Full screen is neither: the flag stays what it was, for the way back.
         } else if (states.testFlag(Qt::WindowMaximized)) {
@@ -338,8 +244,6 @@ void CpreviewDlg::changeEvent(QEvent* event) {
             m_IsMax = false;
             qCDebug(lcWindowState, "---restore---%d", m_IsMax);
         }
-        if (isVisible())
-            m_rememberTimer.start();
     }
     QDialog::changeEvent(event);
 }
@@ -365,39 +269,7 @@ void CpreviewDlg::reject() {
 }
 
 void CpreviewDlg::ToggleFullScreen() {
-    if (isFullScreen()) {
-        if (m_IsMax) {
-            showMaximized();
-            return;
-        }
-        showNormal();
-        // Not every X11 window manager puts the window back where it was. A Wayland
-        // compositor does, and a size set before its answer to the state change arrives
-        // leaves the window's new buffer unpainted under the strip.
-        if (m_normalGeometry.isValid() && WindowPlacement::CanPlace())
-            setGeometry(m_normalGeometry);
-        return;
-    }
-    if (!m_IsMax)
-        m_normalGeometry = geometry();
-    showFullScreen(); // the strip stays at the top, over the larger picture area
-}
-
-void CpreviewDlg::SayFullScreen(bool on) {
-    // A minimised window keeps its full-screen flag: only real changes of a shown window.
-    if (on == m_spokenFullScreen || windowState().testFlag(Qt::WindowMinimized))
-        return;
-    m_spokenFullScreen = on;
-    if (isVisible())
-        Announcer::Say(on ? tr("Full screen") : tr("Full screen off"));
-}
-
-void CpreviewDlg::RememberFullScreen(bool on) {
-    if (on == m_savedFullScreen)
-        return;
-    m_savedFullScreen = on; // kept by the saver until it is written
-    m_viewerSaver.writeInt("FullScreen", on ? 1 : 0);
-    m_viewerSaver.save(m_cap.profilePath());
+    m_memory.ToggleFullScreen();
 }
 
 void CpreviewDlg::keyPressEvent(QKeyEvent* event) {
@@ -447,6 +319,10 @@ void CpreviewDlg::EndWithoutQuestion() {
         if (box->isVisible())
             box->reject();
     done(kExitResult);
+}
+
+void CpreviewDlg::SaveAndRelease() {
+    m_cap.SaveSettings();
 }
 
 void CpreviewDlg::ShowAbout() {
@@ -591,13 +467,14 @@ void CpreviewDlg::CreateToolbar() {
 
 CommandBindings::Handlers CpreviewDlg::CommandHandlers() {
     return {
-        .magnification = [this] { OnMagnification(); },
-        .colorImage = [this] { OnColorImage(); },
-        .rotateImage = [this] { OnRotateImage(); },
+        .strip = {.magnification = [this] { OnMagnification(); },
+                  .colorImage = [this] { OnColorImage(); },
+                  .rotateImage = [this] { OnRotateImage(); },
+                  .help = [this] { OnAbout(); },
+                  .readAloud = [this] { m_readAloud->Toggle(); }},
         .fullScreen = [this] { ToggleFullScreen(); },
         .freeze = [this] { ToggleFreeze(); },
         .snapshot = [this] { SaveSnapshot(); },
-        .readAloud = [this] { m_readAloud->Toggle(); },
         .refused = [this](int commandId) { m_device.Refused(commandId); },
         .zoomStill = [this](int direction) { m_freeze->ZoomStill(direction); },
         .zoomLive = [this](int direction) { m_device.StepMagnification(direction); },

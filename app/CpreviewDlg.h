@@ -6,6 +6,7 @@
 #include "app/CommandBindings.h"
 #include "app/DeviceControls.h"
 #include "app/HotPlug.h"
+#include "app/WindowMemory.h"
 #include "app/WindowPlacement.h"
 #include "capture/CAMCap.h"
 
@@ -54,6 +55,8 @@ public slots:
     // Ends the modal run as a confirmed close does, without asking (a logout, a SIGTERM):
     // open boxes and menus are closed first.
     void EndWithoutQuestion();
+    // At the end, before anything that may wait: the profile saved, the device released.
+    void SaveAndRelease();
     // Every end of the modal run: the window's size and place are kept for the next start.
     void done(int result) override;
 
@@ -73,19 +76,6 @@ private:
     void FitLayout();
     void LayoutChildren();
     bool ConfirmExit();
-    // Full screen is kept in the profile: the next start comes back to it.
-    void RememberFullScreen(bool on);
-    // Tells a screen reader that full screen began or ended.
-    void SayFullScreen(bool on);
-    // The window's normal size and place and its maximised state, likewise: read at the
-    // start, written a moment after a move or resize has ended, and as the window closes.
-    void RestoreWindow(const CaptureProfile& viewer);
-    void RememberWindow();
-    // Notes the window's size and place when it was shown in the normal state `states`.
-    void TakeNormalPlace(Qt::WindowStates states);
-    // Back from full screen, the window's normal size where the window system changed it.
-    void KeepNormalSize();
-
     using DeviceChange = HotPlug::DeviceChange;
 
     // Hot-plug: watch for arrival and removal of capture interfaces; true when the platform
@@ -147,16 +137,6 @@ private:
     QWidget* m_hMainWnd = nullptr;
     QWidget* m_hPictureWnd = nullptr;
     bool m_IsMax = false;
-    QRect m_normalGeometry;            // of the window before it went full screen
-    bool m_backFromFullScreen = false; // until its first resize in the normal state
-    bool m_savedFullScreen = false;    // what the profile says, so that only changes are written
-    bool m_spokenFullScreen = false;
-    std::optional<WindowPlacement::Place> m_normalPlace; // of the shown window, when not maximised
-    std::optional<WindowPlacement::Place> m_savedPlace;  // what the profile says
-    bool m_atFittedPlace = false; // m_normalPlace is where the fit layout puts the window
-    bool m_savedMaximised = false;
-    QTimer m_rememberTimer; // restarted by each move and resize: runs out when they end
-    ProfileSaver m_viewerSaver{CaptureProfile::kViewerSection, "tavelin.window"};
     CReadingDlg* m_pReadingDlg = nullptr; // a child: lives as long as this window
     int m_timerId = 0;
     CAMCap m_cap;
@@ -171,6 +151,7 @@ private:
     std::unique_ptr<HotPlug> m_hotPlug;
     std::unique_ptr<CommandBindings> m_commands;
     WindowPlacement m_placement{*this};
+    WindowMemory m_memory{*this, m_placement, m_IsMax, [this] { return m_cap.profilePath(); }};
     bool m_exiting = false;
     bool m_asking = false;
 };

@@ -9,20 +9,16 @@
 #include "device/CommandIds.h"
 #include "device/CommandToolbar.h"
 #include "device/StripCommands.h"
-#include "res/ColourModes.h"
 
 #include <QEvent>
 #include <QStringList>
 
 using namespace device;
 
-static_assert(res::kColourModeNames.size() >= static_cast<size_t>(device::kMagnifier.colourModes),
-              "every colour mode has a name");
-
 namespace {
 
-QString colourName(int mode) {
-    const char* name = res::colourModeName(mode);
+QString colourName(const MagnifierModel& model, int mode) {
+    const char* name = model.colourName(mode);
     return name ? QCoreApplication::translate("ColourModes", name) : QString();
 }
 
@@ -94,7 +90,7 @@ void DeviceControls::UpdateToolbarImages() {
     if (!model.isStep(m_status.m_nRatio))
         m_status.m_nRatio = 0;
     SetToolbarImage(kRatioSlot, model.zoomPicture(m_status.m_nRatio));
-    if (m_status.m_nColor < 0 || m_status.m_nColor >= model.colourModes)
+    if (m_status.m_nColor < 0 || m_status.m_nColor >= model.colourModes())
         m_status.m_nColor = 0;
     m_toolBar->SetState(kColorSlot, m_status.m_nColor);
     if (m_status.m_nHand != 0 && m_status.m_nHand != 1)
@@ -152,7 +148,7 @@ QString DeviceControls::MagnificationName() const {
 
 void DeviceControls::OnColorImage() {
     int& color = m_status.m_nColor;
-    const int modes = m_protocol.Model().colourModes;
+    const int modes = m_protocol.Model().colourModes();
     if (color >= 0 && color < modes) {
         const int before = color;
         color = m_status.m_colorModes.next(color);
@@ -164,7 +160,7 @@ void DeviceControls::OnColorImage() {
             Tell(Announcer::NotAccepted());
         } else {
             m_toolBar->SetState(kColorSlot, color);
-            Announcer::Say(colourName(color));
+            Announcer::Say(colourName(m_protocol.Model(), color));
         }
     }
     m_toolBar->Redraw();
@@ -236,12 +232,12 @@ void DeviceControls::FollowDeviceRatio() {
         changes << MagnificationName();
     }
     if (now.color && *now.color != m_status.m_nColor && *now.color >= 0 &&
-        *now.color < model.colourModes) {
+        *now.color < model.colourModes()) {
         qCDebug(lcDeviceStatus, "the device's colour mode is now %d", *now.color);
         m_status.m_nColor = *now.color;
         m_toolBar->SetState(kColorSlot, m_status.m_nColor);
         m_toolBar->Redraw();
-        changes << colourName(m_status.m_nColor);
+        changes << colourName(model, m_status.m_nColor);
     }
     if (now.hand && *now.hand != m_status.m_nHand) {
         qCDebug(lcDeviceStatus, "the device's hand is now %d", *now.hand);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcInstanceFolder, "tavelin.instance", QtInfoMsg)
@@ -36,8 +37,16 @@ bool makePath(const QString& path) {
     return ::mkdir(QFile::encodeName(path).constData(), S_IRWXU) == 0 || errno == EEXIST;
 }
 
+QString tooLong(const QString& path) {
+    return QStringLiteral("%1 is too long a path for a local socket in it").arg(path);
+}
+
 // True when path is now a private folder of this user's, made when nothing was there.
 bool claimFolder(const QString& path, QString* why) {
+    if (!InstanceFolder::holdsSocket(path)) {
+        *why = tooLong(path);
+        return false;
+    }
     const QByteArray native = QFile::encodeName(path);
     int made = ::mkdir(native.constData(), S_IRWXU);
     if (made != 0 && errno == EEXIST && isOwnSocket(native)) {
@@ -76,6 +85,12 @@ bool InstanceFolder::isPrivate(const QString& path) {
            ::access(native.constData(), W_OK | X_OK) == 0;
 }
 
+bool InstanceFolder::holdsSocket(const QString& folder) {
+    const QByteArray socket =
+        QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kSocketName));
+    return socket.size() < qsizetype(sizeof(sockaddr_un::sun_path)); // and its final NUL
+}
+
 QString InstanceFolder::cacheHome() {
     const QString configured = qEnvironmentVariable("XDG_CACHE_HOME");
     if (QDir::isAbsolutePath(configured))
@@ -86,7 +101,7 @@ QString InstanceFolder::cacheHome() {
 
 QString InstanceFolder::find(QString* why) {
     const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtimeDir) && isPrivate(runtimeDir)) {
+    if (QDir::isAbsolutePath(runtimeDir) && isPrivate(runtimeDir) && holdsSocket(runtimeDir)) {
         qCDebug(lcInstanceFolder) << "single-instance folder:" << runtimeDir;
         return runtimeDir;
     }
@@ -94,7 +109,8 @@ QString InstanceFolder::find(QString* why) {
     const QString temp = QDir::tempPath() + QLatin1Char('/') + ownName();
     if (claimFolder(temp, &tempWhy)) {
         qCDebug(lcInstanceFolder) << "single-instance folder:" << temp
-                                  << "($XDG_RUNTIME_DIR is not a private folder of this user)";
+                                  << "($XDG_RUNTIME_DIR is not a private folder of this user, "
+                                     "or too long a path)";
         return temp;
     }
     // Anyone may make that name in a shared temporary folder first; the user's own cache

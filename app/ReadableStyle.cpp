@@ -18,8 +18,8 @@ const QColor kHighlight(0x00, 0x3c, 0xb4);
 QFont ReadableStyle::DialogFont(QFont base) {
     if (base.pointSizeF() > 0)
         base.setPointSizeF(std::max(base.pointSizeF(), kMinimumPoints));
-    else // a font sized in pixels: 14 points at the screen's 96 dpi are 19 pixels
-        base.setPixelSize(std::max(base.pixelSize(), 19));
+    else // a font sized in pixels: 16 points at the screen's 96 dpi are 22 pixels
+        base.setPixelSize(std::max(base.pixelSize(), kMinimumPixels));
     return base;
 }
 
@@ -42,9 +42,14 @@ void ReadableStyle::drawControl(ControlElement element, const QStyleOption* opti
     if (element != CE_PushButton || !(option->state & State_HasFocus))
         return;
     painter->save();
-    painter->setPen(QPen(kFocusColour, kFocusFrame));
     painter->setBrush(Qt::NoBrush);
-    const int inset = kFocusFrame / 2;
-    painter->drawRect(option->rect.adjusted(inset, inset, -inset, -inset));
+    painter->setPen(QPen(kFocusColour, kFocusFrame, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const qreal dark = kFocusFrame / 2.0;
+    painter->drawRect(QRectF(option->rect).adjusted(dark, dark, -dark, -dark));
+    // A light ring inside the dark one: the frame stands out from a grey button's face and
+    // from a dark outline alike.
+    painter->setPen(QPen(Qt::white, kFocusLight, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const qreal light = kFocusFrame + kFocusLight / 2.0;
+    painter->drawRect(QRectF(option->rect).adjusted(light, light, -light, -light));
     painter->restore();
 }

@@ -6,11 +6,13 @@
 #include "app/Snapshot.h"
 #include "capture/CaptureProfile.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -22,6 +24,7 @@ namespace {
 
 constexpr int kNoticeMs = 3000;
 constexpr int kMarginPx = 24;
+constexpr int kScrollBarPx = 24;
 
 struct Look {
     ReadingView::Colours colours;
@@ -59,6 +62,9 @@ bool isSmaller(const QKeyEvent& key) {
     return isCtrl(key) && (key.key() == Qt::Key_Minus || key.key() == Qt::Key_Underscore);
 }
 
+constexpr int kMinRate = -100;
+constexpr int kMaxRate = 100;
+
 } // namespace
 
 ReadingView::ReadingView(QWidget* window)
@@ -69,7 +75,7 @@ ReadingView::ReadingView(QWidget* window)
       m_saver(CaptureProfile::kViewerSection, "tavelin.reading") {
     setObjectName(QStringLiteral("readingView"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(kFocusFramePx, kFocusFramePx, kFocusFramePx, kFocusFramePx);
     layout->addWidget(m_text);
     m_text->setObjectName(QStringLiteral("readingText"));
     m_text->setReadOnly(true);
@@ -108,6 +114,8 @@ void ReadingView::ReadProfile() {
     const auto look = std::find_if(std::begin(kLooks), std::end(kLooks),
                                    [&](const Look& l) { return stored == QLatin1String(l.key); });
     m_colours = look != std::end(kLooks) ? look->colours : Colours::BlackOnWhite;
+    const int rate = viewer.readInt(kRateKey, kNoRate);
+    m_rate = rate >= -100 && rate <= 100 ? rate : kNoRate;
     ApplyLook();
 }
 
@@ -117,7 +125,7 @@ void ReadingView::PlaceIn(const QRect& pictureArea) {
 
 void ReadingView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    m_notice->PlaceIn(rect());
+    m_notice->PlaceIn(FreeBand());
 }
 
 void ReadingView::Show(const QString& text, const QList<std::pair<int, int>>& sentences) {
@@ -223,6 +231,18 @@ void ReadingView::ApplyLook() {
     m_text->setPalette(colours);
     m_text->viewport()->setPalette(colours);
     m_text->verticalScrollBar()->setSingleStep(QFontMetrics(large).lineSpacing());
+    // A wide bar whose handle is in the text's colour on the page's: as plain to see as the
+    // words themselves.
+    m_text->verticalScrollBar()->setStyleSheet(
+        QStringLiteral("QScrollBar:vertical { background: %1; width: %3px; margin: 0; }"
+                       "QScrollBar::handle:vertical { background: %2; min-height: %3px; }"
+                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                       " { height: 0; }"
+                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
+                       " { background: %1; }")
+            .arg(look.field.name(), look.text.name())
+            .arg(kScrollBarPx));
+    update();
     MarkSentence();
 }
 
@@ -232,8 +252,11 @@ bool ReadingView::IsOwnKey(const QKeyEvent& key) const {
     if (isCtrl(key))
         return key.key() == Qt::Key_K || key.key() == Qt::Key_A || key.key() == Qt::Key_C ||
                key.key() == Qt::Key_S || key.key() == Qt::Key_0 || key.key() == Qt::Key_Home ||
-               key.key() == Qt::Key_End;
+               key.key() == Qt::Key_End || key.key() == Qt::Key_Up || key.key() == Qt::Key_Down;
     switch (key.key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_Left:
@@ -249,7 +272,35 @@ bool ReadingView::IsOwnKey(const QKeyEvent& key) const {
     }
 }
 
+bool ReadingView::ScreenReaderRuns() const {
+    return m_screenReaderRuns.value_or(QAccessible::isActive());
+}
+
+QColor ReadingView::FocusFrameColour() const {
+    return lookOf(m_colours).mark;
+}
+
+QColor ReadingView::FocusFrameOuterColour() const {
+    const QWidget* window = parentWidget() ? parentWidget() : this;
+    return qGray(window->palette().color(QPalette::Window).rgb()) < 128 ? Qt::white : Qt::black;
+}
+
+void ReadingView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const Look& look = lookOf(m_colours);
+    if (!m_text->hasFocus()) {
+        painter.fillRect(rect(), look.field);
+        return;
+    }
+    painter.fillRect(rect(), FocusFrameOuterColour());
+    const int ring = kFocusFramePx / 2;
+    painter.fillRect(rect().adjusted(ring, ring, -ring, -ring), look.mark);
+}
+
 bool ReadingView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_text &&
+        (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update(); // the frame comes and goes with the focus
     if (watched != m_text ||
         (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress))
         return QWidget::eventFilter(watched, event);
@@ -284,6 +335,10 @@ void ReadingView::OnKey(const QKeyEvent& key) {
             return bar->triggerAction(QAbstractSlider::SliderToMinimum);
         case Qt::Key_End:
             return bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        case Qt::Key_Up:
+            return ChangeRate(+1);
+        case Qt::Key_Down:
+            return ChangeRate(-1);
         default:
             return; // Ctrl+0 fits the still picture under the view: not while it is open
         }
@@ -298,14 +353,79 @@ void ReadingView::OnKey(const QKeyEvent& key) {
     case Qt::Key_PageDown:
         return bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
     case Qt::Key_Home:
-        return bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        bar->triggerAction(QAbstractSlider::SliderToMinimum);
+        return emit Steered(Step::FromTop);
     case Qt::Key_End:
         return bar->triggerAction(QAbstractSlider::SliderToMaximum);
     case Qt::Key_Escape:
         return Close();
+    // The text is reflowed: there is nothing beside it to go to, so left and right walk the
+    // sentences.
+    case Qt::Key_Left:
+        return emit Steered(Step::Previous);
+    case Qt::Key_Right:
+        return emit Steered(Step::Next);
+    case Qt::Key_Space:
+        return emit Steered(Step::PauseOrResume);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return emit Steered(Step::FromCursor);
     default:
-        return; // left and right: the text is reflowed, there is nothing beside it
+        return;
     }
+}
+
+int ReadingView::SentenceAtCursor() const {
+    int at = m_text->textCursor().position();
+    const QRect shown = m_text->viewport()->rect();
+    // A cursor out of sight was not put there to be read from: the first line in sight is.
+    if (!shown.intersects(m_text->cursorRect()))
+        at = m_text->cursorForPosition(QPoint(kMarginPx, kMarginPx / 2)).position();
+    for (int index = 0; index < m_sentences.size(); ++index) {
+        const auto [start, length] = m_sentences.at(index);
+        if (length > 0 && at < start + length)
+            return index;
+    }
+    return std::max(0, static_cast<int>(m_sentences.size()) - 1);
+}
+
+void ReadingView::ChangeRate(int step) {
+    const int from = m_rate == kNoRate ? 0 : m_rate;
+    const int rate = std::clamp(from + step * kRateStep, kMinRate, kMaxRate);
+    if (rate == from && m_rate != kNoRate) {
+        const QString bound = step > 0 ? tr("The fastest speech") : tr("The slowest speech");
+        return Tell(bound, bound, kNoticeMs);
+    }
+    m_rate = rate;
+    m_saver.writeInt(kRateKey, m_rate);
+    m_saver.save(m_profilePath);
+    const QString told = step > 0 ? tr("Faster: speech rate %1").arg(m_rate)
+                                  : tr("Slower: speech rate %1").arg(m_rate);
+    Tell(told, told, kNoticeMs);
+    emit RateChanged(m_rate);
+}
+
+QRect ReadingView::FreeBand() const {
+    const QRect all = rect();
+    const int band = std::max(all.height() / 3, 1);
+    const QRect top(all.left(), all.top(), all.width(), band);
+    const QRect bottom(all.left(), all.bottom() - band + 1, all.width(), band);
+    if (m_sentence < 0 || m_sentences.at(m_sentence).second <= 0)
+        return bottom;
+    const auto [start, length] = m_sentences.at(m_sentence);
+    QTextCursor at(m_text->document());
+    at.setPosition(start);
+    const QRect first = m_text->cursorRect(at);
+    at.setPosition(start + length);
+    const QRect last = m_text->cursorRect(at);
+    const QPoint offset = m_text->viewport()->mapTo(this, QPoint(0, 0));
+    const QRect marked = QRect(first.topLeft(), last.bottomRight()).translated(offset);
+    // Where the marked lines leave it free, else the side farther from them.
+    if (!bottom.intersects(marked))
+        return bottom;
+    if (!top.intersects(marked))
+        return top;
+    return marked.center().y() > all.center().y() ? top : bottom;
 }
 
 void ReadingView::ChangeSize(int step) {
@@ -368,6 +488,8 @@ void ReadingView::SaveText() {
 }
 
 void ReadingView::Tell(const QString& shown, const QString& said, int milliseconds) {
+    m_notice->PlaceIn(FreeBand());
     m_notice->Show(shown, milliseconds);
     Announcer::Say(said);
+    emit Told();
 }

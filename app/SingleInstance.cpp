@@ -53,7 +53,9 @@ SingleInstance::SingleInstance(QString serverPath, QObject* parent)
 
 QString SingleInstance::defaultServerPath(QString* why) {
     const QString folder = InstanceFolder::find(why);
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/tavelin-instance");
+    return folder.isEmpty()
+               ? QString()
+               : folder + QLatin1Char('/') + QLatin1String(InstanceFolder::kSocketName);
 }
 
 SingleInstance::Claim SingleInstance::claim(const QString& activationToken) {

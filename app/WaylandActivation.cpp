@@ -29,6 +29,19 @@ void log(const char* text) {
 
 } // namespace
 
+QString LaunchToken() {
+    const QString token = qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+    return token.isEmpty() ? qEnvironmentVariable("DESKTOP_STARTUP_ID") : token;
+}
+
+void TakeLaunchToken() {
+    if (!onWayland() || !qEnvironmentVariable("XDG_ACTIVATION_TOKEN").isEmpty())
+        return;
+    const QByteArray token = qgetenv("DESKTOP_STARTUP_ID");
+    if (!token.isEmpty())
+        qputenv("XDG_ACTIVATION_TOKEN", token);
+}
+
 bool CompositorSupportsActivation() {
     // A connection of its own: Qt's is not to be read from outside its plugin.
     wl_display* display = wl_display_connect(nullptr);
@@ -53,8 +66,9 @@ void PrepareRaise(const QString& activationToken) {
         return;
     }
     if (activationToken.isEmpty()) {
-        log("the second start came without an activation token (XDG_ACTIVATION_TOKEN from its "
-            "launcher): the compositor decides whether the window comes to the front");
+        log("the second start came without an activation token (XDG_ACTIVATION_TOKEN or "
+            "DESKTOP_STARTUP_ID from its launcher): the compositor decides whether the window "
+            "comes to the front");
         return;
     }
     qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());

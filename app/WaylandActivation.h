@@ -7,6 +7,15 @@
 
 namespace WaylandActivation {
 
+// The activation token the launcher gave this start: XDG_ACTIVATION_TOKEN, or where that is
+// absent, DESKTOP_STARTUP_ID (GLib before 2.76 hands the token on only so). Empty when none.
+QString LaunchToken();
+
+// On Wayland, lets the first window of this start come to the front with the launcher's
+// token where the launcher named it only DESKTOP_STARTUP_ID (Qt's plugin reads only
+// XDG_ACTIVATION_TOKEN). Call before the first window is shown.
+void TakeLaunchToken();
+
 // Whether the compositor at WAYLAND_DISPLAY offers the XDG activation protocol.
 bool CompositorSupportsActivation();
 

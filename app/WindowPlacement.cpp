@@ -116,6 +116,15 @@ bool WindowPlacement::FitsScreen() const {
     return LiesInside(client.left(), client.top(), client.size(), available);
 }
 
+bool WindowPlacement::CoversScreen() const {
+    const QScreen* target = m_window.screen();
+    if (target == nullptr)
+        return false;
+    const QSize available = target->availableGeometry().size();
+    const QSize frame = m_window.frameGeometry().size();
+    return frame.width() >= available.width() && frame.height() >= available.height();
+}
+
 bool WindowPlacement::AtFittedPlace() const {
     if (m_window.size() != ClientLayout::fitClientSize(Room()))
         return false;

@@ -36,6 +36,9 @@ public:
     Place Current() const;
     // Whether the window is where and as large as the fit layout puts it on its screen.
     bool AtFittedPlace() const;
+    // Whether the window's frame covers its screen's whole work area, as a maximised or full
+    // screen window does.
+    bool CoversScreen() const;
     // Whether the desktop lets a program place its windows (a Wayland compositor does not).
     static bool CanPlace();
     // Call from the window's show and move events.

@@ -4,6 +4,10 @@
 #include "app/ConsoleCommand.h"
 #include "app/CpreviewApp.h"
 #include "app/Translations.h"
+#include "platform/base/LeftBehind.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char** argv) {
     // Decided before any GUI object exists: what needs no window answers without a display.
@@ -16,5 +20,13 @@ int main(int argc, char** argv) {
     CpreviewApp app(argc, argv);
     const Translations translations(app);
     app.InitInstance();
+    if (platform::base::LeftBehind::Count() > 0) {
+        // A thread still inside a speech or recognition call may use what static
+        // destructors would free; everything of ours is saved and released already. Only our
+        // own streams are flushed: such a thread may hold the lock of the library's socket.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(app.ExitStatus());
+    }
     return app.ExitStatus();
 }

@@ -3,9 +3,13 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 
+#include <algorithm>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcErrors, "tavelin.errors")
+
+constexpr qreal kLargePrintPoints = 20.0;
 
 } // namespace
 
@@ -21,11 +25,16 @@ void ErrorBoxes::Show(QWidget* owner, const QString& text, bool aboutGraph) {
     }
     qCWarning(lcErrors).noquote() << text;
     // Shown without a nested event loop, so that no device change can run in the middle of
-    // an engine operation; the box still holds the whole application until it is answered.
+    // an engine operation. In large print, and holding nothing: the viewer keeps the keys
+    // (a busy device's box once held T, F11 and the rest until it was answered).
     auto* box = new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, owner);
     box->setObjectName(QStringLiteral("captureError"));
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::ApplicationModal);
+    box->setAttribute(Qt::WA_ShowWithoutActivating);
+    box->setWindowModality(Qt::NonModal);
+    QFont large = box->font();
+    large.setPointSizeF(std::max(large.pointSizeF(), kLargePrintPoints));
+    box->setFont(large);
     box->show();
     m_open.push_back({box, text, aboutGraph, 0});
 }

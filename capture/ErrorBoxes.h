@@ -1,6 +1,7 @@
 #pragma once
-// The engine's warning boxes: at most one open box per distinct text, a repeat only counted
-// in the log, and the boxes about a device's graph closed when that device goes away.
+// The engine's warning boxes, in large print and holding no keys: at most one open box per
+// distinct text, a repeat only counted in the log, and the boxes about a device's graph
+// closed when that device goes away.
 
 #include <QPointer>
 #include <QString>

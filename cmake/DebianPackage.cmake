@@ -7,7 +7,7 @@ set(CPACK_PACKAGE_VENDOR "Wendhaven Optik GmbH")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewer for the hand-held USB video magnifier")
 set(CPACK_PACKAGE_DESCRIPTION
     "Tavelin shows the live picture of the hand-held USB video magnifier, a
-reading aid for people with low vision, in a large window under four big
+reading aid for people with low vision, in a large window under five big
 buttons, mirrors the device's own state, draws its reading mask and reading
 line over the picture, and keeps running when the magnifier is unplugged
 and plugged in again.")

@@ -74,8 +74,14 @@ CommandToolbar::CommandToolbar(QWidget* parent) : QWidget(parent) {
         button->setIcon(res::pictureIcon(initialPicture));
         button->setToolTip(ToolTipText(id));
         button->setAccessibleName(accessibleNameOf(id, initialPicture, 0));
-        if (const device::StatePicture* named = namedState(id, 0))
+        if (const device::StatePicture* named = namedState(id, 0)) {
+            QStringList labels;
+            for (const device::StatePicture& state : command.pictures)
+                if (state.label)
+                    labels << translated(state.label);
+            button->MakeRoomFor(labels);
             button->SetLabel(translated(named->label));
+        }
         button->setAccessibleDescription(translated(command.description));
         connect(button, &QToolButton::clicked, this, [this, id] { emit commandTriggered(id); });
         connect(button, &StripButton::dropDownPressed, this, &CommandToolbar::dropDownRequested);

@@ -49,7 +49,7 @@ struct DeviceStatus {
     int m_nMask = 0; // reading mask, last read
     // The steps and colour modes that both the model's table and the device take.
     AcceptedValues m_ratioSteps{0, kMagnifier.steps() - 1};
-    AcceptedValues m_colorModes{0, kMagnifier.colourModes - 1};
+    AcceptedValues m_colorModes{0, kMagnifier.colourModes() - 1};
 };
 
 } // namespace device

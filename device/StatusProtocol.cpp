@@ -68,7 +68,7 @@ std::optional<StatusProtocol::ReadingAids> StatusProtocol::ReadDeviceStatus(Devi
     // cannot be read never gets reading aids it did not ask for.
     const MagnifierModel& model = Model();
     status.m_ratioSteps = {0, model.steps() - 1};
-    status.m_colorModes = {0, model.colourModes - 1};
+    status.m_colorModes = {0, model.colourModes() - 1};
     ReadingAids aids{kNoReadingAid, kNoReadingAid};
     if (ComPtr<IAMVideoProcAmp> procAmp = Current<IAMVideoProcAmp>()) {
         if (read(procAmp.get(), VideoProcAmp_Gamma) == model.lockedMarker) {
@@ -78,7 +78,7 @@ std::optional<StatusProtocol::ReadingAids> StatusProtocol::ReadDeviceStatus(Devi
         if (const auto color = read(procAmp.get(), VideoProcAmp_Brightness))
             status.m_nColor = *color;
         status.m_colorModes =
-            acceptedOf(procAmp.get(), VideoProcAmp_Brightness, 0, model.colourModes - 1);
+            acceptedOf(procAmp.get(), VideoProcAmp_Brightness, 0, model.colourModes() - 1);
         if (const auto hand = read(procAmp.get(), VideoProcAmp_BacklightCompensation))
             status.m_nHand = model.handBits(*hand);
         aids = ReadAids(procAmp.get(), status);

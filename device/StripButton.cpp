@@ -5,7 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QStringList>
 #include <QStyleOptionToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,13 +45,19 @@ public:
 
 constexpr int kFocusPen = 4;
 const QColor kFocusColour(0x00, 0x3c, 0xb4); // dark blue: visible on white, yellow and grey
+// Inside the dark ring a light one, between it and the picture: one of the two stands out
+// from whatever lies beside the frame, a dark picture's edge or a grey button.
+constexpr int kFocusLightPen = 1;
+const QColor kFocusLight(Qt::white);
 // Held down, the margin around the picture turns dark: far above 3:1 against the white strip.
 const QColor kPressedColour(0x1a, 0x1a, 0x1a);
-// The name on the picture: white on black, greyed a little when the button is disabled.
+// The name on the picture: white on black, greyed a little when the button is disabled; its
+// capitals 14 pixels high, across the button inside the focus frame.
 const QColor kLabelBand(0x00, 0x00, 0x00);
 const QColor kLabelBandDisabled(0x3c, 0x3c, 0x3c);
-constexpr int kLabelPixels = 12;
-constexpr int kLabelPadding = 1;
+constexpr int kLabelPixels = 20;
+constexpr int kLabelPadding = 2;
+constexpr int kLabelInset = 5; // the focus frame's two rings
 
 } // namespace
 
@@ -81,6 +90,24 @@ void StripButton::SetLabel(const QString& label) {
         return;
     m_label = label;
     update();
+}
+
+QFont StripButton::LabelFont() {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setStretch(QFont::Condensed);
+    font.setPixelSize(kLabelPixels);
+    return font;
+}
+
+void StripButton::MakeRoomFor(const QStringList& labels) {
+    const QFontMetrics metrics(LabelFont());
+    int widest = 0;
+    for (const QString& label : labels)
+        for (const QString& line : label.split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int body = std::max(kSide, widest + 2 * (kLabelInset + kLabelPadding));
+    setFixedSize(body + (m_dropDown ? kArrowWidth : 0), kSide);
 }
 
 QRect StripButton::bodyRect() const {
@@ -139,32 +166,34 @@ void StripButton::paintEvent(QPaintEvent* event) {
     }
     if (!hasFocus())
         return;
-    painter.setPen(QPen(kFocusColour, kFocusPen));
     painter.setBrush(Qt::NoBrush);
-    const int inset = kFocusPen / 2;
-    painter.drawRect(rect().adjusted(inset, inset, -inset, -inset));
+    painter.setPen(QPen(kFocusColour, kFocusPen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const qreal dark = kFocusPen / 2.0;
+    painter.drawRect(QRectF(rect()).adjusted(dark, dark, -dark, -dark));
+    painter.setPen(QPen(kFocusLight, kFocusLightPen, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    const qreal light = kFocusPen + kFocusLightPen / 2.0;
+    painter.drawRect(QRectF(rect()).adjusted(light, light, -light, -light));
 }
 
 void StripButton::paintLabel(QPainter& painter) const {
     if (m_label.isEmpty())
         return;
     const QStringList lines = m_label.split(QLatin1Char('\n'));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setStretch(QFont::SemiCondensed);
-    font.setPixelSize(kLabelPixels);
+    QFont font = LabelFont();
     const QRect body = bodyRect();
     const QRect picture(body.x() + (body.width() - kImageSide) / 2,
                         body.y() + (body.height() - kImageSide) / 2, kImageSide, kImageSide);
-    // A long name in another language is made to fit rather than cut.
-    const int room = picture.width() - 2 * kLabelPadding;
+    const QRect across(body.x() + kLabelInset, picture.y(), body.width() - 2 * kLabelInset,
+                       picture.height());
+    // A name the button was not widened for is made to fit rather than cut.
+    const int room = across.width() - 2 * kLabelPadding;
     for (const QString& line : lines)
         while (font.pixelSize() > 8 && QFontMetrics(font).horizontalAdvance(line) > room)
             font.setPixelSize(font.pixelSize() - 1);
     const QFontMetrics metrics(font);
     const int bandHeight = static_cast<int>(lines.size()) * metrics.height();
-    const QRect band(picture.left(), picture.bottom() + 1 - bandHeight, picture.width(),
-                     bandHeight);
+    const QRect band(across.left(), across.bottom() + 1 - bandHeight, across.width(),
+                     std::min(bandHeight, across.height()));
     painter.save();
     painter.fillRect(band, isEnabled() ? kLabelBand : kLabelBandDisabled);
     painter.setPen(Qt::white);

@@ -22,6 +22,9 @@ public:
     QRect arrowRect() const;
     // A name written across the foot of the picture, one line per '\n'; empty: none.
     void SetLabel(const QString& label);
+    // Widens the button where any of these names would not fit across it in large print, so
+    // that it keeps its width from one name to the next.
+    void MakeRoomFor(const QStringList& labels);
     QString label() const { return m_label; }
 
 signals:
@@ -36,6 +39,7 @@ protected:
 private:
     // The button without its arrow.
     QRect bodyRect() const;
+    static QFont LabelFont();
     void paintLabel(QPainter& painter) const;
 
     int m_commandId;

@@ -1,10 +1,10 @@
 #pragma once
-// The strip's buttons, one row each, in their order from the left: command id, pictures,
-// tooltip, help text, keys and kind. The toolbar, the main window's keys and its locking read
-// this table; every array of the strip is sized from it. A new button is a new row (and its
-// handler in the main window, bound in CommandBindings).
+// The strip's buttons, one row each, in their order from the left: command id, handler,
+// pictures, tooltip, help text, keys and kind. The toolbar, the main window's keys and
+// commands and its locking read this table; every array of the strip is sized from it. A new
+// button is its id, its handler's slot and its row here, and the handler where the main window
+// fills StripHandlers.
 
-#include "device/CommandIds.h"
 #include "device/MagnifierModel.h"
 #include "res/resource.h"
 
@@ -12,10 +12,40 @@
 #include <QtCore/qnamespace.h>
 
 #include <array>
-#include <iterator>
+#include <concepts>
+#include <functional>
 #include <span>
+#include <string_view>
+#include <utility>
 
 namespace device {
+
+// The toolbar's command ids, one per position; the even positions are gaps.
+inline constexpr int kFirstToolbarId = 501; // position 0
+inline constexpr int ID_MAGNIFICATION = 502;
+inline constexpr int ID_COLOR_IMAGE = 504;
+inline constexpr int ID_ROTATE_IMAGE = 506;
+inline constexpr int ID_HELP_BUTTON = 508;
+inline constexpr int ID_READ_ALOUD = 510;
+
+// What a button does. It has no empty state: a slot of StripHandlers left out does not build.
+class StripHandler {
+public:
+    template <std::invocable F> StripHandler(F handler) : m_handler(std::move(handler)) {}
+    void operator()() const { m_handler(); }
+
+private:
+    std::function<void()> m_handler;
+};
+
+// One handler for each button, named by its row.
+struct StripHandlers {
+    StripHandler magnification;
+    StripHandler colorImage;
+    StripHandler rotateImage;
+    StripHandler help;
+    StripHandler readAloud;
+};
 
 // One picture a button can show, and what it adds to the button's spoken name.
 struct StatePicture {
@@ -26,6 +56,7 @@ struct StatePicture {
 
 struct StripCommand {
     int id = 0;
+    StripHandler StripHandlers::*handler = nullptr;
     // Indexed by the state the picture shows (the hand for Rotate); the first is the initial
     // one. The Magnification button's pictures are the zoom table of the model.
     std::span<const StatePicture> pictures;
@@ -40,21 +71,28 @@ struct StripCommand {
 };
 
 inline constexpr StatePicture kZoomPictures[] = {{kMagnifier.zoomPicture(0), nullptr}};
-// One picture for every colour mode: the mode's name is written on it.
-inline constexpr StatePicture kColourPictures[] = {
-    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", natural colours"),
-     QT_TRANSLATE_NOOP("CommandToolbar", "Natural")},
-    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", black on white"),
-     QT_TRANSLATE_NOOP("CommandToolbar", "Black\non white")},
-    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", white on black"),
-     QT_TRANSLATE_NOOP("CommandToolbar", "White\non black")},
-    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", yellow on black"),
-     QT_TRANSLATE_NOOP("CommandToolbar", "Yellow\non black")},
-    {res::IDB_COLOR_RED, QT_TRANSLATE_NOOP("CommandToolbar", ", black on yellow"),
-     QT_TRANSLATE_NOOP("CommandToolbar", "Black\non yellow")},
-};
-static_assert(std::size(kColourPictures) == static_cast<std::size_t>(kMagnifier.colourModes),
-              "every colour mode needs its name on the button");
+// One picture for every colour mode of the model: the mode's name is written on it.
+inline constexpr auto kColourPictures = [] {
+    std::array<StatePicture, kMagnifier.colours.size()> pictures{};
+    for (std::size_t mode = 0; mode < pictures.size(); ++mode)
+        pictures[mode] = {res::IDB_COLOR_RED, kMagnifier.colours[mode].nameSuffix,
+                          kMagnifier.colours[mode].label};
+    return pictures;
+}();
+// The button names the modes by the first model's row, so every model's modes must be the
+// first ones of that row.
+constexpr bool everyModelsColoursAreOnTheButton() {
+    for (const MagnifierModel& m : kMagnifierModels) {
+        if (m.colours.size() > kColourPictures.size())
+            return false;
+        for (std::size_t mode = 0; mode < m.colours.size(); ++mode)
+            if (std::string_view(m.colours[mode].label) != kColourPictures[mode].label ||
+                std::string_view(m.colours[mode].nameSuffix) != kColourPictures[mode].nameSuffix)
+                return false;
+    }
+    return true;
+}
+static_assert(everyModelsColoursAreOnTheButton(), "a model's colour mode the button cannot name");
 inline constexpr StatePicture kHandPictures[] = {
     {res::IDB_HAND_L, QT_TRANSLATE_NOOP("CommandToolbar", ", left hand")},
     {res::IDB_HAND_R, QT_TRANSLATE_NOOP("CommandToolbar", ", right hand")},
@@ -62,8 +100,9 @@ inline constexpr StatePicture kHandPictures[] = {
 inline constexpr StatePicture kHelpPictures[] = {{res::IDB_HELP, nullptr}};
 inline constexpr StatePicture kReadAloudPictures[] = {{res::IDB_READ_ALOUD, nullptr}};
 
-inline constexpr std::array<StripCommand, 5> kStripCommands{{
+inline constexpr auto kStripCommands = std::to_array<StripCommand>({
     {.id = ID_MAGNIFICATION,
+     .handler = &StripHandlers::magnification,
      .pictures = kZoomPictures,
      .showsZoom = true,
      .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Magnification"),
@@ -73,12 +112,14 @@ inline constexpr std::array<StripCommand, 5> kStripCommands{{
      .keys = {Qt::Key_M, Qt::Key_Plus, (Qt::KeypadModifier | Qt::Key_Plus).toCombined()},
      .controlsDevice = true},
     {.id = ID_COLOR_IMAGE,
+     .handler = &StripHandlers::colorImage,
      .pictures = kColourPictures,
      .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Color image"),
      .description = QT_TRANSLATE_NOOP("CommandToolbar", "Changes the colour mode. Key: C"),
      .keys = {Qt::Key_C},
      .controlsDevice = true},
     {.id = ID_ROTATE_IMAGE,
+     .handler = &StripHandlers::rotateImage,
      .pictures = kHandPictures,
      .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Rotate image by 180\u00B0"),
      .description = QT_TRANSLATE_NOOP(
@@ -86,6 +127,7 @@ inline constexpr std::array<StripCommand, 5> kStripCommands{{
      .keys = {Qt::Key_R},
      .controlsDevice = true},
     {.id = ID_HELP_BUTTON,
+     .handler = &StripHandlers::help,
      .pictures = kHelpPictures,
      .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Help"),
      .description = QT_TRANSLATE_NOOP(
@@ -94,6 +136,7 @@ inline constexpr std::array<StripCommand, 5> kStripCommands{{
      .keys = {Qt::Key_F1},
      .dropDown = true},
     {.id = ID_READ_ALOUD,
+     .handler = &StripHandlers::readAloud,
      .pictures = kReadAloudPictures,
      .toolTip = QT_TRANSLATE_NOOP("CommandToolbar", "Read aloud"),
      .description = QT_TRANSLATE_NOOP(
@@ -101,7 +144,7 @@ inline constexpr std::array<StripCommand, 5> kStripCommands{{
          "Reads the text under the magnifier aloud and shows it in large print. Key: T"),
      .keys = {Qt::Key_T},
      .needsDevice = true},
-}};
+});
 
 // Each button sits right of a 30-pixel gap of its own: positions 0, 2, 4, ... are the gaps.
 inline constexpr int kToolbarPositions = 2 * static_cast<int>(kStripCommands.size());
@@ -139,6 +182,21 @@ constexpr bool idsFollowPositions() {
     return true;
 }
 static_assert(idsFollowPositions(), "a strip button's id must be the one of its position");
+
+// Every row names a handler of its own, and every handler is a row's.
+constexpr bool handlersAreTheRows() {
+    for (std::size_t row = 0; row < kStripCommands.size(); ++row) {
+        if (!kStripCommands[row].handler)
+            return false;
+        for (std::size_t other = 0; other < row; ++other)
+            if (kStripCommands[other].handler == kStripCommands[row].handler)
+                return false;
+    }
+    return true;
+}
+static_assert(handlersAreTheRows(), "a strip button needs a handler of its own");
+static_assert(sizeof(StripHandlers) == kStripCommands.size() * sizeof(StripHandler),
+              "a handler without its button");
 
 // Image slots whose pictures show the device's state.
 inline constexpr int kRatioSlot = toolbarPosition(ID_MAGNIFICATION);

@@ -5,6 +5,7 @@
 #include "platform/devices/SimulatedDeviceBus.h"
 #include "platform/devices/UdevDeviceBus.h"
 #include "platform/media/MediaClasses.h"
+#include "res/MagnifierModel.h"
 
 namespace platform {
 
@@ -20,7 +21,13 @@ Platform::Platform(const Options& options) : m_impl(std::make_unique<Impl>()) {
         devices::setDeviceBus(m_impl->bus.get());
         return;
     }
-    auto simulated = std::make_unique<devices::SimulatedDeviceBus>();
+    if (options.simModel < 0 ||
+        options.simModel >= static_cast<int>(model::kMagnifierModels.size())) {
+        m_error = QStringLiteral("no magnifier model %1 to simulate").arg(options.simModel);
+        return;
+    }
+    auto simulated = std::make_unique<devices::SimulatedDeviceBus>(
+        model::kMagnifierModels[static_cast<std::size_t>(options.simModel)]);
     if (!options.simUnplugged)
         simulated->plug("magnifier");
     if (!options.simControlPath.isEmpty()) {

@@ -11,6 +11,7 @@ struct Options {
     bool simulate = false;     // simulated devices instead of real ones
     bool simUnplugged = false; // with simulate: start with nothing attached
     QString simControlPath;    // with simulate: UNIX socket of the control channel
+    int simModel = 0;          // with simulate: the row of the model the magnifiers are
 };
 
 class Platform {

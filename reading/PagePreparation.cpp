@@ -18,6 +18,12 @@ constexpr int kWantedLineHeight = 26;
 constexpr double kMaxScale = 4.0;
 // The recogniser slows with the picture's size, and more pixels than this do not read better.
 constexpr qint64 kMaxPixels = 16'000'000;
+// A desk is an even grey along the frame's edge, this far from the paper's.
+constexpr int kEvenDesk = 40;
+constexpr int kPaperAgainstDesk = 60;
+// The local stretch's tiles hold a few lines of text each at the sizes read here.
+constexpr int kContrastTile = 100;
+constexpr int kFaintestPrint = 40;
 
 std::array<int, 256> histogram(const QImage& grey) {
     std::array<int, 256> h{};
@@ -77,6 +83,21 @@ QImage fromPix(Pix* pix) {
     return grey;
 }
 
+// The page through one of the library's filters; as it was where the filter gives nothing.
+template <typename Filter> QImage filtered(const QImage& grey, Filter filter) {
+    Pix* pix = toPix(grey);
+    if (pix == nullptr)
+        return grey;
+    Pix* result = filter(pix);
+    QImage out = grey;
+    if (result != nullptr) {
+        out = fromPix(result);
+        pixDestroy(&result);
+    }
+    pixDestroy(&pix);
+    return out;
+}
+
 QImage evenedBackground(const QImage& grey) {
     // A page with no grey paper to measure (pure black and white) is simply kept; the
     // library would say so on standard error for every frame.
@@ -85,17 +106,18 @@ QImage evenedBackground(const QImage& grey) {
         return true;
     }();
     (void)quiet;
-    Pix* pix = toPix(grey);
-    if (pix == nullptr)
+    return filtered(grey, [](Pix* pix) { return pixBackgroundNormSimple(pix, nullptr, nullptr); });
+}
+
+// Each part of the page spread over the whole grey range on its own: a shadow, a lamp's glare
+// or a dark photo beside the text no longer sets the contrast of all of it. Parts with less
+// than a faint print's contrast (plain paper) are left as they are, so no speck grows to ink.
+QImage locallyStretched(const QImage& grey) {
+    if (grey.width() < 2 * kContrastTile || grey.height() < 2 * kContrastTile)
         return grey;
-    Pix* even = pixBackgroundNormSimple(pix, nullptr, nullptr);
-    QImage out = grey;
-    if (even != nullptr) {
-        out = fromPix(even);
-        pixDestroy(&even);
-    }
-    pixDestroy(&pix);
-    return out;
+    return filtered(grey, [](Pix* pix) {
+        return pixContrastNorm(nullptr, pix, kContrastTile, kContrastTile, kFaintestPrint, 2, 2);
+    });
 }
 
 QImage deskewed(const QImage& grey) {
@@ -125,7 +147,83 @@ QImage deskewed(const QImage& grey) {
 
 } // namespace
 
-int TypicalLineHeight(const QImage& grey) {
+QRect PaperIn(const QImage& grey) {
+    const QRect whole = grey.rect();
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8 || grey.width() < 64 ||
+        grey.height() < 64)
+        return whole;
+    // The desk is what the frame's edge shows, where that edge is one even grey.
+    std::array<int, 256> edge{};
+    qint64 edgeCount = 0;
+    const int band = std::max(2, std::min(grey.width(), grey.height()) / 50);
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        const bool edgeRow = y < band || y >= grey.height() - band;
+        for (int x = 0; x < grey.width(); ++x)
+            if (edgeRow || x < band || x >= grey.width() - band) {
+                ++edge[row[x]];
+                ++edgeCount;
+            }
+    }
+    const int desk = percentile(edge, edgeCount, 0.5);
+    const int spread = percentile(edge, edgeCount, 0.9) - percentile(edge, edgeCount, 0.1);
+    // The paper may be the smaller part of the frame: its grey is the lightest tenth's, or
+    // the darkest tenth's for light print on dark paper.
+    const std::array<int, 256> all = histogram(grey);
+    const qint64 total = static_cast<qint64>(grey.width()) * grey.height();
+    const int light = percentile(all, total, 0.9);
+    const int dark = percentile(all, total, 0.1);
+    const bool paperLighter = light - desk >= desk - dark;
+    if (spread > kEvenDesk || std::max(light - desk, desk - dark) < kPaperAgainstDesk)
+        return whole;
+    // Rows and columns mostly of paper, far from the desk's grey on the paper's side.
+    auto isPaper = [&](uchar v) {
+        return paperLighter ? v > desk + kPaperAgainstDesk / 2 : v < desk - kPaperAgainstDesk / 2;
+    };
+    std::vector<int> rows(static_cast<size_t>(grey.height()));
+    std::vector<int> columns(static_cast<size_t>(grey.width()));
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            if (isPaper(row[x])) {
+                ++rows[static_cast<size_t>(y)];
+                ++columns[static_cast<size_t>(x)];
+            }
+    }
+    auto span = [](const std::vector<int>& counts, int length) {
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < static_cast<int>(counts.size()); ++i)
+            if (counts[static_cast<size_t>(i)] * 4 > length) { // a quarter of the line
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        return std::pair{first, last};
+    };
+    const auto [top, bottom] = span(rows, grey.width());
+    const auto [left, right] = span(columns, grey.height());
+    if (top < 0 || left < 0)
+        return whole;
+    const QRect paper = QRect(QPoint(left, top), QPoint(right, bottom)).intersected(whole);
+    // Too little to be the page: a bright lamp, a sheet's corner.
+    if (paper.width() < grey.width() / 5 || paper.height() < grey.height() / 5)
+        return whole;
+    // Mostly paper inside, with print on it: not light print on a dark page's ground.
+    qint64 inside = 0;
+    for (int y = paper.top(); y <= paper.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        for (int x = paper.left(); x <= paper.right(); ++x)
+            inside += isPaper(row[x]) ? 1 : 0;
+    }
+    if (inside * 10 < static_cast<qint64>(paper.width()) * paper.height() * 6)
+        return whole;
+    return paper;
+}
+
+int TypicalLineHeight(const QImage& grey, int* lines) {
+    if (lines != nullptr)
+        *lines = 0;
     if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
         return 0;
     // Rows holding ink form runs, one per text line; a row with a few stray dots is paper.
@@ -147,6 +245,8 @@ int TypicalLineHeight(const QImage& grey) {
             run = 0;
         }
     }
+    if (lines != nullptr)
+        *lines = static_cast<int>(runs.size());
     if (runs.empty())
         return 0;
     std::nth_element(runs.begin(), runs.begin() + static_cast<ptrdiff_t>(runs.size() / 2),
@@ -155,9 +255,19 @@ int TypicalLineHeight(const QImage& grey) {
 }
 
 QImage PreparePage(const QImage& frame, const Preparation& steps) {
+    return Prepare(frame, steps).page;
+}
+
+PreparedPage Prepare(const QImage& frame, const Preparation& steps) {
+    PreparedPage prepared;
     if (frame.isNull())
-        return {};
+        return prepared;
     QImage grey = frame.convertToFormat(QImage::Format_Grayscale8);
+    if (steps.crop) {
+        const QRect paper = PaperIn(grey);
+        if (paper != grey.rect())
+            grey = grey.copy(paper);
+    }
     const qint64 total = static_cast<qint64>(grey.width()) * grey.height();
     const std::array<int, 256> h = histogram(grey);
 
@@ -170,7 +280,7 @@ QImage PreparePage(const QImage& frame, const Preparation& steps) {
     if (steps.stretch && high - low >= 16) {
         // Light falling off across the page and a dull camera: the paper made even first,
         // then the greys spread over the whole range.
-        grey = evenedBackground(grey);
+        grey = locallyStretched(evenedBackground(grey));
         const std::array<int, 256> even = histogram(grey);
         low = percentile(even, total, 0.01);
         high = percentile(even, total, 0.99);
@@ -183,8 +293,9 @@ QImage PreparePage(const QImage& frame, const Preparation& steps) {
         }
     }
 
+    const int lineHeight = TypicalLineHeight(grey, &prepared.lines);
+    prepared.frameLineHeight = lineHeight;
     if (steps.scale) {
-        const int lineHeight = TypicalLineHeight(grey);
         if (lineHeight > 0) {
             double factor =
                 std::min(kMaxScale, static_cast<double>(kWantedLineHeight) / lineHeight);
@@ -198,7 +309,8 @@ QImage PreparePage(const QImage& frame, const Preparation& steps) {
     }
     if (steps.deskew)
         grey = deskewed(grey);
-    return grey;
+    prepared.page = grey;
+    return prepared;
 }
 
 } // namespace reading

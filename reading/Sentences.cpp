@@ -1,8 +1,9 @@
 #include "reading/Sentences.h"
 
-#include <QSet>
+#include "reading/Languages.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace reading {
 
@@ -36,26 +37,51 @@ QString joined(const QString& sofar, const QString& line) {
     return sofar + u' ' + line;
 }
 
-bool isAbbreviation(const QString& word) {
-    static const QSet<QString> kWords = {
-        QStringLiteral("dr"),   QStringLiteral("mr"),   QStringLiteral("mrs"),
-        QStringLiteral("ms"),   QStringLiteral("prof"), QStringLiteral("st"),
-        QStringLiteral("no"),   QStringLiteral("nr"),   QStringLiteral("tel"),
-        QStringLiteral("ca"),   QStringLiteral("bzw"),  QStringLiteral("usw"),
-        QStringLiteral("vgl"),  QStringLiteral("ggf"),  QStringLiteral("inkl"),
-        QStringLiteral("evtl"), QStringLiteral("jr"),   QStringLiteral("sr"),
-        QStringLiteral("vs"),   QStringLiteral("str"),  QStringLiteral("hr"),
-        QStringLiteral("fr"),   QStringLiteral("abs"),  QStringLiteral("ref")};
+bool isAbbreviation(const QString& word, const LanguageRow* row) {
     if (word.size() == 1 && word[0].isLetter())
         return true; // an initial, or part of "z. B."
     if (word.contains(u'.'))
         return true; // "e.g", "i.e", "u.a"
-    return kWords.contains(word.toLower());
+    if (row == nullptr)
+        return false;
+    const QString lower = word.toLower();
+    for (const QString& abbreviation :
+         QString::fromUtf8(row->abbreviations).split(u' ', Qt::SkipEmptyParts))
+        if (abbreviation == lower)
+            return true;
+    return false;
 }
 
-bool isOrdinal(const QString& word) {
-    return !word.isEmpty() && word.size() <= 2 &&
+bool isOrdinal(const QString& word, const LanguageRow* row) {
+    return row != nullptr && row->ordinalDot && !word.isEmpty() && word.size() <= 2 &&
            std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// Where a long sentence may be cut: after a clause's mark, else after any space; the cut
+// nearest the middle of what is left, so the parts come out of like length.
+qsizetype cutPoint(const QString& text, qsizetype from, qsizetype to) {
+    const qsizetype parts = (to - from + kLongestSentence - 1) / kLongestSentence;
+    const qsizetype ideal = from + (to - from) / parts;
+    qsizetype best = -1;
+    qsizetype bestSpace = -1;
+    for (qsizetype i = from + kLongestSentence / 4; i < to && i - from <= kLongestSentence; ++i) {
+        if (!text[i].isSpace())
+            continue;
+        const QChar before = text[i - 1];
+        const bool clause =
+            before == u',' || before == u';' || before == u':' || before == u')' ||
+            (i + 1 < to && text[i + 1] == u'\u2013') ||
+            (i + 1 < to && text[i + 1] == u'-' && i + 2 < to && text[i + 2].isSpace());
+        if (clause && (best < 0 || std::abs(i - ideal) < std::abs(best - ideal)))
+            best = i;
+        if (bestSpace < 0 || std::abs(i - ideal) < std::abs(bestSpace - ideal))
+            bestSpace = i;
+    }
+    if (best >= 0)
+        return best;
+    if (bestSpace >= 0)
+        return bestSpace;
+    return from + kLongestSentence; // one "word" of hundreds of letters: cut anywhere
 }
 
 } // namespace
@@ -91,15 +117,28 @@ QString Reflow(const QList<TextLine>& lines) {
     return paragraphs.join(u'\n');
 }
 
-QList<Sentence> SplitSentences(const QString& text) {
+QList<Sentence> SplitSentences(const QString& text, const QString& language) {
+    const LanguageRow* row = Languages::Row(language);
     QList<Sentence> sentences;
     auto add = [&](qsizetype from, qsizetype to) {
-        while (from < to && text[from].isSpace())
-            ++from;
-        while (to > from && text[to - 1].isSpace())
-            --to;
-        if (to > from)
-            sentences.append({static_cast<int>(from), static_cast<int>(to - from)});
+        for (;;) {
+            while (from < to && text[from].isSpace())
+                ++from;
+            while (to > from && text[to - 1].isSpace())
+                --to;
+            if (to <= from)
+                return;
+            if (to - from <= kLongestSentence) {
+                sentences.append({static_cast<int>(from), static_cast<int>(to - from)});
+                return;
+            }
+            const qsizetype cut = cutPoint(text, from, to);
+            qsizetype end = cut;
+            while (end > from && text[end - 1].isSpace())
+                --end;
+            sentences.append({static_cast<int>(from), static_cast<int>(end - from)});
+            from = cut;
+        }
     };
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -126,7 +165,7 @@ QList<Sentence> SplitSentences(const QString& text) {
             while (wordStart > start && !text[wordStart - 1].isSpace())
                 --wordStart;
             const QString word = text.mid(wordStart, i - wordStart);
-            if (isAbbreviation(word) || isOrdinal(word))
+            if (isAbbreviation(word, row) || isOrdinal(word, row))
                 continue;
         }
         add(start, end);

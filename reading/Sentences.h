@@ -26,8 +26,12 @@ struct TextLine {
 QString Reflow(const QList<TextLine>& lines);
 
 // Ranges of text, in order, each trimmed; a paragraph always ends a sentence. Not cut after
-// an abbreviation, an initial ("z. B.", "T. Brennan"), an ordinal ("3. Mai") or before a word
-// in lower case.
-QList<Sentence> SplitSentences(const QString& text);
+// an abbreviation of the language (its code: "eng", "deu"), an initial ("z. B.", "T. Brennan"),
+// an ordinal where the language writes them so ("3. Mai") or before a word in lower case. A
+// sentence longer than kLongestSentence is cut at its clauses, else between words, so that a
+// voice never speaks a page in one breath.
+QList<Sentence> SplitSentences(const QString& text, const QString& language = QString());
+
+constexpr int kLongestSentence = 300;
 
 } // namespace reading

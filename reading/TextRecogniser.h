@@ -21,8 +21,8 @@ namespace reading {
 struct RecognisedText {
     QString text;              // reflowed; paragraphs separated by '\n'; empty: none found
     QList<Sentence> sentences; // in reading order, covering the words of text
-    QString language;          // BCP-47 of the text for speech: "en" or "de"
-    QString error;             // non-empty: recognition could not run (clear, translatable)
+    QString language;          // BCP-47 of the text's own language, for its voice: "en", "de"
+    QString error;             // non-empty: the page could not be read, and why (translatable)
 };
 
 // Recognises pages on a worker thread of its own; the engine is made once (on first use) and
@@ -31,10 +31,13 @@ class PageReader : public QObject {
     Q_OBJECT
 public:
     explicit PageReader(const QLocale& locale = QLocale(), QObject* parent = nullptr);
-    ~PageReader() override; // stops and joins the worker, never hangs
+    ~PageReader() override; // stops the worker; waits for it a second at most
 
-    // Tesseract languages for a locale: German -> {"deu"}, English -> {"eng"}, other -> both.
+    // The installed recognition languages a locale reads: its own, then English.
     static QStringList LanguagesFor(const QLocale& locale);
+    // A reading that takes longer than this ends with an answer that says so.
+    static constexpr int kDefaultTimeLimitMs = 15000;
+    void SetTimeLimit(int ms);
     void Read(const QImage& frame); // replaces any reading in progress
     void Cancel();                  // the reading in progress ends soon; no Finished for it
     bool Busy() const;

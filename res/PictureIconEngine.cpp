@@ -10,14 +10,15 @@ namespace res {
 
 namespace {
 
-// Unavailable, but still readable for someone who sees little: grey, and lightened only so far
-// that a dark text on a light field keeps well above 4.5:1.
+// Unavailable, but still readable for someone who sees little: grey, with a field dark
+// enough to stand out from the white strip at 3:1 or more, and its dark text still at 4.5:1
+// or more on that field.
 QPixmap disabledLook(const QPixmap& picture) {
     QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const int grey = 56 + qGray(line[x]) * 3 / 4;
+            const int grey = std::max(0, qGray(line[x]) * 78 / 100 - 5);
             line[x] = qRgba(grey, grey, grey, qAlpha(line[x]));
         }
     }

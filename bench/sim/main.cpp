@@ -26,7 +26,7 @@ double medianUsPerFrame(int frames, bool changePicture) {
     for (int round = 0; round < kRounds; ++round) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < frames; ++i) {
-            const SimPicture picture{changePicture ? i % SimPicture::kStepCount : 4, 0, 0};
+            const SimPicture picture{changePicture ? i % model::kMagnifier.steps() : 4, 0, 0};
             if (!renderer.render(frame.data(), kWidth * 2, kWidth, kHeight, picture,
                                  static_cast<uint32_t>(i))) {
                 std::fprintf(stderr, "the renderer refused a %dx%d frame\n", kWidth, kHeight);

@@ -9,6 +9,7 @@
 namespace platform::devices {
 
 struct SimulatedDeviceBus::Device {
+    explicit Device(const model::MagnifierModel& magnifier) : state(magnifier) {}
     std::string name;
     std::vector<CaptureDevice> interfaces; // video first
     sim::SimDeviceState state;
@@ -23,24 +24,32 @@ namespace {
 
 struct Model {
     const char* name;
-    const char* vendor;
+    const char* vendor; // null: the simulated magnifier's
     const char* product;
     const char* serial;
     const char* label;
     const char* microphone; // null when the device has no sound capture
+    bool magnifier;         // of the simulated magnifier's model
 };
 
-constexpr const model::MagnifierModel& kSimulated = model::kMagnifier;
-
+// The magnifiers take their ids and label from the model simulated.
 constexpr Model kModels[] = {
-    {"magnifier", kSimulated.vendorHex(), kSimulated.productHex(), "SIM0001", kSimulated.name,
-     nullptr},
-    {"magnifier2", kSimulated.vendorHex(), kSimulated.productHex(), "SIM0002", kSimulated.name,
-     nullptr},
-    {"webcam", "046d", "0825", "SIM0003", "USB Webcam", "USB Webcam Microphone"},
+    {"magnifier", nullptr, nullptr, "SIM0001", nullptr, nullptr, true},
+    {"magnifier2", nullptr, nullptr, "SIM0002", nullptr, nullptr, true},
+    {"webcam", "046d", "0825", "SIM0003", "USB Webcam", "USB Webcam Microphone", false},
     // The maker's, but no magnifier.
-    {"maker-other", kSimulated.vendorHex(), "4080", "SIM0004", "Document Camera", nullptr},
+    {"maker-other", nullptr, "4080", "SIM0004", "Document Camera", nullptr, false},
 };
+
+Model ofMagnifier(Model row, const model::MagnifierModel& magnifier) {
+    if (!row.vendor)
+        row.vendor = magnifier.vendorHex();
+    if (row.magnifier) {
+        row.product = magnifier.productHex();
+        row.label = magnifier.name;
+    }
+    return row;
+}
 
 // Built by the same rules as a real device's identity, without a port path.
 CaptureDevice simInterface(const Model& model, CaptureDevice::Kind kind, const char* label) {
@@ -59,15 +68,16 @@ CaptureDevice simInterface(const Model& model, CaptureDevice::Kind kind, const c
 
 } // namespace
 
-SimulatedDeviceBus::SimulatedDeviceBus(QObject* parent)
+SimulatedDeviceBus::SimulatedDeviceBus(const model::MagnifierModel& magnifier, QObject* parent)
     : DeviceBus(parent), m_watches(std::make_shared<Watches>()) {
-    for (const Model& model : kModels) {
-        auto device = std::make_unique<Device>();
-        device->name = model.name;
-        device->interfaces.push_back(simInterface(model, CaptureDevice::Kind::Video, model.label));
-        if (model.microphone)
+    for (const Model& row : kModels) {
+        const Model facts = ofMagnifier(row, magnifier);
+        auto device = std::make_unique<Device>(row.magnifier ? magnifier : model::kMagnifier);
+        device->name = facts.name;
+        device->interfaces.push_back(simInterface(facts, CaptureDevice::Kind::Video, facts.label));
+        if (facts.microphone)
             device->interfaces.push_back(
-                simInterface(model, CaptureDevice::Kind::Audio, model.microphone));
+                simInterface(facts, CaptureDevice::Kind::Audio, facts.microphone));
         device->interfaces.front().makeBackend = [state = &device->state] {
             return std::make_unique<backends::SimCaptureBackend>(*state);
         };

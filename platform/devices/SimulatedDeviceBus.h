@@ -4,6 +4,7 @@
 
 #include "platform/devices/DeviceBus.h"
 #include "platform/sim/SimDeviceState.h"
+#include "res/MagnifierModel.h"
 
 #include <memory>
 #include <mutex>
@@ -15,7 +16,9 @@ namespace platform::devices {
 class SimulatedDeviceBus : public DeviceBus {
     Q_OBJECT
 public:
-    explicit SimulatedDeviceBus(QObject* parent = nullptr);
+    // The magnifiers are of the model the row describes: its identity, zoom table and modes.
+    explicit SimulatedDeviceBus(const model::MagnifierModel& magnifier = model::kMagnifier,
+                                QObject* parent = nullptr);
     ~SimulatedDeviceBus() override;
 
     // "magnifier", "magnifier2", "webcam", "maker-other"; all start unplugged.

@@ -1,9 +1,11 @@
 #pragma once
-// What one simulated camera keeps "on the device": its six properties, its faults and its
-// counters. Shared between the user-interface thread and the streaming thread, so every
-// member is atomic or guarded; the object lives as long as the simulated device (the program).
+// What one simulated camera keeps "on the device": the model it is, its six properties, its
+// faults and its counters. Shared between the user-interface thread and the streaming thread, so
+// every member is atomic or guarded; the object lives as long as the simulated device (the
+// program).
 
 #include "platform/sim/SimPageImage.h"
+#include "res/MagnifierModel.h"
 
 #include <array>
 #include <atomic>
@@ -36,15 +38,26 @@ public:
     // Told of a change made on the device itself; runs on the thread that made the change.
     using ChangeListener = std::function<void(Property)>;
 
-    SimDeviceState() { resetValues(); }
+    explicit SimDeviceState(const model::MagnifierModel& model = model::kMagnifier)
+        : m_model(model) {
+        resetValues();
+    }
+
+    // The model's row: its zoom table, colour modes and masks.
+    const model::MagnifierModel& model() const { return m_model; }
 
     // What the magnifier answers for each control's range when new; its defaults are the
-    // values it holds when new: step 4 (10x), natural colour, left hand, normal model, no
-    // reading line, no reading mask.
-    static constexpr ValueRange defaultRange(Property p) {
-        constexpr std::array<ValueRange, kPropertyCount> kRanges{
-            {{0, 6, 4}, {0, 4, 0}, {0, 1, 0}, {0, 255, 0}, {0, 255, 255}, {0, 255, 255}}};
-        return kRanges[index(p)];
+    // values it holds when new: the model's initial step, natural colour, left hand, normal
+    // model, no reading line, no reading mask.
+    static constexpr ValueRange defaultRange(Property p,
+                                             const model::MagnifierModel& m = model::kMagnifier) {
+        const std::array<ValueRange, kPropertyCount> ranges{{{0, m.steps() - 1, m.initialStep},
+                                                             {0, m.colourModes() - 1, 0},
+                                                             {0, 1, 0},
+                                                             {0, 255, 0},
+                                                             {0, 255, 255},
+                                                             {0, 255, 255}}};
+        return ranges[index(p)];
     }
     // The range this device answers, and to which the driver clamps a write; another model
     // (or firmware) may offer less than the table.
@@ -59,7 +72,7 @@ public:
 
     void resetValues() {
         for (int i = 0; i < kPropertyCount; ++i) {
-            const ValueRange r = defaultRange(static_cast<Property>(i));
+            const ValueRange r = defaultRange(static_cast<Property>(i), m_model);
             m_values[i].store(r.defaultValue);
             setRange(static_cast<Property>(i), r);
         }
@@ -150,6 +163,7 @@ private:
             listener(p);
     }
 
+    const model::MagnifierModel& m_model;
     std::array<std::atomic<int32_t>, kPropertyCount> m_values{};
     mutable std::mutex m_rangesMutex;
     std::array<ValueRange, kPropertyCount> m_ranges{};

@@ -19,13 +19,11 @@ struct Palette {
     Rgb paper;
 };
 
-constexpr std::array<Palette, SimPicture::kColourModeCount> kPalettes{{
-    {{40, 40, 40}, {235, 225, 200}}, // natural: dark ink on warm paper
-    {{0, 0, 0}, {255, 255, 255}},
-    {{255, 255, 255}, {0, 0, 0}},
-    {{255, 255, 0}, {0, 0, 0}},
-    {{0, 0, 0}, {255, 255, 0}},
-}};
+// The ink and paper of the picture's colour mode, from its model's row.
+Palette paletteOf(const SimPicture& picture) {
+    const model::ColourMode& mode = picture.colour();
+    return {Rgb{mode.ink.r, mode.ink.g, mode.ink.b}, Rgb{mode.paper.r, mode.paper.g, mode.paper.b}};
+}
 
 constexpr int kCounterScale = 4;
 constexpr int kCounterDigits = 6;
@@ -89,13 +87,11 @@ void fillPair(uint8_t* px, const Yuv& a, const Yuv& b) {
 
 } // namespace
 
-double SimFrameRenderer::scale(int width, int step) {
-    const int factor = SimPicture::kFactors[static_cast<size_t>(step)];
+double SimFrameRenderer::scale(int width, int factor) {
     return static_cast<double>(width) * factor / SimPage::instance().width();
 }
 
-double SimFrameRenderer::imageScale(int width, int imageWidth, int step) {
-    const int factor = SimPicture::kFactors[static_cast<size_t>(step)];
+double SimFrameRenderer::imageScale(int width, int imageWidth, int factor) {
     return static_cast<double>(width) * factor / (4.0 * std::max(1, imageWidth));
 }
 
@@ -110,8 +106,10 @@ bool SimFrameRenderer::render(uint8_t* dst, int strideBytes, int width, int heig
                 page->rgb.size() == static_cast<size_t>(page->width) * page->height * 3
             ? page.get()
             : nullptr;
-    const Key key{width, height,
-                  SimPicture::fromValues(picture.step, picture.colourMode, picture.hand), image};
+    const Key key{
+        width, height,
+        SimPicture::fromValues(picture.step, picture.colourMode, picture.hand, *picture.model),
+        image};
     if (!(key == m_key) || m_picture.empty()) {
         m_page = image != nullptr ? page : nullptr;
         if (image != nullptr)
@@ -134,11 +132,11 @@ bool SimFrameRenderer::render(uint8_t* dst, int strideBytes, int width, int heig
 
 void SimFrameRenderer::renderPicture(const Key& key) {
     const SimPage& page = SimPage::instance();
-    const double s = scale(key.width, key.picture.step);
+    const double s = scale(key.width, key.picture.factor());
     const bool turned = key.picture.hand == 1;
     const std::vector<int> columns = axisMap(key.width, page.focusX(), s, turned);
     const std::vector<int> rows = axisMap(key.height, page.focusY(), s, turned);
-    const Palette& palette = kPalettes[static_cast<size_t>(key.picture.colourMode)];
+    const Palette palette = paletteOf(key.picture);
     const std::array<Yuv, 2> colours{rgbToYuv(palette.paper), rgbToYuv(palette.ink)};
 
     const size_t rowBytes = static_cast<size_t>(key.width) * 2;
@@ -161,7 +159,7 @@ void SimFrameRenderer::renderPicture(const Key& key) {
 
 void SimFrameRenderer::renderImage(const Key& key) {
     const SimPageImage& image = *key.page;
-    const double s = imageScale(key.width, image.width, key.picture.step);
+    const double s = imageScale(key.width, image.width, key.picture.factor());
     const bool turned = key.picture.hand == 1;
     const auto columns = axisTaps(key.width, image.width, s, turned);
     const auto rows = axisTaps(key.height, image.height, s, turned);
@@ -185,7 +183,7 @@ void SimFrameRenderer::renderImage(const Key& key) {
             }
         }
 
-    const Palette& palette = kPalettes[static_cast<size_t>(key.picture.colourMode)];
+    const Palette palette = paletteOf(key.picture);
     const bool natural = key.picture.colourMode == 0;
     const size_t rowBytes = static_cast<size_t>(key.width) * 2;
     m_picture.resize(rowBytes * key.height);

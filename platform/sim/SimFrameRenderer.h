@@ -28,11 +28,10 @@ public:
                 uint32_t frameNumber, const std::shared_ptr<const SimPageImage>& page = {},
                 Overlay overlay = Overlay::Drawn);
 
-    // Screen pixels per page pixel: the view is 1/factor of the page width.
-    static double scale(int width, int step);
-    // The same for a page picture: its whole width at the lowest step, factor / 4 times that
-    // at each higher one.
-    static double imageScale(int width, int imageWidth, int step);
+    // Screen pixels per page pixel at a zoom factor: the view is 1/factor of the page width.
+    static double scale(int width, int factor);
+    // The same for a page picture: its whole width at 4x, factor / 4 times that above.
+    static double imageScale(int width, int imageWidth, int factor);
 
 private:
     struct Key {

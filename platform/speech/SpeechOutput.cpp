@@ -1,5 +1,6 @@
 #include "platform/speech/SpeechOutput.h"
 
+#include "platform/base/LeftBehind.h"
 #include "platform/speech/SpeechConnection.h"
 
 #include <QChar>
@@ -7,31 +8,99 @@
 
 namespace platform::speech {
 
+namespace {
+// How long the end waits for the service to take its leave before leaving it behind.
+constexpr std::chrono::milliseconds kEndWait{300};
+constexpr int kWatchMs = 200;
+} // namespace
+
+// The connection and its thread, owned together by whoever ends them: the output, or the
+// thread that ends them after the output gave up on them.
+struct SpeechOutput::Worker {
+    explicit Worker(const QString& socketPath) : connection(new SpeechConnection(socketPath)) {
+        thread.setObjectName(QStringLiteral("speech"));
+        connection->moveToThread(&thread);
+        thread.start();
+    }
+    ~Worker() {
+        SpeechConnection::Request end;
+        end.end = true;
+        connection->Post(end);
+        thread.wait(); // on the ending thread, never the user interface's
+        delete connection;
+    }
+    QThread thread;
+    SpeechConnection* connection;
+};
+
 SpeechOutput::SpeechOutput(QObject* parent) : SpeechOutput(QString(), parent) {}
 
 SpeechOutput::SpeechOutput(const QString& socketPath, QObject* parent)
-    : QObject(parent), m_thread(new QThread(this)), m_connection(new SpeechConnection(socketPath)) {
-    m_thread->setObjectName(QStringLiteral("speech"));
-    m_connection->moveToThread(m_thread);
-    connect(m_connection, &SpeechConnection::EventsReady, this, &SpeechOutput::Deliver,
-            Qt::QueuedConnection);
-    m_thread->start();
+    : SpeechOutput(socketPath, Deadlines{}, parent) {}
+
+SpeechOutput::SpeechOutput(const QString& socketPath, Deadlines deadlines, QObject* parent)
+    : QObject(parent), m_socketPath(socketPath), m_deadlines(deadlines) {
+    m_watch.setInterval(kWatchMs);
+    connect(&m_watch, &QTimer::timeout, this, &SpeechOutput::Watch);
 }
 
 SpeechOutput::~SpeechOutput() {
-    m_thread->quit();
-    m_thread->wait(); // at most the service's answer to the request under way
-    delete m_connection;
+    if (m_worker)
+        GiveUp(kEndWait);
 }
 
 void SpeechOutput::Speak(const QStringList& sentences, const QString& language) {
     m_speaking = true;
-    m_connection->Post({++m_generation, false, sentences, language});
+    Post(false, sentences, language);
 }
 
 void SpeechOutput::Stop() {
     m_speaking = false;
-    m_connection->Post({++m_generation, true, {}, {}});
+    if (m_worker) // nothing to silence without one
+        Post(true, {}, {});
+}
+
+void SpeechOutput::Post(bool stop, const QStringList& sentences, const QString& language) {
+    if (!m_worker) {
+        m_worker = std::make_shared<Worker>(m_socketPath);
+        connect(m_worker->connection, &SpeechConnection::EventsReady, this, &SpeechOutput::Deliver,
+                Qt::QueuedConnection);
+    }
+    SpeechConnection::Request request;
+    request.generation = ++m_generation;
+    request.stop = stop;
+    request.sentences = sentences;
+    request.language = language;
+    request.rate = m_rate;
+    m_worker->connection->Post(std::move(request));
+    m_watch.start();
+}
+
+void SpeechOutput::Watch() {
+    if (!m_worker) {
+        m_watch.stop();
+        return;
+    }
+    bool opening = false;
+    const std::chrono::milliseconds waiting = m_worker->connection->Waiting(&opening);
+    if (waiting > (opening ? m_deadlines.open : m_deadlines.command)) {
+        qCWarning(lcSpeech) << "the speech service does not answer; given up after"
+                            << waiting.count() << "ms";
+        GiveUp(std::chrono::milliseconds(0));
+        if (m_speaking) {
+            m_speaking = false;
+            emit Unavailable(tr("Speech is not available: the speech service does not answer."));
+        }
+        return;
+    }
+    if (!m_speaking && waiting.count() == 0)
+        m_watch.stop();
+}
+
+void SpeechOutput::GiveUp(std::chrono::milliseconds wait) {
+    m_watch.stop();
+    disconnect(m_worker->connection, nullptr, this, nullptr);
+    base::LeftBehind::EndWithin(std::exchange(m_worker, nullptr), wait);
 }
 
 bool SpeechOutput::Speaking() const {
@@ -52,7 +121,9 @@ QString SpeechOutput::SpokenForm(const QString& sentence) {
 
 void SpeechOutput::Deliver() {
     using Outcome = SpeechConnection::Outcome;
-    for (const auto& event : m_connection->TakeEvents()) {
+    if (!m_worker)
+        return;
+    for (const auto& event : m_worker->connection->TakeEvents()) {
         if (event.generation != m_generation)
             continue; // about a reading since replaced or stopped
         switch (event.outcome) {

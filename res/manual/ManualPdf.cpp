@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
     QTextDocument document;
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(kBodyPoints);
+    // No ligature glyphs ("fi" as one): a screen reader and a copy of the text get letters.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     document.setDefaultFont(font);
     document.setDefaultStyleSheet(QString::fromLatin1(kStyle));
     addPictures(document);

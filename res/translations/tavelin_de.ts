@@ -72,6 +72,13 @@
     </message>
 </context>
 <context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>Licence: proprietary. The owners of the magnifier may install and use this program with it.</source>
+        <translation>Lizenz: proprietär. Wer die Lupe besitzt, darf dieses Programm mit ihr installieren und nutzen.</translation>
+    </message>
+</context>
+<context>
     <name>ColourModes</name>
     <message>
         <source>Natural colours</source>
@@ -135,6 +142,22 @@
     <message>
         <source>Try &apos;tavelin --help&apos; for more information.</source>
         <translation>„tavelin --help“ liefert weitere Informationen.</translation>
+    </message>
+    <message>
+        <source>With --simulate: the simulated magnifier is the model of this number (0: the first).</source>
+        <translation>Mit --simulate: die simulierte Lupe ist das Modell mit dieser Nummer (0: das erste).</translation>
+    </message>
+    <message>
+        <source>NUMBER</source>
+        <translation>NUMMER</translation>
+    </message>
+    <message>
+        <source>%1 takes a model&apos;s number from 0 to %2.</source>
+        <translation>%1 erwartet eine Modellnummer von 0 bis %2.</translation>
+    </message>
+    <message>
+        <source>Print the magnifier models the viewer knows, as one line of JSON, and end.</source>
+        <translation>Die Lupenmodelle, die der Betrachter kennt, als eine Zeile JSON ausgeben und beenden.</translation>
     </message>
 </context>
 <context>
@@ -390,6 +413,26 @@ und schließen Sie es an</translation>
         <source>No text found.</source>
         <translation>Kein Text gefunden.</translation>
     </message>
+    <message>
+        <source>Paused</source>
+        <translation>Angehalten</translation>
+    </message>
+    <message>
+        <source>Reading on</source>
+        <translation>Weiter vorlesen</translation>
+    </message>
+    <message>
+        <source>Sentence %1 of %2</source>
+        <translation>Satz %1 von %2</translation>
+    </message>
+    <message>
+        <source>This is the last sentence</source>
+        <translation>Das ist der letzte Satz</translation>
+    </message>
+    <message>
+        <source>From the top</source>
+        <translation>Von vorn</translation>
+    </message>
 </context>
 <context>
     <name>ReadingView</name>
@@ -444,6 +487,22 @@ und schließen Sie es an</translation>
     <message>
         <source>The text could not be saved: %1</source>
         <translation>Der Text konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>The fastest speech</source>
+        <translation>Die schnellste Sprechweise</translation>
+    </message>
+    <message>
+        <source>The slowest speech</source>
+        <translation>Die langsamste Sprechweise</translation>
+    </message>
+    <message>
+        <source>Faster: speech rate %1</source>
+        <translation>Schneller: Sprechtempo %1</translation>
+    </message>
+    <message>
+        <source>Slower: speech rate %1</source>
+        <translation>Langsamer: Sprechtempo %1</translation>
     </message>
 </context>
 <context>
@@ -540,12 +599,24 @@ und wählen Sie dann erneut Hilfe, Handbuch (Umschalt+F1).</translation>
         <source>Speech is not available: the speech service cannot be reached.</source>
         <translation>Sprachausgabe nicht verfügbar: der Sprachdienst ist nicht erreichbar.</translation>
     </message>
+    <message>
+        <source>Speech is not available: the speech service does not answer.</source>
+        <translation>Sprachausgabe nicht verfügbar: der Sprachdienst antwortet nicht.</translation>
+    </message>
 </context>
 <context>
     <name>reading::PageReader</name>
     <message>
         <source>Text recognition is not available: the language data for %1 is not installed.</source>
         <translation>Texterkennung nicht verfügbar: die Sprachdaten für %1 sind nicht installiert.</translation>
+    </message>
+    <message>
+        <source>Reading the page took too long. Magnify the text more, or hold a smaller part of the page under the magnifier.</source>
+        <translation>Das Lesen der Seite hat zu lange gedauert. Vergrößern Sie den Text stärker oder legen Sie einen kleineren Teil der Seite unter die Lupe.</translation>
+    </message>
+    <message>
+        <source>The text is too small to read. Magnify it more and try again.</source>
+        <translation>Der Text ist zu klein zum Lesen. Vergrößern Sie ihn stärker und versuchen Sie es noch einmal.</translation>
     </message>
 </context>
 </TS>

@@ -35,8 +35,10 @@ TEST(AboutBox, ShowAboutOpensTheBoxWithItsTextsAndOkClosesIt) {
     poll.start(10);
     dlg.ShowAbout();
     EXPECT_TRUE(closedByOk);
-    EXPECT_EQ(texts, (QStringList{"Wendhaven Optik GmbH", "Internet: " TAVELIN_MAKER_URL,
-                                  "Software Version: v2.0.0"}));
+    EXPECT_EQ(texts, (QStringList{"", "Tavelin", "Wendhaven Optik GmbH",
+                                  "Internet: " TAVELIN_MAKER_URL, "Software Version: v2.0.0",
+                                  "Licence: proprietary. The owners of the magnifier may install "
+                                  "and use this program with it."}));
 }
 
 TEST(AboutBox, LayoutKeepsEveryItemInsideTheBox) {
@@ -46,6 +48,18 @@ TEST(AboutBox, LayoutKeepsEveryItemInsideTheBox) {
         EXPECT_TRUE(inside.contains(child->geometry())) << child->metaObject()->className();
     }
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Tavelin"));
+    auto* icon = about.findChild<QLabel*>(QStringLiteral("aboutIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->pixmap().isNull());
+}
+
+// A screen reader says the button that has the focus, with its description, as a box opens.
+TEST(AboutBox, TheFocusedButtonCarriesEveryLine) {
+    CAboutDlg about;
+    auto* ok = about.findChild<QPushButton*>(QStringLiteral("aboutOk"));
+    ASSERT_NE(ok, nullptr);
+    for (const QString& line : CAboutDlg::Lines())
+        EXPECT_TRUE(ok->accessibleDescription().contains(line)) << line.toStdString();
 }
 
 } // namespace

@@ -70,6 +70,19 @@ TEST_F(CloseQuestion, EscapeThenOkEndsTheModalRun) {
     EXPECT_EQ(watcher.timesAsked(), 1);
 }
 
+TEST_F(CloseQuestion, CtrlQAsksAsTheCloseButtonDoes) {
+    for (const QMessageBox::StandardButton answer : {QMessageBox::Cancel, QMessageBox::Ok}) {
+        ExitQuestionWatcher watcher(answer);
+        dlg.activateWindow(); // a box that went took the activation with it
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QTest::keyClick(&dlg, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(watcher.timesAsked(), 1);
+        EXPECT_EQ(watcher.lastText(), QStringLiteral("Are you sure you want to exit system?"));
+        EXPECT_EQ(dlg.isVisible(), answer == QMessageBox::Cancel);
+    }
+    EXPECT_EQ(dlg.result(), CpreviewDlg::kExitResult);
+}
+
 TEST_F(CloseQuestion, EnterNeitherAsksNorEnds) {
     ExitQuestionWatcher watcher(QMessageBox::Ok); // would end the run if anything asked
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {

@@ -268,8 +268,10 @@ TEST_F(Controls, HelpAndF1ShowTheAboutMessage) {
         Box seen;
         whileShown(act, [&](QWidget* up) { seen = answerBox(up); });
         EXPECT_EQ(seen.title, QStringLiteral("About"));
-        EXPECT_EQ(seen.text, QStringLiteral("Wendhaven Optik GmbH\nInternet: " TAVELIN_MAKER_URL
-                                            "\nSoftware Version: v2.0.0"));
+        EXPECT_EQ(seen.text,
+                  QStringLiteral("Tavelin\nWendhaven Optik GmbH\nInternet: " TAVELIN_MAKER_URL
+                                 "\nSoftware Version: v2.0.0\nLicence: proprietary. The owners "
+                                 "of the magnifier may install and use this program with it."));
     }
 }
 
@@ -295,6 +297,28 @@ TEST_F(Controls, TheHelpArrowOpensMenu129UnderTheHelpButton) {
     // Each item with its key beside it; the menu draws what follows the tab as a shortcut.
     EXPECT_EQ(items, (QStringList{"&About Tavelin\tF1", "Manual\tShift+F1"}));
     EXPECT_EQ(at, help->mapToGlobal(QPoint(0, help->height())));
+    EXPECT_EQ(about.title, QStringLiteral("About"));
+}
+
+// The menu opens with its first item selected (and so said by a screen reader): the first
+// Enter chooses About, where it once only selected it.
+TEST_F(Controls, TheHelpMenuOpensOnItsFirstItemAndEnterChoosesIt) {
+    start(false);
+    StripButton* help = toolbar()->Button(ID_HELP_BUTTON);
+    help->setFocus();
+    QAction* active = nullptr;
+    Box about;
+    whileShown([&] { QTest::keyClick(help, Qt::Key_F4); },
+               {[&](QWidget* up) {
+                    auto* menu = qobject_cast<QMenu*>(up);
+                    ASSERT_NE(menu, nullptr);
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->activeAction() != nullptr; }));
+                    active = menu->activeAction();
+                    EXPECT_EQ(active, menu->actions().first());
+                    QTest::keyClick(menu, Qt::Key_Return);
+                },
+                [&](QWidget* box) { about = answerBox(box); }});
+    EXPECT_NE(active, nullptr);
     EXPECT_EQ(about.title, QStringLiteral("About"));
 }
 

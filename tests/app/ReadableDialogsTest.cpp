@@ -15,11 +15,11 @@
 
 namespace {
 
-TEST(ReadableDialogs, TheDialogFontIsTheDesktopsButNeverBelowFourteenPoints) {
+TEST(ReadableDialogs, TheDialogFontIsTheDesktopsButNeverBelowSixteenPoints) {
     const struct {
         qreal points;
         qreal expected;
-    } cases[] = {{9, 14}, {13.5, 14}, {14, 14}, {16, 16}, {24, 24}};
+    } cases[] = {{9, 16}, {14, 16}, {15.5, 16}, {16, 16}, {24, 24}};
     for (const auto& c : cases) {
         QFont base;
         base.setPointSizeF(c.points);
@@ -27,7 +27,7 @@ TEST(ReadableDialogs, TheDialogFontIsTheDesktopsButNeverBelowFourteenPoints) {
     }
     QFont pixels;
     pixels.setPixelSize(12);
-    EXPECT_GE(ReadableStyle::DialogFont(pixels).pixelSize(), 19);
+    EXPECT_GE(ReadableStyle::DialogFont(pixels).pixelSize(), 22);
 }
 
 // What the close question looks like while it is up.
@@ -69,18 +69,18 @@ TEST(ReadableDialogs, TheCloseQuestionIsLargeWithAFramedDefaultButton) {
             up->close();
     });
     dlg.close();
-    EXPECT_GE(seen.boxPoints, 14.0);
+    EXPECT_GE(seen.boxPoints, 16.0);
     EXPECT_GE(seen.boxPoints, QApplication::font().pointSizeF());
-    EXPECT_GE(seen.textPoints, 14.0);
+    EXPECT_GE(seen.textPoints, 16.0);
     // At least three rings of the frame colour around the button.
     EXPECT_GE(seen.framePixels, 3 * seen.perimeter - 48);
 }
 
 TEST(ReadableDialogs, TheAboutBoxIsLargeAndKeepsItsLayout) {
     CAboutDlg about;
-    EXPECT_GE(about.font().pointSizeF(), 14.0);
+    EXPECT_GE(about.font().pointSizeF(), 16.0);
     for (const QLabel* label : about.findChildren<QLabel*>())
-        EXPECT_GE(label->font().pointSizeF(), 14.0);
+        EXPECT_GE(label->font().pointSizeF(), 16.0);
     // The box's size follows its font: larger than the template's 9 points give.
     EXPECT_GT(about.width(), 162 * 7 / 4);
 }

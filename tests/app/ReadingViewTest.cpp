@@ -1,6 +1,7 @@
-// The recognised text in large print over the picture: its size and colours change by key and
-// are kept, the spoken sentence is marked where it can be seen, the keys scroll, select, copy,
-// save and close, and a screen reader finds a read-only text with all of it.
+// The recognised text in large print over the picture: its size, colours and speech rate change
+// by key and are kept, the spoken sentence is marked where it can be seen and no answer covers
+// it, the keys scroll, steer the reading, select, copy, save and close, and a screen reader
+// finds a read-only text with all of it.
 
 #include "app/ReadingView.h"
 
@@ -364,6 +365,163 @@ TEST_F(Reading, TheKeysScrollByALineAPageAndToTheEnds) {
     EXPECT_EQ(bar->value(), bar->maximum() - bar->pageStep());
     key(Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(bar->value(), 0);
+}
+
+TEST_F(Reading, TheReadingsKeysAskForTheirStepsAndTheViewStays) {
+    view->Show(kLetter, kLetterSentences);
+    QSignalSpy steered(view.get(), &ReadingView::Steered);
+    using Step = ReadingView::Step;
+    const struct {
+        const char* name;
+        int key;
+        Step step;
+    } presses[] = {
+        {"Space", Qt::Key_Space, Step::PauseOrResume}, {"Left", Qt::Key_Left, Step::Previous},
+        {"Right", Qt::Key_Right, Step::Next},          {"Home", Qt::Key_Home, Step::FromTop},
+        {"Return", Qt::Key_Return, Step::FromCursor},  {"Enter", Qt::Key_Enter, Step::FromCursor},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.name);
+        steered.clear();
+        key(press.key);
+        ASSERT_EQ(steered.count(), 1);
+        EXPECT_EQ(steered.first().at(0).value<Step>(), press.step);
+        EXPECT_TRUE(view->Open());
+        EXPECT_TRUE(text()->hasFocus());
+    }
+}
+
+TEST_F(Reading, CtrlUpAndDownChangeTheRateWithinItsBoundsAndItIsKept) {
+    view->Show(kLetter, kLetterSentences);
+    EXPECT_EQ(view->Rate(), ReadingView::kNoRate); // the user's own rate of the service
+    QSignalSpy changed(view.get(), &ReadingView::RateChanged);
+    QScrollBar* bar = text()->verticalScrollBar();
+    const int scrolled = bar->value();
+    key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(view->Rate(), 10);
+    EXPECT_EQ(said(), std::vector<std::string>{"Faster: speech rate 10"});
+    EXPECT_EQ(notice(), "Faster: speech rate 10");
+    EXPECT_EQ(stored(ReadingView::kRateKey).toInt(), 10);
+    key(Qt::Key_Down, Qt::ControlModifier);
+    key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(view->Rate(), -10);
+    EXPECT_EQ(said().back(), "Slower: speech rate -10");
+    EXPECT_EQ(bar->value(), scrolled) << "Ctrl and an arrow do not scroll";
+    for (int i = 0; i < 30; ++i)
+        key(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(view->Rate(), -100);
+    EXPECT_EQ(said().back(), "The slowest speech");
+    for (int i = 0; i < 30; ++i)
+        key(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(view->Rate(), 100);
+    EXPECT_EQ(said().back(), "The fastest speech");
+    EXPECT_EQ(changed.count(), 3 + 9 + 20); // each change, no bound
+    EXPECT_EQ(changed.last().at(0).toInt(), 100);
+    ReadingView next(&window);
+    next.SetProfilePath(profile());
+    EXPECT_EQ(next.Rate(), 100) << "the next start keeps the rate";
+    for (const char* nonsense : {"1000", "-101", "fast"}) {
+        QSettings(profile(), QSettings::IniFormat)
+            .setValue(QStringLiteral("viewer/") + ReadingView::kRateKey, nonsense);
+        next.SetProfilePath(profile());
+        EXPECT_EQ(next.Rate(), ReadingView::kNoRate) << nonsense;
+    }
+}
+
+// Forty sentences, one a line: more than the view shows at once.
+std::pair<QString, QList<std::pair<int, int>>> longPage() {
+    QString page;
+    QList<std::pair<int, int>> sentences;
+    for (int i = 0; i < 40; ++i) {
+        const QString line = QString("Sentence %1 of a long page.").arg(i);
+        sentences.append({static_cast<int>(page.size()), static_cast<int>(line.size())});
+        page += line + "\n";
+    }
+    return {page, sentences};
+}
+
+// Wherever the spoken sentence lies, the answer to a key shows clear of it.
+TEST_F(Reading, AnAnswerNeverCoversTheSentenceBeingRead) {
+    const auto [page, sentences] = longPage();
+    view->Show(page, sentences);
+    auto* answer = view->findChild<PictureNotice*>("readingNotice");
+    for (const int sentence : {0, 1, 2, 3, 4, 5, 6, 20, 39}) {
+        SCOPED_TRACE(sentence);
+        view->Highlight(sentence);
+        view->Tell("Paused", "Paused", 3000);
+        ASSERT_TRUE(answer->isVisible());
+        QTextCursor at(text()->document());
+        at.setPosition(sentences[sentence].first);
+        const QRect first = text()->cursorRect(at);
+        at.setPosition(sentences[sentence].first + sentences[sentence].second);
+        const QRect marked = QRect(first.topLeft(), text()->cursorRect(at).bottomRight())
+                                 .translated(text()->viewport()->mapTo(view.get(), QPoint()));
+        EXPECT_FALSE(answer->geometry().intersects(marked))
+            << "answer " << answer->geometry().y() << "+" << answer->geometry().height()
+            << ", sentence " << marked.y() << "+" << marked.height();
+    }
+}
+
+TEST_F(Reading, EnterReadsFromTheSentenceAtTheCursorOrElseTheFirstInSight) {
+    view->Show(kLetter, kLetterSentences);
+    QTextCursor cursor = text()->textCursor();
+    for (const auto& [position, sentence] :
+         std::vector<std::pair<int, int>>{{0, 0}, {43, 0}, {46, 1}, {70, 2}, {96, 2}}) {
+        cursor.setPosition(position);
+        text()->setTextCursor(cursor);
+        EXPECT_EQ(view->SentenceAtCursor(), sentence) << position;
+    }
+    const auto [page, sentences] = longPage();
+    view->Show(page, sentences);
+    key(Qt::Key_PageDown);
+    const int inSight = view->SentenceAtCursor(); // the cursor at the top is out of sight now
+    EXPECT_GT(inSight, 2);
+    QTextCursor top(text()->document());
+    top.setPosition(sentences[inSight].first);
+    EXPECT_GE(text()->cursorRect(top).bottom(), 0);
+}
+
+// The text's keyboard focus shows as a frame that stands out from the page and from the
+// window round the view, and goes with the focus; Tab goes to the window's buttons and back.
+TEST_F(Reading, AFocusFrameAndAScrollBarThatStandOutAndTabComesBack) {
+    QString page;
+    for (int i = 0; i < 60; ++i)
+        page += QString("Line %1 of a long page.\n").arg(i);
+    view->Show(page, {});
+    // A light window and a dark one round the view, each with the three schemes.
+    for (int turn = 0; turn < 6; ++turn) {
+        if (turn == 3) {
+            QPalette dark = window.palette();
+            dark.setColor(QPalette::Window, QColor(20, 20, 20));
+            window.setPalette(dark);
+        }
+        const QColor around = window.palette().color(QPalette::Window);
+        SCOPED_TRACE(ReadingView::ColoursName(view->Scheme()).toStdString());
+        ASSERT_TRUE(text()->hasFocus());
+        QImage image = shown();
+        const QColor outer = image.pixelColor(1, image.height() / 2);
+        const QColor inner = image.pixelColor(ReadingView::kFocusFramePx - 1, image.height() / 2);
+        const QColor field = text()->palette().color(QPalette::Base);
+        EXPECT_EQ(outer, view->FocusFrameOuterColour());
+        EXPECT_EQ(inner, view->FocusFrameColour());
+        EXPECT_GE(contrast(outer, around), 3.0);
+        EXPECT_GE(contrast(inner, field), 3.0);
+        // The scroll bar: its handle against its groove, as plain as the words.
+        QScrollBar* bar = text()->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        const auto [first, second] =
+            twoCommonest(bar->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        EXPECT_GE(contrast(QColor(first), QColor(second)), 3.0);
+        EXPECT_GE(bar->width(), 20);
+
+        key(Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), before);
+        image = shown();
+        EXPECT_EQ(image.pixelColor(1, image.height() / 2), field) << "no frame without focus";
+        key(Qt::Key_Tab);
+        EXPECT_TRUE(text()->hasFocus()) << "Tab comes back to the text";
+        key(Qt::Key_K, Qt::ControlModifier);
+    }
 }
 
 TEST_F(Reading, CtrlASelectsAllAndCtrlCCopiesTheSelectionOrElseAll) {

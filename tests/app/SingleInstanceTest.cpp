@@ -241,6 +241,31 @@ TEST_F(SingleInstanceTest, WhenBothPlacesAreTakenTheStartIsRefusedAndSaysWhy) {
     EXPECT_NE(unmade.error().indexOf("cannot make /proc/no"), -1) << unmade.error().toStdString();
 }
 
+// A local socket's address holds 107 bytes: a folder deeper than that is passed over as a
+// taken one is, and the viewer still starts and is found (it failed with "Name error").
+TEST_F(SingleInstanceTest, AFolderTooDeepForTheSocketIsPassedOver) {
+    const auto deep = [](const QTemporaryDir& under, int length) {
+        QString path = under.path() + QLatin1Char('/');
+        path += QString(length - path.size(), QLatin1Char('d'));
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), 0700), 0);
+        return path;
+    };
+    // The socket's path in the folder of `length`: 17 more bytes; 107 fit, 108 do not.
+    EXPECT_TRUE(InstanceFolder::holdsSocket(deep(runtimeDir, 90)));
+    EXPECT_FALSE(InstanceFolder::holdsSocket(deep(runtimeDir, 91)));
+    const QString longRuntime = deep(runtimeDir, 101);
+    qputenv("XDG_RUNTIME_DIR", longRuntime.toUtf8());
+    EXPECT_EQ(SingleInstance::defaultServerPath(), inTemp() + "/tavelin-instance");
+    // Too deep a temporary folder, too: the cache folder.
+    const QString longTemp = deep(tempDir, 95);
+    const ScopedEnv deepTemp{"TMPDIR", longTemp.toUtf8()};
+    SingleInstance first;
+    ASSERT_EQ(first.claim(), SingleInstance::Claim::First) << first.error().toStdString();
+    EXPECT_TRUE(QFileInfo(inCache() + "/tavelin-instance").exists());
+    EXPECT_EQ(claimFromAnotherThread(), SingleInstance::Claim::AnotherRuns);
+}
+
 TEST_F(SingleInstanceTest, AFileAtTheSocketsPlaceIsLeftAloneAndSaid) {
     {
         QFile file(serverPath());

@@ -97,4 +97,33 @@ TEST_F(WindowMemory, TheFittedWindowWritesNothing) {
         EXPECT_EQ(viewerKey(key), -1) << key;
 }
 
+// Qt's offscreen platform, like some X11 window managers, gives a window its maximised or full
+// screen rectangle before it tells it the new state, and the way back before the normal state:
+// that rectangle, seen in the normal state, is never the normal size.
+TEST_F(WindowMemory, TheRectangleOfAnotherStateIsNotTakenForTheNormalSize) {
+    struct Case {
+        const char* name;
+        void (QWidget::*enter)();
+    };
+    for (const Case& c : {Case{"maximised", &QWidget::showMaximized},
+                          Case{"full screen", &QWidget::showFullScreen}}) {
+        SCOPED_TRACE(c.name);
+        startWindow(false);
+        dlg->move(10, 10); // taken for the framing, which centres again
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->pos() != QPoint(10, 10); }));
+        dlg->setGeometry(100, 50, 900, 560);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->geometry() == QRect(100, 50, 900, 560); }));
+        (dlg.get()->*c.enter)(); // at once: before a finished move is written
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->width() > 1900; }));
+        QTest::qWait(100);
+        dlg->showNormal();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->windowState() == Qt::WindowNoState; }));
+        dlg->done(CpreviewDlg::kExitResult); // before Qt may have the normal geometry back
+        EXPECT_EQ(viewerKey("Width"), 900);
+        EXPECT_EQ(viewerKey("Height"), 560);
+        dlg.reset();
+        QFile::remove(CaptureProfile::defaultPath());
+    }
+}
+
 } // namespace

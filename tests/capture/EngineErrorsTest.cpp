@@ -115,7 +115,10 @@ TEST_F(EngineTest, TheDefaultReportShowsItsBoxWithoutHoldingTheCaller) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "Error Creating Device Enumerator");
     EXPECT_EQ(box->icon(), QMessageBox::Warning);
-    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    // It holds nothing: the viewer's window keeps its keys, and the text is large.
+    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_TRUE(box->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_GE(box->font().pointSizeF(), 20.0);
     EXPECT_TRUE(box->isVisible());
     box->accept();
 }

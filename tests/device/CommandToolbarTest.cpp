@@ -28,15 +28,18 @@ protected:
 };
 
 TEST_F(Toolbar, FiveBigButtonsBetweenThirtyPixelGapsOnWhite) {
+    // The Color button is as wide as its longest name of a mode needs in large print.
+    const int colour = toolbar.Button(ID_COLOR_IMAGE)->width();
+    EXPECT_GT(colour, 70);
     const struct {
         int id;
         int left;
     } expected[] = {{ID_MAGNIFICATION, 30},
                     {ID_COLOR_IMAGE, 130},
-                    {ID_ROTATE_IMAGE, 230},
-                    {ID_HELP_BUTTON, 330},
+                    {ID_ROTATE_IMAGE, 160 + colour},
+                    {ID_HELP_BUTTON, 260 + colour},
                     // after the Help button's arrow, behind a gap of its own
-                    {ID_READ_ALOUD, 330 + 70 + StripButton::kArrowWidth + 30}};
+                    {ID_READ_ALOUD, 260 + colour + 70 + StripButton::kArrowWidth + 30}};
     for (const auto& e : expected) {
         StripButton* button = toolbar.Button(e.id);
         ASSERT_NE(button, nullptr) << e.id;
@@ -234,15 +237,20 @@ TEST_F(Toolbar, ItLogsWhereItPutItsButtonsEachTimeItIsLaidOut) {
     QLoggingCategory::setFilterRules(QString());
 
     ASSERT_FALSE(lines.isEmpty());
-    const QRect arrow = toolbar.Button(ID_HELP_BUTTON)->arrowRect().translated(330, 0);
+    const int colour = toolbar.Button(ID_COLOR_IMAGE)->width();
+    const QRect arrow = toolbar.Button(ID_HELP_BUTTON)->arrowRect().translated(260 + colour, 0);
     EXPECT_EQ(lines.last(),
-              QStringLiteral("strip buttons: 502 at 30,0 70x70; 504 at 130,0 70x70; "
-                             "506 at 230,0 70x70; 508 at 330,0 94x70 arrow %1,%2 %3x%4; "
-                             "510 at 454,0 70x70")
+              QStringLiteral("strip buttons: 502 at 30,0 70x70; 504 at 130,0 %5x70; "
+                             "506 at %6,0 70x70; 508 at %7,0 94x70 arrow %1,%2 %3x%4; "
+                             "510 at %8,0 70x70")
                   .arg(arrow.x())
                   .arg(arrow.y())
                   .arg(arrow.width())
-                  .arg(arrow.height()));
+                  .arg(arrow.height())
+                  .arg(colour)
+                  .arg(160 + colour)
+                  .arg(260 + colour)
+                  .arg(260 + colour + 124));
     EXPECT_EQ(toolbar.ButtonPlaces(), lines.last().mid(QStringLiteral("strip buttons: ").size()));
 }
 

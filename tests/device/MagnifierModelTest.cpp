@@ -68,7 +68,7 @@ TEST(MagnifierModel, EachStepHasItsFactorItsTextAndItsOwnPicture) {
     EXPECT_EQ(kMagnifier.zoomPicture(7), kMagnifier.zoomPicture(0)); // no step: the first
     EXPECT_EQ(model::zoomTextOf(res::IDB_HELP), nullptr);
     EXPECT_EQ(kMagnifier.initialStep, 4);
-    EXPECT_EQ(kMagnifier.colourModes, 5);
+    EXPECT_EQ(kMagnifier.colourModes(), 5);
     EXPECT_EQ(kMagnifier.lockedMarker, 5);
     EXPECT_STREQ(kMagnifier.vendorHex(), "2a3b");
     EXPECT_STREQ(kMagnifier.productHex(), "407f");
@@ -83,9 +83,10 @@ TEST(MagnifierModel, ASecondRowIsASecondModel) {
     }};
     static constexpr std::array<MagnifierModel, 2> kTwo{{
         kMagnifier,
-        {"Pocket Magnifier", 0x2a3b, 0x4081, "vid_2a3b", "pid_4081", kSmallZoom, 1, 3, 5, 0x03, 1},
+        {"Pocket Magnifier", 0x2a3b, 0x4081, "vid_2a3b", "pid_4081", kSmallZoom, 1,
+         std::span(model::kVideoMagnifierColours).first(3), 5, 0x03, 1},
     }};
-    static_assert(model::idsAgree(kTwo[1]));
+    static_assert(model::idsAgree(kTwo[1]) && model::rowsAreSound(kTwo));
     EXPECT_EQ(device::modelOf("usb#vid_2a3b&pid_407f#A#video-index0", kTwo), &kTwo[0]);
     EXPECT_EQ(device::modelOf("usb#vid_2a3b&pid_4081#B#video-index0", kTwo), &kTwo[1]);
     EXPECT_EQ(device::modelOf("usb#vid_2a3b&pid_4081#B#video-index0"), nullptr);
@@ -93,6 +94,39 @@ TEST(MagnifierModel, ASecondRowIsASecondModel) {
     EXPECT_EQ(kTwo[1].steps(), 3);
     EXPECT_EQ(kTwo[1].zoomBits(0x13), 3);
     EXPECT_FALSE(kTwo[1].isStep(3));
+}
+
+// A row that the viewer could not drive does not build: each fault alone fails the check.
+TEST(MagnifierModel, ARowThatContradictsItselfIsNotSound) {
+    static constexpr model::ColourMode kNameless[] = {
+        {nullptr, ", natural colours", "Natural", {0, 0, 0}, {255, 255, 255}}};
+    static constexpr model::ColourMode kUnlabelled[] = {
+        {"Natural colours", ", natural colours", nullptr, {0, 0, 0}, {255, 255, 255}}};
+    static constexpr device::ZoomStep kTextless[] = {{4, nullptr, res::IDB_ZOOM_4X}};
+    static constexpr auto row = [](auto change) {
+        MagnifierModel m = kMagnifier;
+        change(m);
+        return m;
+    };
+    static constexpr std::array<MagnifierModel, 8> kFaulty{{
+        row([](MagnifierModel& m) { m.productId = 0x4080; }),
+        row([](MagnifierModel& m) { m.initialStep = m.steps(); }),
+        row([](MagnifierModel& m) { m.zoomMask = 0x03; }), // step 6 unreachable
+        row([](MagnifierModel& m) { m.zoom = {}; }),
+        row([](MagnifierModel& m) { m.colours = {}; }),
+        row([](MagnifierModel& m) { m.colours = kNameless; }),
+        row([](MagnifierModel& m) { m.colours = kUnlabelled; }),
+        row([](MagnifierModel& m) {
+            m.zoom = kTextless;
+            m.initialStep = 0;
+        }),
+    }};
+    static_assert(model::rowsAreSound(std::span(&kMagnifier, 1)));
+    for (std::size_t i = 0; i < kFaulty.size(); ++i)
+        EXPECT_FALSE(model::rowIsSound(kFaulty[i])) << "row " << i;
+    EXPECT_EQ(kMagnifier.colourName(4), std::string("Black on yellow"));
+    EXPECT_EQ(kMagnifier.colourName(5), nullptr);
+    EXPECT_EQ(kMagnifier.colourName(-1), nullptr);
 }
 
 } // namespace

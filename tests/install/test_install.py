@@ -113,14 +113,13 @@ class Installed(unittest.TestCase):
         result = run(["desktop-file-validate", entry])
         report = (result.stdout + result.stderr).decode()
         self.assertEqual(result.returncode, 0, report)
-        # Hints may stay (one says a second main category may list it twice: on purpose, so
-        # it is found under Accessibility too); nothing worse.
+        # One main category: a menu lists the viewer once, under Accessibility.
         self.assertNotIn("error:", report)
         self.assertNotIn("warning:", report)
+        self.assertNotIn("main categories", report)
         keys = self.desktop_keys(entry)
         self.assertEqual(keys["Icon"], APP_ID)
-        self.assertEqual(set(keys["Categories"].strip(";").split(";")) &
-                         {"Accessibility", "Video"}, {"Accessibility", "Video"})
+        self.assertEqual(keys["Categories"], "Utility;Accessibility;")
 
         metainfo = self.path("share/metainfo/%s.metainfo.xml" % APP_ID)
         result = run(["appstreamcli", "validate", "--no-net", "--pedantic", metainfo])
@@ -131,6 +130,10 @@ class Installed(unittest.TestCase):
         self.assertEqual(component.findtext("id"), APP_ID)
         self.assertEqual(component.findtext("launchable"), os.path.basename(entry))
         self.assertTrue(component.find("description/p").text.strip())
+        # As many buttons as the strip has, each named.
+        description = " ".join(component.find("description/p").text.split())
+        self.assertIn("five big buttons: Magnification, Color image, Rotate image by 180°, "
+                      "Read aloud and Help.", description)
         self.assertTrue(component.findtext("screenshots/screenshot/image").startswith("https://"))
         # One version everywhere: the release the metainfo names is what --version says.
         release = component.find("releases/release").get("version")
@@ -187,8 +190,8 @@ class Installed(unittest.TestCase):
         page = " ".join(result.stdout.decode().split())
         self.assertIn("tavelin - viewer for the hand-held USB video magnifier", page)
         self.assertIn("Tavelin 2.0.0", page)
-        for option in ("--simulate", "--sim-unplugged", "--sim-control", "--list-devices",
-                       "--help", "--version"):
+        for option in ("--simulate", "--sim-unplugged", "--sim-control", "--sim-model",
+                       "--list-devices", "--list-models", "--help", "--version"):
             self.assertIn(option, page)
         self.assertIn("video", page.split("DEVICE ACCESS")[1])
 

@@ -5,6 +5,7 @@
 #include "platform/sim/SimPicture.h"
 
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,30 @@ QImage dimFrame(const QImage& frame);
 
 // The frame of a page lying a few degrees askew under the camera.
 QImage tiltedFrame(const QImage& frame, double degrees = 3.0);
+
+// What a hand-held camera does to a page, each on its own; Clean is the frame as it is.
+enum class Condition {
+    Clean,
+    Small,      // the device's smaller mode: text half the size
+    Dim,        // weak contrast, light falling off, noise
+    Tilted,     // turned 3 degrees
+    Turned,     // turned 5 degrees
+    Keystone,   // the camera leaning: the page's top narrower than its foot
+    Shadow,     // a hand's shadow over a third of the page
+    Vignette,   // corners darker than the middle
+    Blur,       // out of focus
+    Noise,      // a dark room's sensor noise
+    Jpeg,       // strong compression
+    Yellow,     // yellowed paper
+    Grey,       // grey print on grey paper
+    Inverted,   // the device's white-on-black mode
+    Gloss,      // a lamp's glare on glossy paper
+    UpsideDown, // the page the other way round
+    DarkPatch,  // a photo or a dark desk edge in view
+};
+const char* conditionName(Condition c);
+QList<Condition> conditions(); // all, Clean first
+QImage conditioned(const QImage& frame, Condition c);
 
 // The page's text in that frame: the lines wholly in view, in reading order.
 QString expectedText(const QString& name, int step);

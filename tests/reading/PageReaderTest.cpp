@@ -2,14 +2,21 @@
 // language, in every colour mode; cancelled and replaced readings; no text and no data.
 
 #include "PageFrames.h"
+#include "reading/Languages.h"
 #include "reading/PagePreparation.h"
 #include "reading/TextRecogniser.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -22,13 +29,13 @@ namespace {
 // The bound for the shipped pages at the two lowest steps.
 constexpr double kMaxErrorRate = 0.02;
 
-// One reader for the whole binary, so the engine is made once: a locale that is neither
-// English nor German, so both languages are tried and the text's own is told.
+// One reader for the whole binary, so the engine is made once: a German locale reads German
+// and English, and the text's own language is told.
 std::unique_ptr<PageReader> g_reader;
 
 PageReader& sharedReader() {
     if (!g_reader)
-        g_reader = std::make_unique<PageReader>(QLocale(QLocale::French, QLocale::France));
+        g_reader = std::make_unique<PageReader>(QLocale(QLocale::German, QLocale::Germany));
     return *g_reader;
 }
 
@@ -57,13 +64,59 @@ void releaseSharedReader() {
     g_reader.reset();
 }
 
-TEST(PageReader, LanguagesFollowTheLocale) {
+TEST(PageReader, LanguagesFollowTheLocaleAndTheInstalledData) {
+    // As installed here: English and German.
     EXPECT_EQ(PageReader::LanguagesFor(QLocale(QLocale::German, QLocale::Austria)),
-              QStringList{"deu"});
+              (QStringList{"deu", "eng"}));
     EXPECT_EQ(PageReader::LanguagesFor(QLocale(QLocale::English, QLocale::UnitedKingdom)),
               QStringList{"eng"});
-    EXPECT_EQ(PageReader::LanguagesFor(QLocale(QLocale::French)), (QStringList{"eng", "deu"}));
-    EXPECT_EQ(PageReader::LanguagesFor(QLocale::c()), (QStringList{"eng", "deu"}));
+    EXPECT_EQ(PageReader::LanguagesFor(QLocale::c()), QStringList{"eng"});
+    // Any language whose data is installed, no table needed; none: both named as missing.
+    struct Case {
+        QLocale locale;
+        QStringList installed;
+        QStringList languages;
+    };
+    const Case cases[] = {
+        {QLocale(QLocale::French), {"deu", "eng", "fra"}, {"fra", "eng"}},
+        {QLocale(QLocale::French), {"deu", "eng"}, {"eng"}},
+        {QLocale(QLocale::Dutch), {"nld"}, {"nld"}},
+        {QLocale(QLocale::German), {}, {"deu", "eng"}},
+        {QLocale(QLocale::English, QLocale::UnitedStates), {"deu", "eng"}, {"eng"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Languages::ForLocale(c.locale, c.installed), c.languages)
+            << qPrintable(c.locale.name());
+    // The voice's language from the data's name.
+    const std::pair<const char*, const char*> voices[] = {
+        {"eng", "en"}, {"deu", "de"}, {"fra", "fr"}, {"chi_sim", "zh"}, {"xyz", "xyz"}};
+    for (const auto& [code, bcp47] : voices)
+        EXPECT_EQ(Languages::SpeechLanguage(QString::fromLatin1(code)), QLatin1String(bcp47));
+}
+
+TEST(PageReader, OnlyRegularFilesCountAsLanguageData) {
+    // The engine waits for ever on a pipe, and reads a device or a folder as nonsense.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path();
+    QFile eng(folder + QStringLiteral("/eng.traineddata"));
+    ASSERT_TRUE(eng.open(QIODevice::WriteOnly));
+    eng.write("data");
+    eng.close();
+    ASSERT_EQ(mkfifo(qPrintable(folder + QStringLiteral("/deu.traineddata")), 0600), 0);
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("fra.traineddata")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/deu.traineddata"),
+                            folder + QStringLiteral("/nld.traineddata")));
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("/spa.traineddata")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/eng.traineddata"),
+                            folder + QStringLiteral("/ita.traineddata")));
+    QFile osd(folder + QStringLiteral("/osd.traineddata"));
+    ASSERT_TRUE(osd.open(QIODevice::WriteOnly));
+    osd.close();
+    EXPECT_EQ(Languages::Installed(folder), (QStringList{"eng", "ita"}));
+    EXPECT_FALSE(Languages::HasData(folder, QStringLiteral("deu")));
+    EXPECT_TRUE(Languages::HasData(folder, QStringLiteral("osd")));
 }
 
 TEST(PageReader, ReadsEachPageAtTheTwoLowestSteps) {
@@ -93,7 +146,7 @@ TEST(PageReader, ReadsInEveryColourModeOfTheDevice) {
     // inverted page in them all turns dark on light and back.
     for (const QString& name : {QStringLiteral("letter"), QStringLiteral("inverted")}) {
         const QString expected = pages::expectedText(name, 1);
-        for (int mode = 1; mode < SimPicture::kColourModeCount; ++mode) {
+        for (int mode = 1; mode < model::kMagnifier.colourModes(); ++mode) {
             const auto result = readNow(sharedReader(), pageFrame(name, 1, mode));
             ASSERT_TRUE(result);
             const double rate = pages::characterErrorRate(expected, result->text);
@@ -131,6 +184,79 @@ TEST(PageReader, ReadsAPageLyingAskew) {
     }
 }
 
+TEST(PageReader, ReadsAPageUpsideDownOrSidewaysAsIfUpright) {
+    // Read as it lies, an upside-down page is gibberish in the voice of a sentence.
+    const QString expected = pages::expectedText(QStringLiteral("letter"), 1);
+    const QImage upright = pageFrame(QStringLiteral("letter"), 1);
+    for (int degrees : {180, 90, 270}) {
+        const auto result =
+            readNow(sharedReader(), upright.transformed(QTransform().rotate(degrees)));
+        ASSERT_TRUE(result);
+        EXPECT_LE(pages::characterErrorRate(expected, result->text), kMaxErrorRate)
+            << degrees << " degrees\n"
+            << qPrintable(result->text);
+    }
+}
+
+TEST(PageReader, ReadsPagesInTheCameraConditionsThatDefeatAGlobalStretch) {
+    // A shadow over white print on black, a lamp's glare, a dark photo beside the text: one
+    // contrast for the whole frame loses the print in one part of it.
+    using pages::Condition;
+    struct Case {
+        const char* page;
+        Condition condition;
+        double bound;
+    };
+    const Case cases[] = {
+        {"inverted", Condition::Shadow, kMaxErrorRate},
+        {"letter", Condition::Shadow, kMaxErrorRate},
+        {"inverted", Condition::Gloss, 0.05},
+        {"columns", Condition::Gloss, 0.05},
+        {"letter", Condition::DarkPatch, kMaxErrorRate},
+        {"form", Condition::UpsideDown, kMaxErrorRate},
+    };
+    for (const Case& c : cases) {
+        const QString name = QString::fromLatin1(c.page);
+        const auto result =
+            readNow(sharedReader(), pages::conditioned(pageFrame(name, 0), c.condition));
+        ASSERT_TRUE(result);
+        const double rate = pages::characterErrorRate(pages::expectedText(name, 0), result->text);
+        std::printf("%s %s: error rate %.4f\n", c.page, pages::conditionName(c.condition), rate);
+        EXPECT_LE(rate, c.bound) << c.page << " " << pages::conditionName(c.condition) << "\n"
+                                 << qPrintable(result->text);
+    }
+}
+
+TEST(PageReader, APageOnADarkDeskIsCutFromItBeforeItIsPrepared) {
+    // Half the frame or more is desk: its grey set the polarity and the contrast, its edge
+    // the line height, and whole lines were lost.
+    const QImage page = pageFrame(QStringLiteral("letter"), 0);
+    const QString expected = pages::expectedText(QStringLiteral("letter"), 0);
+    for (double share : {0.5, 0.62}) {
+        QImage desk(1280, 720, QImage::Format_RGB888);
+        desk.fill(QColor(50, 40, 30));
+        const QSize size(static_cast<int>(1280 * share), static_cast<int>(720 * share));
+        const QRect where(QPoint((1280 - size.width()) / 2, (720 - size.height()) / 2), size);
+        QPainter painter(&desk);
+        painter.drawImage(where, page);
+        painter.end();
+        const QRect paper = PaperIn(desk.convertToFormat(QImage::Format_Grayscale8));
+        EXPECT_LE((paper.topLeft() - where.topLeft()).manhattanLength(), 8) << share;
+        EXPECT_LE((paper.bottomRight() - where.bottomRight()).manhattanLength(), 8) << share;
+        const auto result = readNow(sharedReader(), desk);
+        ASSERT_TRUE(result);
+        EXPECT_LE(pages::characterErrorRate(expected, result->text), kMaxErrorRate)
+            << share << "\n"
+            << qPrintable(result->text);
+    }
+    // No desk to cut away: the page fills the frame, in either polarity.
+    for (int mode : {0, 2}) {
+        const QImage frame = pageFrame(QStringLiteral("inverted"), 0, mode)
+                                 .convertToFormat(QImage::Format_Grayscale8);
+        EXPECT_EQ(PaperIn(frame), frame.rect()) << mode;
+    }
+}
+
 TEST(PageReader, AFrameWithoutTextReadsAsEmptyWithoutError) {
     QImage paper(1280, 720, QImage::Format_RGB888);
     paper.fill(QColor(235, 225, 200));
@@ -144,6 +270,43 @@ TEST(PageReader, AFrameWithoutTextReadsAsEmptyWithoutError) {
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->text.isEmpty());
     EXPECT_TRUE(none->error.isEmpty());
+}
+
+TEST(PageReader, TextTooSmallOrAReadingTooLongIsAnsweredNotReadAsNoise) {
+    // A page of thousands of tiny words: half a minute of "Reading..." and then "sentences"
+    // of noise, without the answer.
+    QImage tiny(1280, 720, QImage::Format_RGB888);
+    tiny.fill(Qt::white);
+    {
+        QPainter painter(&tiny);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(6);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const QString words = QStringLiteral("small print that nobody can read at this size ");
+        for (int y = 8; y < 712; y += 7)
+            painter.drawText(8, y, words.repeated(8));
+    }
+    PageReader& reader = sharedReader();
+    const auto small = readNow(reader, tiny, 60000);
+    ASSERT_TRUE(small);
+    EXPECT_TRUE(small->text.isEmpty()) << qPrintable(small->text.left(200));
+    EXPECT_EQ(small->error,
+              PageReader::tr("The text is too small to read. Magnify it more and try again."));
+
+    // A reading past its limit ends with an answer; the next reading runs in full again.
+    reader.SetTimeLimit(1);
+    const auto late = readNow(reader, pageFrame(QStringLiteral("letter"), 0));
+    reader.SetTimeLimit(PageReader::kDefaultTimeLimitMs);
+    ASSERT_TRUE(late);
+    EXPECT_TRUE(late->text.isEmpty());
+    EXPECT_TRUE(late->error.contains(QStringLiteral("too long"))) << qPrintable(late->error);
+    const auto again = readNow(reader, pageFrame(QStringLiteral("letter"), 0));
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->error.isEmpty());
+    EXPECT_LE(
+        pages::characterErrorRate(pages::expectedText(QStringLiteral("letter"), 0), again->text),
+        kMaxErrorRate);
 }
 
 TEST(PageReader, ACancelledOrReplacedReadingNeverFinishes) {
@@ -226,4 +389,23 @@ TEST(PageReaderWithoutData, SaysSoInsteadOfReading) {
     ASSERT_TRUE(result);
     EXPECT_TRUE(result->text.isEmpty());
     EXPECT_TRUE(result->error.contains(QStringLiteral("deu"))) << qPrintable(result->error);
+}
+
+TEST(PageReaderWithUnreadableData, SaysSoInsteadOfWaitingOnAPipe) {
+    // Pipes where the language data should be: the engine would wait on them for ever, and
+    // the process could not end.
+    if (!qEnvironmentVariableIsSet("TAVELIN_TEST_PIPE_TESSDATA"))
+        GTEST_SKIP() << "run with TESSDATA_PREFIX pointing at a folder to fill with pipes";
+    const QString folder = qEnvironmentVariable("TESSDATA_PREFIX");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* name : {"/eng.traineddata", "/deu.traineddata"}) {
+        QFile::remove(folder + QLatin1String(name));
+        ASSERT_EQ(mkfifo(qPrintable(folder + QLatin1String(name)), 0600), 0);
+    }
+    auto reader = std::make_unique<PageReader>(QLocale(QLocale::German));
+    const auto result = readNow(*reader, pageFrame(QStringLiteral("letter"), 0), 30000);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->text.isEmpty());
+    EXPECT_TRUE(result->error.contains(QStringLiteral("deu"))) << qPrintable(result->error);
+    reader.reset(); // ends at once: nothing waits on a pipe
 }

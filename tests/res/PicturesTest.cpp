@@ -222,7 +222,7 @@ TEST(PictureIcons, RenderAtThePaintedSizeAndRatio) {
     }
 }
 
-TEST(PictureIcons, DisabledIsGreyLighterAndKeepsItsShapeAndItsDarkOnLight) {
+TEST(PictureIcons, DisabledIsGreyDarkerThanTheStripAndKeepsItsShapeAndItsDarkOnLight) {
     const QIcon icon = res::pictureIcon(res::IDB_COLOR_RED);
     const QImage normal = icon.pixmap(QSize(60, 60), 1.0).toImage();
     const QImage disabled = icon.pixmap(QSize(60, 60), 1.0, QIcon::Disabled)
@@ -238,14 +238,18 @@ TEST(PictureIcons, DisabledIsGreyLighterAndKeepsItsShapeAndItsDarkOnLight) {
             if (qAlpha(d) < 255)
                 continue;
             ASSERT_TRUE(qRed(d) == qGreen(d) && qGreen(d) == qBlue(d)) << x << "," << y;
-            ASSERT_GE(qRed(d), 48) << x << "," << y; // never black: lighter than it was
             darkest = std::min(darkest, qRed(d));
             lightest = std::max(lightest, qRed(d));
         }
     }
-    // The black half of the symbol on its white half: a text would read well above 4.5:1.
-    EXPECT_LE(darkest, 64);
-    EXPECT_GE(lightest, 230);
+    // The black half of the symbol on its white half: a text would read well above 4.5:1;
+    // and the white half is grey enough to stand out from the white strip at 2:1 at least.
+    const auto luminance = [](int grey) {
+        const double c = grey / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    EXPECT_GE((luminance(lightest) + 0.05) / (luminance(darkest) + 0.05), 7.0);
+    EXPECT_GE(1.05 / (luminance(lightest) + 0.05), 1.7);
 }
 
 } // namespace

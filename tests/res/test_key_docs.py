@@ -29,6 +29,10 @@ KEYS = {
     "Ctrl+K": "colours",
     "Ctrl+A": "all the text",
     "Ctrl+C": "cop",
+    "Ctrl+Q": "close button",
+    "Left or Right": "sentence",
+    "Home": "top",
+    "Ctrl+Up or Ctrl+Down": "speech",
 }
 
 
@@ -75,6 +79,20 @@ class KeyDocuments(unittest.TestCase):
             result = subprocess.run(["groff", "-man", "-Tutf8", "-ww", "-z"], input=f.read(),
                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
         self.assertEqual((result.returncode, result.stderr.decode()), (0, ""))
+
+    def test_the_language_variables_are_set_bold_each_without_stray_spaces(self):
+        with open(os.path.join(SOURCE, "res", "man", "tavelin.1.in"), "rb") as f:
+            result = subprocess.run(["groff", "-man", "-Tutf8", "-P-cu"], input=f.read(),
+                                    stdout=subprocess.PIPE, check=True, timeout=60)
+        # The terminal's bold is each character struck twice: "L\bL".
+        lines = [line for line in result.stdout.decode().splitlines()
+                 if "LC_MESSAGES" in re.sub(".\x08", "", line)]
+        self.assertEqual(len(lines), 1, lines)
+        self.assertEqual(re.sub(".\x08", "", lines[0]).strip(),
+                         "LANGUAGE, LC_ALL, LC_MESSAGES, LANG")
+        words = ["".join(re.findall(r"(.)\x08\1", m.group(0)))
+                 for m in re.finditer(r"(?:(.)\x08\1)+", lines[0])]
+        self.assertEqual(words, ["LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"], lines[0])
 
     def test_the_readme_tables_give_each_key_with_what_it_does(self):
         rows = readme_rows()

@@ -24,6 +24,7 @@ With the simulated devices and their control channel:
         harness.wait_for(lambda: harness.frame_stamp(session.screenshot(), x, y))
 """
 
+import json
 import os
 import re
 import select
@@ -47,6 +48,26 @@ WINDOW_MANAGER_TIMEOUT = 60.0
 
 class HarnessError(Exception):
     pass
+
+
+def _product_facts():
+    """What the built viewer says of itself (`--simulate --list-models`): its models, the
+    simulated magnifier's identity, the strip's height and its pictures. Empty without a
+    built viewer (TAVELIN_BIN), where nothing needs them."""
+    path = os.environ.get("TAVELIN_BIN")
+    if not path or not os.access(path, os.X_OK):
+        return {}
+    result = subprocess.run([path, "--simulate", "--list-models"], capture_output=True,
+                            text=True, timeout=COMMAND_TIMEOUT,
+                            env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    if result.returncode != 0:
+        raise HarnessError("the viewer lists no models: %s" % result.stderr.strip())
+    return json.loads(result.stdout.splitlines()[-1])
+
+
+_FACTS = _product_facts()
+_MODEL = _FACTS["models"][0] if _FACTS else {}
+_PICTURES = _FACTS.get("pictures", {})
 
 
 def wait_for(condition, timeout=DEFAULT_TIMEOUT, what="condition", interval=0.05):
@@ -716,11 +737,11 @@ class SpeechService:
 
 # --- the simulated magnifier: control channel, picture and profile ----------------------
 
-PICTURE_TOP = 70  # client row where the picture area starts, under the strip
+PICTURE_TOP = _FACTS.get("strip_height")  # client row where the picture area starts
 PICTURE_SIZE = (1280, 720)
 LOST_FIELD = (220, 220, 220)
 LOST_MARK = (48, 48, 48)
-MAGNIFIER_IDENTITY = "usb#vid_2a3b&pid_407f#SIM0001#video-index0"
+MAGNIFIER_IDENTITY = _FACTS.get("simulated")
 PROFILE_KEYS = ("VideoDevice2", "AudioDevice2", "CaptureAudio", "CaptureCC", "WantPreview",
                 "UseFrameRate", "FrameRate")
 
@@ -1389,10 +1410,13 @@ class ButtonPlaces:
         return max(y + h for _, y, _, h in self.rects.values())
 
 
-ZOOM_PICTURES = {0: 191, 1: 192, 2: 193, 3: 194, 4: 195, 5: 196, 6: 197}
-COLOR_PICTURE, HAND_L, HAND_R, HELP_PICTURE = 198, 200, 202, 204
+# The magnifier's steps: the Magnification button's text and picture of each.
+ZOOM_TEXTS = [step["text"] for step in _MODEL.get("zoom", [])]
+ZOOM_PICTURES = {s: step["picture"] for s, step in enumerate(_MODEL.get("zoom", []))}
+COLOR_PICTURE, HAND_L, HAND_R, HELP_PICTURE = (
+    _PICTURES.get(name) for name in ("colour", "hand_left", "hand_right", "help"))
 # The Color button's picture rows above the name of the colour mode written across its foot.
-COLOR_PICTURE_ROWS = (0, 30)
+COLOR_PICTURE_ROWS = (0, 12)
 
 
 class ButtonPictures:

@@ -224,9 +224,8 @@ class Controls(harness.SimulatedTestCase):
         self.start(plugged=False)
         harness.open_help_menu(self.session, self.buttons, self.left, self.top)
         self.assertEqual(self.session.window_ids("About"), [])  # the arrow is not the body
-        # The menu has the keyboard: Down to "&About Tavelin", Return chooses it, and the
+        # The menu has the keyboard and opens on "&About Tavelin": Return chooses it, and the
         # same About message comes as from the button's body and F1.
-        self.session.press("Down")
         self.session.press("Return")
         for ask in (lambda: None, lambda: self.key("F1"),
                     lambda: self.click(harness.HELP)):

@@ -128,7 +128,10 @@ class Faults(harness.SimulatedTestCase):
         os.remove(lock)
         harness.wait_for(lambda: (harness.read_profile(profile, "viewer") or {}).get(
             "FullScreen") == "1", 2 * DEADLINE, "full screen saved without another press")
-        self.assertIn("saved again", self.viewer.stderr())
+        # The window's retry says so; under load its line was once not there yet when the
+        # file already held the value.
+        harness.wait_for(lambda: "saved again" in self.viewer.stderr(), 2 * DEADLINE,
+                         "the retry's line")
 
     def test_a_half_closed_client_gets_every_answer(self):
         self.start_viewer_session(plugged=True)
@@ -227,6 +230,12 @@ class Faults(harness.SimulatedTestCase):
                "in use by another program" in line and "status 800700aa" in line]
         self.assertTrue(why, "no stream error with its debug text in the log:\n" +
                         self.viewer.stderr())
+        # The box holds none of the viewer's keys: F11 goes full screen and back beside it.
+        for state in (True, False):
+            self.session.key(self.wid, "F11")
+            harness.wait_for(lambda: ("_NET_WM_STATE_FULLSCREEN" in
+                                      self.session.window_state(self.wid)) == state,
+                             DEADLINE, "full screen %s beside the box" % ("on" if state else "off"))
         self.session.key(box, "Return")
         time.sleep(4.0)  # some restarts fail meanwhile: none of them shows a box
         self.assertEqual(self.session.window_ids("tavelin"), [])
@@ -251,26 +260,43 @@ class Faults(harness.SimulatedTestCase):
         again = self.session.start_viewer("--simulate", "--sim-unplugged")
         self.assertEqual(again.wait(DEADLINE), 0, again.stderr())
 
+    def live_and_unsaved(self, session):
+        """(viewer, window id) of a viewer showing its live picture, its profile not yet
+        written."""
+        viewer, wid, control = session.start_simulated(plugged=True)
+        left, top, _, _ = session.client_geometry(wid)
+        harness.wait_for(lambda: harness.frame_stamp(session.screenshot(), left, top),
+                         DEADLINE, "the live picture")
+        control.close()
+        self.assertIsNone(harness.read_profile(session.profile_path()))
+        return viewer, wid
+
+    def assert_saved(self, session, viewer):
+        profile = harness.read_profile(session.profile_path())
+        self.assertIsNotNone(profile, "the profile was not saved")
+        self.assertEqual(profile["VideoDevice2"], harness.MAGNIFIER_IDENTITY)
+        self.assertEqual(harness.sanitizer_reports(viewer.stderr()), [])
+
     def test_term_int_and_hup_end_the_viewer_as_a_confirmed_close(self):
         for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
             with self.subTest(signal=number.name):
                 session = harness.SimulatedSession()
                 with session:
-                    viewer, wid, control = session.start_simulated(plugged=True)
-                    left, top, _, _ = session.client_geometry(wid)
-                    harness.wait_for(lambda: harness.frame_stamp(session.screenshot(), left, top),
-                                     DEADLINE, "the live picture")
-                    control.close()
+                    viewer, wid = self.live_and_unsaved(session)
                     if number == signal.SIGHUP:  # with the close question open, too
                         session.key(wid, "Escape")
                         session.find_window(harness.EXIT_TITLE)
-                    self.assertIsNone(harness.read_profile(session.profile_path()))
                     viewer.process.send_signal(number)
                     self.assertEqual(viewer.wait(DEADLINE), 0, viewer.stderr())
-                    profile = harness.read_profile(session.profile_path())
-                    self.assertIsNotNone(profile, "the profile was not saved")
-                    self.assertEqual(profile["VideoDevice2"], harness.MAGNIFIER_IDENTITY)
-                    self.assertEqual(harness.sanitizer_reports(viewer.stderr()), [])
+                    self.assert_saved(session, viewer)
+
+    def test_the_display_going_away_saves_the_profile(self):
+        session = harness.SimulatedSession()
+        with session:
+            viewer, _ = self.live_and_unsaved(session)
+            session.process("Xvfb").kill()
+            viewer.wait(DEADLINE)  # the toolkit's own status: the display broke
+            self.assert_saved(session, viewer)
 
 
 if __name__ == "__main__":

@@ -62,7 +62,10 @@ class Manual(harness.SimulatedTestCase):
         self.assertGreaterEqual(int(fields["Pages"]), 4)
         text = subprocess.run(["pdftotext", manual, "-"], check=True, stdout=subprocess.PIPE,
                               timeout=60).stdout.decode()
-        text = " ".join(text.replace("\ufb01", "fi").split())  # ligatures, line breaks
+        # Written letter by letter: a ligature glyph ("\ufb01" for "fi") reads badly aloud.
+        ligatures = sorted({c for c in text if "\ufb00" <= c <= "\ufb06"})
+        self.assertEqual(ligatures, [])
+        text = " ".join(text.split())
         for heading in ("The five buttons", "Using the keyboard", "The reading mask and the "
                         "reading line", "When there is no picture", "Your settings"):
             self.assertIn(heading, text)
@@ -76,10 +79,10 @@ class Manual(harness.SimulatedTestCase):
         harness.wait_for(self.opened, DEADLINE, "the document opener to be called")
         self.assertEqual(self.opened(), expected)
         self.opener.forget()
-        # The Help arrow, then "Manual" (the second item).
+        # The Help arrow, which opens on the first item, then "Manual" (the second).
         left, top, _, _ = self.session.client_geometry(self.wid)
         harness.open_help_menu(self.session, self.buttons, left, top)
-        for key in ("Down", "Down", "Return"):
+        for key in ("Down", "Return"):
             self.session.press(key)
         harness.wait_for(self.opened, DEADLINE, "the opener, from the Help menu")
         self.assertEqual(self.opened(), expected)

@@ -1,11 +1,17 @@
 """Read aloud as its user meets it: a letter under the simulated camera, T, the text in large
 print over the picture and its sentences sent, in order, to a real speech-dispatcher of the
 test's own; Escape brings the live picture back. Without speech the text still shows and the
-viewer says why; a page without text is said to have none."""
+viewer says why; a page without text is said to have none. A speech service that does not
+answer, or a recognition that does not return, never keeps the viewer from ending: the profile
+is saved and the process ends with status 0."""
 
 import os
 import re
+import signal
+import socket
 import subprocess
+import threading
+import time
 import unittest
 
 import harness
@@ -17,6 +23,31 @@ WIDTH, HEIGHT = harness.PICTURE_SIZE
 
 def words(text):
     return re.findall(r"[a-z]+", text.lower())
+
+
+class SilentSpeechService:
+    """A socket that takes every connection and never answers: a speech service that hangs,
+    as one with no sound output does."""
+
+    def __init__(self, path):
+        self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.server.bind(path)
+        self.server.listen(8)
+        self.clients = []
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.server.accept()
+            except OSError:
+                return
+            self.clients.append(client)
+
+    def close(self):
+        self.server.close()
+        for client in self.clients:
+            client.close()
 
 
 class ReadAloud(harness.SimulatedTestCase):
@@ -55,6 +86,13 @@ class ReadAloud(harness.SimulatedTestCase):
         """The words in the middle band of the picture, where a short notice shows."""
         return harness.screen_text(self.session, self.left + 160, self.top + harness.PICTURE_TOP + HEIGHT // 2
                    - 90, WIDTH - 320, 180)
+
+    def answer_text(self):
+        """The words in the reading view's top and bottom thirds, where its answers show,
+        clear of the sentence being read."""
+        third = HEIGHT // 3
+        return " ".join(harness.screen_text(self.session, self.left, self.top + harness.PICTURE_TOP
+                                            + y, WIDTH, third) for y in (0, HEIGHT - third))
 
     def wait_live(self):
         first = harness.wait_for(
@@ -110,12 +148,12 @@ class ReadAloud(harness.SimulatedTestCase):
         self.wait_live()
         self.session.key(self.wid, "t")
         message = harness.wait_for(
-            lambda: "not available" in self.notice_text(), DEADLINE,
+            lambda: "not available" in self.answer_text(), DEADLINE,
             "the message that speech is not available")
         self.assertTrue(message)
         self.assert_no_frozen_mark(self.session.screenshot())
         # The message goes after a while; the text stays.
-        harness.wait_for(lambda: "not available" not in self.notice_text(), DEADLINE,
+        harness.wait_for(lambda: "not available" not in self.answer_text(), DEADLINE,
                          "the message to go")
         white, black = self.picture_colours(self.session.screenshot())
         self.assertGreater(white, 0.5)
@@ -132,6 +170,71 @@ class ReadAloud(harness.SimulatedTestCase):
         self.assertEqual(self.speech.texts(), [])
         # Nothing to read: the picture is live again for the next try.
         self.wait_live()
+
+
+    def start_on_letter(self, env):
+        self.start_viewer_session(plugged=False, env=env)
+        for request in ("set zoom 0", "page " + os.path.join(PAGES, "letter.png"), "plug"):
+            self.control.ok(request)
+        self.wait_live()
+
+    def silent_speech(self):
+        path = os.path.join(self.session.root, "silent-speech.sock")
+        silent = SilentSpeechService(path)
+        self.addCleanup(silent.close)
+        return silent, {"SPEECHD_ADDRESS": "unix_socket:" + path}
+
+    def assert_ended_and_saved(self, since):
+        self.assertEqual(self.viewer.wait(DEADLINE), 0, self.viewer.stderr())
+        print("\nended %.2f s after it was asked to" % (time.monotonic() - since))
+        profile = harness.read_profile(self.session.profile_path())
+        self.assertIsNotNone(profile, "the profile was not saved")
+        self.assertEqual(profile["VideoDevice2"], harness.MAGNIFIER_IDENTITY)
+
+    def test_a_close_while_the_speech_service_hangs_saves_and_ends(self):
+        silent, env = self.silent_speech()
+        self.start_on_letter(env)
+        self.session.key(self.wid, "t")
+        harness.wait_for(lambda: silent.clients, DEADLINE, "the viewer to reach the service")
+        # Closed while its speech thread waits for an answer that never comes.
+        self.session.close_window(self.wid)
+        box = self.session.find_window(harness.EXIT_TITLE)
+        since = time.monotonic()
+        self.session.key(box, "Return")
+        self.assert_ended_and_saved(since)
+
+    def test_a_speech_service_that_does_not_answer_is_said_so_and_tried_again(self):
+        silent, env = self.silent_speech()
+        # What the viewer tells the screen reader, in its log: the same words it shows.
+        env["QT_LOGGING_RULES"] = "tavelin.spoken.debug=true"
+        self.start_on_letter(env)
+        self.session.key(self.wid, "t")
+        harness.wait_for(
+            lambda: "Speech is not available: the speech service does not answer."
+            in self.viewer.stderr(), DEADLINE, "the message that the speech service does not answer")
+        # The text still shows; the next T tries the service again.
+        white, black = self.picture_colours(self.session.screenshot())
+        self.assertGreater(white, 0.5)
+        self.assertGreater(black, 0.02)
+        self.session.key(self.wid, "t")
+        harness.wait_for(lambda: len(silent.clients) >= 2, DEADLINE, "a second connection")
+        since = time.monotonic()
+        self.viewer.process.send_signal(signal.SIGTERM)
+        self.assert_ended_and_saved(since)
+
+    def test_a_recognition_that_never_returns_does_not_hold_the_end(self):
+        # Language data that is a FIFO: opening it waits for a writer that never comes.
+        data = os.path.join(self.session.root, "tessdata")
+        os.makedirs(data)
+        for language in ("eng", "deu", "osd"):
+            os.mkfifo(os.path.join(data, language + ".traineddata"))
+        self.session.start_speech_service()
+        self.start_on_letter({"TESSDATA_PREFIX": data})
+        self.session.key(self.wid, "t")
+        time.sleep(2)  # well into the recognition's start
+        since = time.monotonic()
+        self.viewer.process.send_signal(signal.SIGINT)
+        self.assert_ended_and_saved(since)
 
 
 if __name__ == "__main__":

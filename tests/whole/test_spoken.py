@@ -155,6 +155,18 @@ class SpokenState(harness.SimulatedTestCase):
             self.said_after(self.key(key),
                             "This magnifier model does not allow this setting.",
                             "%s on a locked model" % key.upper())
+        # About: every line, the web address and the version too.
+        said = self.said_after(self.key("F1"), "Software Version: v", "About")
+        self.assertTrue([s for s in said if "Internet:" in s and "Licence:" in s], said)
+        self.session.send_key("Return")
+        # The desktop's quit key asks the close question; Escape keeps the viewer.
+        self.said_after(self.key("ctrl+q"), "Are you sure you want to exit system?", "Ctrl+Q")
+        self.session.send_key("Escape")
+        time.sleep(SETTLE)
+        self.assertTrue(self.viewer.running())
+        # The Help menu opens on its first item, which is said.
+        self.said_after(self.key("F4"), "About Tavelin\tF1", "the Help menu")
+        self.session.send_key("Escape")
 
 
 if __name__ == "__main__":

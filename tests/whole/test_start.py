@@ -28,9 +28,10 @@ class StartWithoutMagnifier(unittest.TestCase):
             return shot.pixel(x + px, y + py)
 
         # The strip is white, but for its buttons, across the whole width and exactly 70
-        # pixels high: the first 30-pixel gap and everything right of the Help button.
+        # pixels high: the first 30-pixel gap and everything right of the last button (the
+        # Color button is as wide as its names need: 600 leaves it room).
         self.assertEqual(shot.region_colours(x, y, 30, STRIP), {WHITE})
-        self.assertEqual(shot.region_colours(x + 540, y, width - 540, STRIP), {WHITE})
+        self.assertEqual(shot.region_colours(x + 600, y, width - 600, STRIP), {WHITE})
         self.assertEqual(at(0, STRIP), FIELD)
         self.assertEqual(at(width - 1, STRIP), FIELD)
         self.assertEqual(at(width - 1, height - 1), FIELD)

@@ -16,16 +16,17 @@ import harness
 LIVE_DEADLINE = 30.0
 DEADLINE = 10.0
 WHITE = (255, 255, 255)
+FOCUS_DARK = (0, 60, 180)
 SIDE = 60
 # Picture rows of the Magnification button's factor, and the palm of the hand pictures, in
 # picture coordinates: the letter is drawn on the palm.
 FACTOR_ROWS = (30, 57)
 PALMS = {harness.HAND_L: (16, 25, 18, 27), harness.HAND_R: (26, 25, 18, 27)}
-LABEL_ROWS = 30  # the foot of the Color button's picture, where its mode is named
-# 14 points at 96 dpi are 18.7 pixels: capitals 13.6 rows high, a line with ascenders and
-# descenders about 17.
-LEAST_CAPITAL_ROWS = 13
-LEAST_LINE_ROWS = 16
+LEAST_LABEL_CAPITAL_ROWS = 14  # the Color button's name of its mode
+# 16 points at 96 dpi are 21.3 pixels: capitals 15.5 rows high, a line with ascenders and
+# descenders about 19.
+LEAST_CAPITAL_ROWS = 15
+LEAST_LINE_ROWS = 18
 MODES = ["natural", "black on white", "white on black", "yellow on black", "black on yellow"]
 
 
@@ -105,6 +106,16 @@ class VisibleState(harness.SimulatedTestCase):
         with self.subTest(what, text="the hand letter's height"):
             self.assertGreaterEqual(len(rows), 24)
 
+    def label_band(self, shot):
+        """(x, y, width, height) on the screen of the black band that names the colour mode
+        across the Color button, inside its focus frame."""
+        bx, _, bw, _ = self.buttons.body(harness.COLOR_IMAGE)
+        x = self.left + bx + 5
+        _, py = self.picture(harness.COLOR_IMAGE)
+        rows = [r for r in range(py, py + SIDE) if shot.pixel(x + 1, r) == (0, 0, 0)]
+        self.assertTrue(rows, "no band on the Color button")
+        return x, rows[0], bw - 10, rows[-1] - rows[0] + 1
+
     def test_the_colour_mode_is_named_on_its_button_in_high_contrast(self):
         self.start()
         for press in range(len(MODES) + 1):
@@ -113,7 +124,7 @@ class VisibleState(harness.SimulatedTestCase):
                 self.session.key(self.wid, "c")
                 harness.wait_for(lambda: int(self.control.ok("get brightness")) == mode,
                                  DEADLINE, "colour mode %d" % mode)
-            band = self.in_picture(harness.COLOR_IMAGE, (0, SIDE - LABEL_ROWS, SIDE, LABEL_ROWS))
+            band = self.label_band(self.session.screenshot())
             expected = MODES[mode]
             read = []
             try:
@@ -122,9 +133,13 @@ class VisibleState(harness.SimulatedTestCase):
                                  closest_mode(read[-1]) == expected, DEADLINE, "%r" % expected)
             except harness.HarnessError:
                 self.fail("%r on the Color button, read %r" % (expected, read[-1:]))
-            dark, light = harness.darkest_and_lightest(
-                self.session.screenshot().region_colours(*band))
+            shot = self.session.screenshot()
+            dark, light = harness.darkest_and_lightest(shot.region_colours(*band))
             self.assertGreaterEqual(harness.contrast_ratio(dark, light), 4.5, expected)
+            if expected == "natural":  # one line: its capitals and ascenders, no descender
+                tallest = max(harness.runs(harness.ink_rows(shot, band, (0, 0, 0))))
+                print("\nthe colour mode's name: %d rows high" % tallest)
+                self.assertGreaterEqual(tallest, LEAST_LABEL_CAPITAL_ROWS)
 
     def test_without_a_device_the_buttons_look_disabled_until_it_comes(self):
         self.start(plugged=False)
@@ -141,11 +156,19 @@ class VisibleState(harness.SimulatedTestCase):
 
             harness.wait_for(lambda: shown() == (True, True, False), DEADLINE,
                              "Magnification and Rotate disabled, Help not")
+            shot = self.session.screenshot()
             band = self.in_picture(harness.COLOR_IMAGE, (0, SIDE - 12, SIDE, 12))
-            dark, light = harness.darkest_and_lightest(
-                self.session.screenshot().region_colours(*band))
+            dark, light = harness.darkest_and_lightest(shot.region_colours(*band))
             self.assertGreaterEqual(harness.contrast_ratio(dark, light), 4.5,
                                     "the colour's name greyed but readable")
+            # Greyed, each picture's field still stands out from the white strip.
+            for command in (harness.MAGNIFICATION, harness.ROTATE_IMAGE, harness.READ_ALOUD):
+                field = commonest(shot, self.in_picture(command, (4, 4, SIDE - 8, SIDE - 8)))
+                print("\ngreyed button %d: its field %s at %.1f:1 against the strip" %
+                      (command, field, harness.contrast_ratio(field, WHITE)))
+                with self.subTest("greyed field", command=command):
+                    self.assertEqual(len(set(field)), 1, "grey")
+                    self.assertGreaterEqual(harness.contrast_ratio(field, WHITE), 3.0)
             for key in ("m", "c", "r"):
                 self.session.key(self.wid, key)
             self.control.ok("plug")
@@ -182,6 +205,36 @@ class VisibleState(harness.SimulatedTestCase):
         self.start(before_plug=["set gamma 5"])
         self.assert_factor_and_letter_readable(self.session.screenshot(), "locked model")
 
+    def test_the_focus_frame_stands_out_from_all_beside_it(self):
+        # Live: the frame's foot lies on the picture's edge under the strip.
+        self.start()
+        self.session.key(self.wid, "Tab")  # the focus frame shows once the keyboard is used
+        time.sleep(0.5)
+        shot = self.session.screenshot()
+        focused = [c for c in (harness.MAGNIFICATION, harness.COLOR_IMAGE, harness.ROTATE_IMAGE,
+                               harness.READ_ALOUD, harness.HELP)
+                   if shot.pixel(self.left + self.buttons.rect(c)[0] + 1,
+                                 self.top + self.buttons.rect(c)[3] // 2) == FOCUS_DARK]
+        self.assertEqual(len(focused), 1, "one button framed")
+        x, y, w, h = self.buttons.rect(focused[0])
+        x, y = self.left + x, self.top + y
+        # Across each side's middle, from outside in: a neighbour, the dark ring, the light
+        # ring, the neighbour inside.
+        sides = {"left": [(x - 1 + i, y + h // 2) for i in range(7)],
+                 "right": [(x + w - i, y + h // 2) for i in range(7)],
+                 "bottom": [(x + w // 2, y + h - i) for i in range(7)]}
+        for side, points in sides.items():
+            colours = [shot.pixel(*p) for p in points]
+            outside, dark, light, inside = colours[0], colours[2], colours[5], colours[6]
+            ratios = [harness.contrast_ratio(dark, light)] + [
+                max(harness.contrast_ratio(dark, n), harness.contrast_ratio(light, n))
+                for n in (outside, inside)]
+            print("\nfocus frame, %s: rings %.1f:1, outside %.1f:1, inside %.1f:1" %
+                  ((side,) + tuple(ratios)))
+            with self.subTest(side):
+                self.assertEqual(dark, FOCUS_DARK)
+                self.assertGreaterEqual(min(ratios), 3.0, colours)
+
     def test_the_help_menu_is_large_with_its_keys_and_a_large_arrow(self):
         self.start(plugged=False)
         ax, ay, aw, ah = self.buttons.arrows[harness.HELP]
@@ -195,8 +248,7 @@ class VisibleState(harness.SimulatedTestCase):
         with self.subTest("the arrow's width"):
             self.assertGreaterEqual(widest, 16)
         harness.open_help_menu(self.session, self.buttons, self.left, self.top)
-        self.session.press("Down")  # the first item highlighted
-        time.sleep(0.5)
+        time.sleep(0.5)  # it opens with the first item highlighted
         shot = self.session.screenshot()
         hx, _, _, hh = self.buttons.rect(harness.HELP)
         menu = (self.left + hx, self.top + hh, 300, 70)
@@ -213,7 +265,7 @@ class VisibleState(harness.SimulatedTestCase):
             self.assertGreaterEqual(harness.contrast_ratio(highlight, lightest), 7.0)
         with self.subTest("the other items"):
             self.assertGreaterEqual(harness.contrast_ratio(darkest, background), 7.0)
-        # The second item, not highlighted: "Manual" and its key, capitals 14 points high.
+        # The second item, not highlighted: "Manual" and its key, capitals 16 points high.
         item_rows = [r for r in harness.ink_rows(shot, menu, background, 7.0)
                      if shot.pixel(menu[0] + 4, r) == background]
         with self.subTest("the items' size"):

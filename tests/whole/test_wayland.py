@@ -81,8 +81,8 @@ class WaylandDesktop(unittest.TestCase):
 
 def strip_painted(shot, left, top):
     """Whether the strip of the window whose picture is at (left, top) is painted: white right
-    of its buttons, over its whole height."""
-    return shot.region_colours(left + 540, top + 4, 720, harness.PICTURE_TOP - 8, step=8) == {
+    of its buttons (the Color button as wide as its names need), over its whole height."""
+    return shot.region_colours(left + 600, top + 4, 660, harness.PICTURE_TOP - 8, step=8) == {
         STRIP_WHITE}
 
 
@@ -108,7 +108,7 @@ class KeysOnWayland(unittest.TestCase):
         # loaded machine; the window shows it has it by the focus frame of its first button.
         def focused():
             shot = session.screenshot()
-            return any(shot.pixel(x, y) == FOCUS_FRAME for y in range(top, top + 70, 2)
+            return any(shot.pixel(x, y) == FOCUS_FRAME for y in range(top, top + harness.PICTURE_TOP, 2)
                        for x in range(left + 24, left + 106, 2))
         for _ in range(5):  # a click that came before the pointer's arrival is lost
             session.click(left + 640, top + harness.PICTURE_TOP + 360)
@@ -207,6 +207,20 @@ class RaiseOnWayland(unittest.TestCase):
                          session.viewer_node()["focused"], 10,
                          "the first viewer raised on its workspace")
         self.assertNotIn("no XDG activation", viewer.stderr())
+        # The app id is the desktop file's, by which the desktop knows the window.
+        self.assertEqual(session.viewer_node()["app_id"], "com.example.wendhaven_optik.tavelin")
+
+        # A launcher of GLib before 2.76 (Debian 12's) names its token DESKTOP_STARTUP_ID only.
+        session.swaymsg("workspace", "elsewhere")
+        harness.wait_for(lambda: session.focused_workspace() == "elsewhere", 10,
+                         "the other workspace again")
+        token = wayland_token.activation_token(session.socket_path)
+        second = session.start_viewer("--simulate", env={"XDG_ACTIVATION_TOKEN": "",
+                                                         "DESKTOP_STARTUP_ID": token})
+        self.assertEqual(second.wait(10), 0, second.stderr())
+        harness.wait_for(lambda: session.focused_workspace() == home and
+                         session.viewer_node()["focused"], 10,
+                         "the first viewer raised by DESKTOP_STARTUP_ID")
         self.assertTrue(viewer.running(), viewer.stderr())
         self.assertEqual(harness.sanitizer_reports(viewer.stderr()), [])
 
@@ -249,7 +263,7 @@ class ScreenReaderOnWayland(unittest.TestCase):
         magnification = self.button("Magnification ")
         self.assertIn("Keys: M or +", magnification.description)
         # The device's steps, each press one up (the simulated magnifier starts at 10x).
-        steps = ["4x", "5x", "6x", "8x", "10x", "12x", "15x"]
+        steps = harness.ZOOM_TEXTS
         now = magnification.name[len("Magnification "):]
         self.assertIn(now, steps[:-1])
         action = magnification.queryAction()

@@ -1,6 +1,10 @@
 // The simulated bus: order, plug and unplug, watches, find(), each device's backend.
 #include "platform/devices/SimulatedDeviceBus.h"
 #include "platform/backends/CaptureBackend.h"
+#include "platform/sim/SimColour.h"
+#include "platform/sim/SimFrameRenderer.h"
+#include "platform/sim/SimPicture.h"
+#include "res/MagnifierModel.h"
 #include "tests/platform/devices/IdentityChecks.h"
 
 #include <QCoreApplication>
@@ -8,6 +12,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 using platform::devices::CaptureDevice;
@@ -222,4 +227,70 @@ TEST(DeviceBus, ProcessWideBusIsNeverNull) {
     EXPECT_EQ(platform::devices::deviceBus().devices().size(), 1u);
     platform::devices::setDeviceBus(nullptr);
     EXPECT_TRUE(platform::devices::deviceBus().devices().empty());
+}
+
+// Another model's row is simulated whole: its identity and name, the ranges its zoom table and
+// colour modes give, and a picture in its factors and its colours.
+TEST(SimulatedDeviceBus, TheMagnifiersAreOfTheModelRowGiven) {
+    using platform::sim::Property;
+    using platform::sim::Rgb;
+    static constexpr model::ZoomStep kZoom[] = {
+        {2, "2x", res::IDB_ZOOM_4X}, {4, "4x", res::IDB_ZOOM_5X}, {8, "8x", res::IDB_ZOOM_6X}};
+    static constexpr model::ColourMode kColours[] = {
+        {"Natural colours", ", natural colours", "Natural", {40, 40, 40}, {235, 225, 200}},
+        {"Red on green", ", red on green", "Red\non green", {255, 0, 0}, {0, 255, 0}}};
+    static constexpr model::MagnifierModel kPocket{.name = "Pocket Magnifier",
+                                                   .vendorId = 0x2a3b,
+                                                   .productId = 0x4081,
+                                                   .vendorMatch = "vid_2a3b",
+                                                   .productMatch = "pid_4081",
+                                                   .zoom = kZoom,
+                                                   .initialStep = 1,
+                                                   .colours = kColours,
+                                                   .lockedMarker = 5,
+                                                   .zoomMask = 0x03,
+                                                   .handMask = 1};
+    static_assert(model::rowIsSound(kPocket));
+    const std::span<const model::MagnifierModel> pocket(&kPocket, 1);
+
+    SimulatedDeviceBus bus(kPocket);
+    bus.plug("magnifier");
+    bus.plug("maker-other");
+    const std::vector<CaptureDevice> devices = bus.devices();
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(model::modelOf(devices[0].identity, pocket), &kPocket) << devices[0].identity;
+    EXPECT_EQ(devices[0].label, "Pocket Magnifier");
+    EXPECT_EQ(model::modelOf(devices[1].identity, pocket), nullptr);
+    EXPECT_TRUE(model::isMakerIdentity(devices[1].identity, pocket));
+
+    platform::sim::SimDeviceState& state = *bus.state("magnifier");
+    const auto range = [&](Property p) {
+        const auto r = state.range(p);
+        return std::array{r.min, r.max, r.defaultValue};
+    };
+    EXPECT_EQ(range(Property::Zoom), (std::array{0, 2, 1}));
+    EXPECT_EQ(range(Property::Brightness), (std::array{0, 1, 0}));
+    EXPECT_EQ(state.value(Property::Zoom), 1);
+
+    // A value past the table is step 0, as on the device; each step has the row's factor.
+    for (const auto& [zoom, factor] : {std::pair{0, 2}, {2, 8}, {3, 2}, {0x12, 8}}) {
+        state.setValue(Property::Zoom, zoom);
+        EXPECT_EQ(platform::sim::SimPicture::fromState(state).factor(), factor) << zoom;
+    }
+    // The picture is in the mode's ink and paper alone.
+    state.setValue(Property::Brightness, 1);
+    const platform::sim::SimPicture picture = platform::sim::SimPicture::fromState(state);
+    const int width = 640, height = 480;
+    std::vector<uint8_t> frame(static_cast<size_t>(width) * 2 * height);
+    platform::sim::SimFrameRenderer renderer;
+    ASSERT_TRUE(renderer.render(frame.data(), width * 2, width, height, picture, 0));
+    const uint8_t paper = platform::sim::rgbToYuv(Rgb{0, 255, 0}).y;
+    const uint8_t ink = platform::sim::rgbToYuv(Rgb{255, 0, 0}).y;
+    std::map<uint8_t, int> lumas;
+    for (int y = platform::sim::SimFrameRenderer::kOverlayRows; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            ++lumas[frame[(static_cast<size_t>(y) * width + x) * 2]];
+    EXPECT_GT(lumas[paper], 0);
+    EXPECT_GT(lumas[ink], 0);
+    EXPECT_EQ(lumas.size(), 2u);
 }

@@ -62,7 +62,7 @@ class ZoomStep : public ::testing::TestWithParam<int> {};
 
 TEST_P(ZoomStep, StrokeWidthGrowsWithTheFactor) {
     const int step = GetParam();
-    const double factor = SimPicture::kFactors[static_cast<size_t>(step)];
+    const double factor = SimPicture{step}.factor();
     for (const Size s : kSizes) {
         const int base = shortestInkRun(render(s, {0, 1, 0}), s);
         const int run = shortestInkRun(render(s, {step, 1, 0}), s);
@@ -73,7 +73,7 @@ TEST_P(ZoomStep, StrokeWidthGrowsWithTheFactor) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllSteps, ZoomStep, ::testing::Range(0, SimPicture::kStepCount));
+INSTANTIATE_TEST_SUITE_P(AllSteps, ZoomStep, ::testing::Range(0, model::kMagnifier.steps()));
 
 TEST(SimFrameRenderer, HighZoomStillShowsLettersAndLowZoomShowsWords) {
     const Size s{1280, 720};
@@ -296,7 +296,8 @@ TEST(SimFrameRendererPage, WidthFillsTheFrameAtTheLowestStepAndEachStepMagnifies
         int left, right, top, bottom; // the block in the frame
     };
     for (const Case& c : {Case{0, 200, 240, 340, 380}, Case{1, 90, 140, 335, 385}}) {
-        EXPECT_DOUBLE_EQ(SimFrameRenderer::imageScale(1280, 640, c.step), c.step == 0 ? 2.0 : 2.5);
+        EXPECT_DOUBLE_EQ(SimFrameRenderer::imageScale(1280, 640, SimPicture{c.step}.factor()),
+                         c.step == 0 ? 2.0 : 2.5);
         const std::vector<uint8_t> f = renderPage(page, {c.step, 1, 0});
         // Black on white: the block is ink, around it paper; edges may blend by a pixel.
         EXPECT_LT(luma(f, s, (c.left + c.right) / 2, (c.top + c.bottom) / 2), 40) << c.step;

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
+
 namespace speechtest {
 
 namespace {
@@ -81,9 +83,20 @@ QString PrivateSpeechService::Start() {
     return QStringLiteral("speech-dispatcher does not answer");
 }
 
+void PrivateSpeechService::Pause() {
+    if (m_process.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGSTOP);
+}
+
+void PrivateSpeechService::Resume() {
+    if (m_process.state() == QProcess::Running)
+        ::kill(static_cast<pid_t>(m_process.processId()), SIGCONT);
+}
+
 void PrivateSpeechService::Kill() {
     if (m_process.state() == QProcess::NotRunning)
         return;
+    Resume(); // a stopped service hears its SIGTERM only once it runs again
     m_process.terminate();
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();

@@ -28,6 +28,9 @@ public:
     // Empty when it runs and answers on SocketPath(); otherwise why not.
     QString Start();
     void Kill();
+    // SIGSTOP and SIGCONT: a service that hangs, as one with no sound output does.
+    void Pause();
+    void Resume();
     QString SocketPath() const;
     // Every text the service received from clients, in order.
     std::vector<Received> Texts() const;

@@ -1,18 +1,25 @@
 // Sentences spoken by a real speech service of the test's own, read back from its log: their
-// order, language and events, cancelling, hostile page text, and a service that is not there.
+// order, language and events, cancelling, hostile page text, a service that is not there, and
+// one that does not answer (stopped, or a socket that accepts and never replies).
 #include "platform/speech/SpeechOutput.h"
 
 #include "PrivateSpeechService.h"
+#include "platform/base/LeftBehind.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
 
+using platform::base::LeftBehind;
 using platform::speech::SpeechOutput;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -263,6 +270,93 @@ TEST(SpeechWithoutService, ReportsUnavailableOncePerReading) {
     EXPECT_EQ(unavailable.count(), 2);
     EXPECT_EQ(finished.count(), 0);
     speech.Stop();
+}
+
+const QString kNoAnswer =
+    QStringLiteral("Speech is not available: the speech service does not answer.");
+
+TEST_F(SpeechService, AServiceThatStopsAnsweringDuringAReadingIsNoticedAndTheNextReadingWorks) {
+    // Deadlines short enough for a test, long enough for a loaded machine's live service.
+    SpeechOutput speech(m_service.SocketPath(), {10s, 3s});
+    QSignalSpy started(&speech, &SpeechOutput::SentenceStarted);
+    QSignalSpy finished(&speech, &SpeechOutput::Finished);
+    QSignalSpy unavailable(&speech, &SpeechOutput::Unavailable);
+    speech.Speak(longSentences(3), QStringLiteral("en"));
+    ASSERT_TRUE(waitUntil([&] { return started.count() > 0; }));
+    m_service.Pause();
+    ASSERT_TRUE(waitUntil([&] { return unavailable.count() > 0; }));
+    EXPECT_EQ(unavailable.first().at(0).toString(), kNoAnswer);
+    EXPECT_FALSE(speech.Speaking());
+    m_service.Resume();
+    settle(500);
+    EXPECT_EQ(unavailable.count(), 1);
+    speech.Speak({QStringLiteral("Back again.")}, QStringLiteral("en"));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(unavailable.count(), 1);
+}
+
+// A socket that takes every connection and never says a word.
+class SilentService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_before = LeftBehind::Count();
+        ASSERT_TRUE(m_dir.isValid());
+        m_server.setSocketOptions(QLocalServer::UserAccessOption);
+        ASSERT_TRUE(m_server.listen(m_dir.filePath(QStringLiteral("speechd.sock"))));
+        QObject::connect(&m_server, &QLocalServer::newConnection, [this] {
+            while (QLocalSocket* client = m_server.nextPendingConnection())
+                m_clients.push_back(client);
+        });
+    }
+    void TearDown() override {
+        // Their calls fail once the service goes; every thread left behind then ends.
+        m_server.close();
+        for (QLocalSocket* client : m_clients)
+            client->abort();
+        EXPECT_TRUE(waitUntil([&] { return LeftBehind::Count() == m_before; }));
+    }
+    QString Socket() const { return m_server.fullServerName(); }
+
+    QTemporaryDir m_dir;
+    QLocalServer m_server;
+    std::vector<QLocalSocket*> m_clients;
+    int m_before = 0;
+};
+
+TEST_F(SilentService, EachReadingIsGivenUpOnceAtItsDeadlineAndTheNextTriesAgain) {
+    SpeechOutput speech(Socket(), {1500ms, 1500ms});
+    QSignalSpy unavailable(&speech, &SpeechOutput::Unavailable);
+    QSignalSpy finished(&speech, &SpeechOutput::Finished);
+    for (int reading = 1; reading <= 2; ++reading) {
+        speech.Speak({QStringLiteral("Hello.")}, QStringLiteral("en"));
+        EXPECT_TRUE(speech.Speaking());
+        ASSERT_TRUE(waitUntil([&] { return unavailable.count() == reading; }));
+        EXPECT_EQ(unavailable.last().at(0).toString(), kNoAnswer);
+        EXPECT_FALSE(speech.Speaking());
+        EXPECT_EQ(static_cast<int>(m_clients.size()), reading); // a new connection each time
+    }
+    settle(2000);
+    EXPECT_EQ(unavailable.count(), 2);
+    EXPECT_EQ(finished.count(), 0);
+    speech.Stop(); // nothing to stop: no thread waits for it
+    EXPECT_EQ(LeftBehind::Count(), m_before + 2);
+}
+
+TEST_F(SilentService, DestroyedWhileItsThreadWaitsTheThreadIsLeftBehindAndEndsOnItsOwn) {
+    for (const bool stopFirst : {false, true}) {
+        auto speech = std::make_unique<SpeechOutput>(Socket());
+        speech->Speak({QStringLiteral("Hello.")}, QStringLiteral("en"));
+        const int asked = static_cast<int>(m_clients.size());
+        ASSERT_TRUE(waitUntil([&] { return static_cast<int>(m_clients.size()) > asked; }));
+        settle(300); // the library is inside its first request now
+        if (stopFirst)
+            speech->Stop();
+        const int behind = LeftBehind::Count();
+        speech.reset(); // returns although the service never answers
+        EXPECT_EQ(LeftBehind::Count(), behind + 1);
+    }
+    // TearDown lets the service go: the threads' calls return, they end, and the sanitizers
+    // see whether they touched anything of the outputs destroyed meanwhile.
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 //
 // A text holds paragraphs separated by an empty line; a line of its own stays one; "# " makes a
 // heading. A file named columns.txt is set in two columns, one named inverted.txt white on
-// black.
+// black; one named recipe.txt in two blocks side by side, a narrow one and a wide one, split
+// where a line holds "||".
 
 #include "PageLayout.h"
 
@@ -18,6 +19,7 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -64,6 +66,7 @@ bool make(const QString& textPath, const QString& folder) {
     const QString source = QString::fromUtf8(file.readAll()).trimmed();
     const QString name = QFileInfo(textPath).completeBaseName();
     const bool columns = name == QStringLiteral("columns");
+    const bool sideBySide = name == QStringLiteral("recipe");
     const bool inverted = name == QStringLiteral("inverted");
     const bool serif = columns || name == QStringLiteral("letter");
 
@@ -77,7 +80,15 @@ bool make(const QString& textPath, const QString& folder) {
 
     // Each column's lines and where it starts.
     QList<QList<Line>> placed;
-    if (columns) {
+    QList<int> lefts{pages::kLeft, pages::kLeft + columnWidth + pages::kGutter};
+    if (sideBySide) {
+        const int narrow = (pages::kRight - pages::kLeft) * 3 / 10;
+        const int wide = pages::kRight - pages::kLeft - narrow - pages::kGutter;
+        const QString left = source.section(QStringLiteral("\n||\n"), 0, 0);
+        const QString right = source.section(QStringLiteral("\n||\n"), 1);
+        placed = {wrap(left, body, heading, narrow), wrap(right, body, heading, wide)};
+        lefts = {pages::kLeft, pages::kLeft + narrow + pages::kGutter};
+    } else if (columns) {
         qsizetype split = (lines.size() + 1) / 2;
         placed = {lines.mid(0, split), lines.mid(split)};
         while (!placed[1].isEmpty() && placed[1].first().text.isEmpty())
@@ -85,7 +96,7 @@ bool make(const QString& textPath, const QString& folder) {
     } else {
         placed = {lines};
     }
-    const int firstSlot = -static_cast<int>(placed[0].size()) / 2;
+    const int firstSlot = -static_cast<int>(std::max(placed[0].size(), placed.last().size())) / 2;
 
     QImage page(pages::kWidth, pages::kHeight, QImage::Format_RGB32);
     page.fill(inverted ? Qt::black : Qt::white);
@@ -95,7 +106,7 @@ bool make(const QString& textPath, const QString& folder) {
     QString layout;
     QTextStream out(&layout);
     for (qsizetype column = 0; column < placed.size(); ++column) {
-        const int left = pages::kLeft + static_cast<int>(column) * (columnWidth + pages::kGutter);
+        const int left = lefts[column];
         for (qsizetype i = 0; i < placed[column].size(); ++i) {
             const Line& line = placed[column][i];
             if (line.text.isEmpty())
