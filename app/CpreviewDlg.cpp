@@ -21,7 +21,6 @@
 #include "device/StreamFrame.h"
 #include "device/StripCommands.h"
 #include "platform/media/MediaEvent.h"
-#include "platform/media/PropertyChangedEvent.h"
 #include "res/Pictures.h"
 
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #include "app/DeviceReport.h"
 
-#include "platform/media/DeviceSurvey.h"
+#include "platform/devices/DeviceSurvey.h"
 #include "res/MagnifierModel.h"
 
 #include <QTextStream>
@@ -93,8 +93,8 @@ QString endText(platform::devices::ListingEnd end) {
 }
 
 void writeVideoDetails(QTextStream& out, const CaptureDevice& device, bool withProperties) {
-    const platform::media::DeviceSurvey survey = platform::media::surveyDevice(device);
-    for (const platform::media::SurveyedProperty& p : survey.properties) {
+    const platform::devices::DeviceSurvey survey = platform::devices::surveyDevice(device);
+    for (const platform::devices::SurveyedProperty& p : survey.properties) {
         if (!withProperties)
             break;
         out << QStringLiteral("  %1").arg(QLatin1String(p.name) + QLatin1Char(':'), -13);

@@ -5,8 +5,8 @@
 #include "capture/CaptureFormat.h"
 #include "capture/EngineErrors.h"
 #include "capture/MonikerText.h"
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
+#include "platform/media/MediaClasses.h"
 
 #include <QLoggingCategory>
 

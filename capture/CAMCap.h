@@ -7,7 +7,7 @@
 #include "capture/CaptureState.h"
 #include "capture/ErrorBoxes.h"
 #include "capture/ProfileSaver.h"
-#include "platform/media/SampleGrabberInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <QCoreApplication>
 #include <QString>

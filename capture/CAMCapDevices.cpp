@@ -3,8 +3,8 @@
 #include "capture/CAMCap.h"
 
 #include "capture/MonikerText.h"
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
+#include "platform/media/MediaClasses.h"
 #include "res/MagnifierModel.h"
 
 #include <QComboBox>

@@ -6,8 +6,8 @@
 #include "capture/CSampleGrabberCB.h"
 #include "capture/CaptureFormat.h"
 #include "graph/mtype.h"
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
+#include "platform/media/MediaClasses.h"
 #include "res/StripGeometry.h"
 
 #include <QWidget>

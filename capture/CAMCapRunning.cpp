@@ -3,7 +3,7 @@
 
 #include "capture/CAMCap.h"
 
-#include "platform/media/RunFailureNotify.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <QWidget>
 

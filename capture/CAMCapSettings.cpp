@@ -4,7 +4,7 @@
 
 #include "capture/CaptureProfile.h"
 #include "capture/MonikerText.h"
-#include "platform/com/ClassRegistry.h"
+#include "platform/media/MediaClasses.h"
 
 #include <QComboBox>
 

@@ -3,8 +3,7 @@
 // leaves the frame to the renderer. One static instance; counting is a no-op. It tells the
 // grabber that it never reads a frame, so no 24-bit copy is made for it.
 
-#include "platform/media/GrabberFramesUnread.h"
-#include "platform/media/SampleGrabberInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 class CSampleGrabberCB : public ISampleGrabberCB, public IGrabberFramesUnread {
 public:

@@ -2,7 +2,7 @@
 
 #include "graph/mtype.h"
 #include "platform/com/MediaGuids.h"
-#include "platform/media/StreamConfigInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #pragma once
 // The capture format the engine asks of the video capture pin: its picture size and its rate.
 
-#include "platform/com/Guid.h"
 #include "platform/com/Types.h"
 
 #include <optional>

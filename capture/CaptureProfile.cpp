@@ -12,6 +12,8 @@
 #include <QScopeGuard>
 #include <QSettings>
 
+#include <sys/stat.h>
+
 namespace {
 
 Q_LOGGING_CATEGORY(lcProfile, "tavelin.profile", QtInfoMsg)
@@ -89,6 +91,7 @@ void CaptureProfile::load() {
         // Parsing it could ask for any amount of memory, and the viewer never wrote it.
         keepAsBroken("holding serialised data");
     } else {
+        m_read = onDisk(profile_file::target(m_path));
         m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
         m_settings->allKeys(); // the file is parsed on first use; its status is known only then
         if (m_settings->status() != QSettings::FormatError)
@@ -146,6 +149,10 @@ void CaptureProfile::writeInt(const char* key, int value) {
 }
 
 void CaptureProfile::removeStaleFiles(const QString& path) {
+    // Taking the lock flushes its file to the disk: not at every start of a preview for
+    // nothing.
+    if (profile_file::staleFiles(path).isEmpty())
+        return;
     QLockFile lock(path + QStringLiteral(".lock"));
     if (lock.tryLock(0))
         profile_file::removeStale(path);
@@ -156,6 +163,13 @@ bool CaptureProfile::commit() {
     if (!m_settings || !m_unwritable.isEmpty()) {
         m_error = QStringLiteral("%1 not saved: %2").arg(m_path, m_unwritable);
         return false;
+    }
+    // A save that would change nothing (as at every unplug) writes nothing and takes no
+    // lock: the lock's file and the profile, each flushed to the disk, held the window for
+    // as long as the disk took, a tenth of a second and more on a busy one.
+    if (holdsPending()) {
+        m_pending.clear();
+        return true;
     }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     // Never waited for: another program's lock would freeze the window; the caller tries
@@ -172,6 +186,27 @@ bool CaptureProfile::commit() {
         return false;
     }
     m_pending.clear();
+    return true;
+}
+
+std::optional<CaptureProfile::OnDisk> CaptureProfile::onDisk(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return OnDisk{static_cast<long long>(st.st_dev), static_cast<long long>(st.st_ino),
+                  static_cast<long long>(st.st_size),
+                  static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+bool CaptureProfile::holdsPending() const {
+    // Changed since it was read (by another program, say): what it holds is not known here.
+    if (!m_settings || !m_read || onDisk(profile_file::target(m_path)) != m_read)
+        return false;
+    for (const auto& [key, value] : m_pending) {
+        const QVariant held = m_settings->value(key);
+        if (held.typeId() != QMetaType::QString || held.toString() != value)
+            return false;
+    }
     return true;
 }
 

@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,11 +56,18 @@ private:
     void load();
     void keepAsBroken(const char* why);
     bool writeWith(const QString& target, QString* why);
+    // Every pending value is the one the file holds, and the file is still the one read.
+    bool holdsPending() const;
     QString keyPath(const char* key) const;
+
+    // Which file was read, and when it was last changed: (device, inode, size, mtime in ns).
+    using OnDisk = std::array<long long, 4>;
+    static std::optional<OnDisk> onDisk(const QString& path);
 
     QString m_path;
     QString m_section;
     std::unique_ptr<QSettings> m_settings; // null when the file cannot be read at all
+    std::optional<OnDisk> m_read;          // the file m_settings holds, when it was there
     std::vector<std::pair<QString, QString>> m_pending;
     QString m_unwritable; // why the file must not be written, when it must not
     QString m_error;

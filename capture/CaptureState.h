@@ -4,10 +4,7 @@
 
 #include "graph/ISampleCaptureGraphBuilder.h"
 #include "platform/com/ComPtr.h"
-#include "platform/media/DeviceInterfaces.h"
-#include "platform/media/FilterGraphInterfaces.h"
-#include "platform/media/GraphControlInterfaces.h"
-#include "platform/media/StreamConfigInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <array>
 #include <memory>

@@ -3,7 +3,7 @@
 // and the byte-bounded UTF-8 form in which labels are listed.
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/DeviceInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <optional>
 #include <string>

@@ -158,12 +158,13 @@ bool replace(const QString& temporary, const QString& path, QString* why) {
     return true;
 }
 
-void removeStale(const QString& path) {
+QStringList staleFiles(const QString& path) {
     const QFileInfo info(path);
     const QString base = info.fileName();
     const QDir folder = info.absoluteDir();
     const QStringList names =
         folder.entryList({base + QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System);
+    QStringList stale;
     for (const QString& name : names) {
         if (!name.startsWith(base + QLatin1String(kTemporaryInfix)) && !isOldTemporary(name, base))
             continue;
@@ -171,9 +172,16 @@ void removeStale(const QString& path) {
         struct stat st {};
         if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
-        if (::unlink(file.constData()) == 0)
-            qCInfo(lcProfileFile).noquote() << "removed" << name << "left by an earlier save";
+        stale << folder.filePath(name);
     }
+    return stale;
+}
+
+void removeStale(const QString& path) {
+    for (const QString& file : staleFiles(path))
+        if (::unlink(QFile::encodeName(file).constData()) == 0)
+            qCInfo(lcProfileFile).noquote()
+                << "removed" << QFileInfo(file).fileName() << "left by an earlier save";
 }
 
 } // namespace profile_file

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace profile_file {
 
@@ -21,8 +22,9 @@ QString writeTemporary(const QString& path, const QByteArray& bytes, QString* wh
 // Renames temporary over path and flushes the folder, so the new file outlives a crash.
 bool replace(const QString& temporary, const QString& path, QString* why);
 
-// Removes this user's regular files beside path that only a save makes, as a killed run
-// leaves them. Only while the profile's lock is held.
+// This user's regular files beside path that only a save makes, as a killed run leaves them.
+QStringList staleFiles(const QString& path);
+// Removes them. Only while the profile's lock is held.
 void removeStale(const QString& path);
 
 } // namespace profile_file

@@ -6,7 +6,7 @@
 #include "device/DeviceStatus.h"
 #include "device/MagnifierModel.h"
 #include "platform/com/ComPtr.h"
-#include "platform/media/StreamConfigInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <QLoggingCategory>
 #include <QTimer>

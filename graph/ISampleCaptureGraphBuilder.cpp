@@ -1,7 +1,7 @@
 #include "graph/ISampleCaptureGraphBuilder.h"
 
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
+#include "platform/media/MediaClasses.h"
 
 ISampleCaptureGraphBuilder::ISampleCaptureGraphBuilder() {
     // Creation is not reported: a missing builder makes every operation fail instead.

@@ -3,7 +3,7 @@
 // to a platform capture graph builder that it owns, and returns its status unchanged.
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/CaptureBuilderInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 class ISampleCaptureGraphBuilder {
 public:

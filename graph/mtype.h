@@ -2,7 +2,7 @@
 // Media type records: a by-value owner of one record, and the routines that free records
 // handed out by the capture framework.
 
-#include "platform/media/MediaTypes.h"
+#include "platform/media/MediaInterfaces.h"
 
 // Frees what the record points to (format block, object reference); the record stays.
 void FreeMediaType(AM_MEDIA_TYPE& mt);

@@ -2,6 +2,7 @@
 
 #include "platform/sim/SimDeviceState.h"
 #include "platform/sim/SimFrameDamage.h"
+#include "platform/sim/SimFrameRing.h"
 #include "platform/sim/SimSourceRegistration.h"
 #include "platform/sim/TavelinSimSrc.h"
 
@@ -145,10 +146,12 @@ std::unique_ptr<QObject> SimCaptureBackend::watch(PropertySet set, long property
 base::GstElementPtr SimCaptureBackend::createSource(const VideoFormat& format) {
     // Made known here, on the simulator's side of the seam, the first time it is wanted.
     sim::registerSimSource();
-    const bool encode = format.subtype == MEDIASUBTYPE_MJPG;
+    // A benchmark's ring of frames made beforehand is handed on as it is, JPEG or not.
+    const bool ring = sim::SimFrameRing::wanted();
+    const bool encode = format.subtype == MEDIASUBTYPE_MJPG && !ring;
     base::GstElementPtr bin = describedSource(
         std::string(sim::kSimSourceFactoryName) + " name=source ! capsfilter caps=\"" +
-        capsText(format, true) + "\"" + (encode ? " ! jpegenc" : ""));
+        capsText(format, !ring) + "\"" + (encode ? " ! jpegenc" : ""));
     if (!bin)
         return nullptr;
     const base::GstElementPtr source(gst_bin_get_by_name(GST_BIN(bin.get()), "source"));

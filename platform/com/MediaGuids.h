@@ -2,7 +2,7 @@
 // Class ids, categories, media types and formats of the capture framework, with the
 // platform's values.
 
-#include "platform/com/Guid.h"
+#include "platform/com/Types.h"
 
 // Classes that CoCreateInstance makes.
 inline constexpr CLSID CLSID_FilterGraph{

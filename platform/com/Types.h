@@ -1,6 +1,7 @@
 #pragma once
-// The platform's basic types and status codes, with the platform's values, so that code
-// written against the capture framework keeps its arithmetic and its messages.
+// The platform's basic types, its 16-byte identifiers (compared by value) and status codes, with
+// the platform's values, so that code written against the capture framework keeps its arithmetic
+// and its messages.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,30 @@ using OLECHAR = wchar_t;
 using LPOLESTR = OLECHAR*;
 using LPCOLESTR = const OLECHAR*;
 using BSTR = OLECHAR*;
+
+struct GUID {
+    uint32_t Data1;
+    uint16_t Data2;
+    uint16_t Data3;
+    uint8_t Data4[8];
+
+    friend constexpr bool operator==(const GUID& a, const GUID& b) {
+        if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3)
+            return false;
+        for (int i = 0; i < 8; ++i)
+            if (a.Data4[i] != b.Data4[i])
+                return false;
+        return true;
+    }
+};
+
+using IID = GUID;
+using CLSID = GUID;
+using REFIID = const GUID&;
+using REFCLSID = const GUID&;
+using REFGUID = const GUID&;
+
+inline constexpr GUID GUID_NULL{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 
 constexpr HRESULT makeStatus(uint32_t bits) {
     return static_cast<HRESULT>(bits);

@@ -1,7 +1,6 @@
 #pragma once
 // The root of every reference-counted interface, and the counting that implements it.
 
-#include "platform/com/Guid.h"
 #include "platform/com/Types.h"
 
 #include <atomic>

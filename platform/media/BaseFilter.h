@@ -4,7 +4,7 @@
 
 #include "platform/base/GstHandles.h"
 #include "platform/com/Unknown.h"
-#include "platform/media/FilterGraphInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 #include "platform/media/Pin.h"
 #include "platform/media/StreamPipeline.h"
 

@@ -3,7 +3,7 @@
 // capture pin through an optional intermediate filter to a sink or an added renderer.
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/CaptureBuilderInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 namespace platform::media {
 

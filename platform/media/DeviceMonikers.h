@@ -3,7 +3,7 @@
 // devices on the bus now, each named by a moniker that carries its bus identity; binding
 // looks the identity up at that moment, so a moniker of an absent device binds to nothing.
 
-#include "platform/media/DeviceInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <string>
 

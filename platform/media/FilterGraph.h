@@ -5,9 +5,8 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/media/BaseFilter.h"
-#include "platform/media/GraphControlInterfaces.h"
 #include "platform/media/GraphEvents.h"
-#include "platform/media/RunFailureNotify.h"
+#include "platform/media/MediaInterfaces.h"
 #include "platform/media/StreamPipeline.h"
 
 #include <QObject>

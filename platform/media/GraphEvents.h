@@ -3,7 +3,7 @@
 // posted, once each, straight to the notify window.
 
 #include "platform/com/Types.h"
-#include "platform/media/Win32Aliases.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <QObject>
 #include <QWidget>

@@ -1,7 +1,8 @@
 #include "platform/media/GstErrorStatus.h"
 
 #include "platform/base/GstHandles.h"
-#include "platform/media/MediaLog.h"
+
+Q_LOGGING_CATEGORY(lcMedia, "tavelin.media", QtWarningMsg)
 
 namespace platform::media {
 

@@ -3,7 +3,12 @@
 
 #include "platform/com/Types.h"
 
+#include <QLoggingCategory>
 #include <gst/gst.h>
+
+// Where the media layer says why a stream failed, for support ("tavelin.media", on at warning
+// level); the user's boxes keep the design's short texts.
+Q_DECLARE_LOGGING_CATEGORY(lcMedia)
 
 namespace platform::media {
 

@@ -1,7 +1,9 @@
 #pragma once
-// A graph event as the notify window receives it: a QEvent of type QEvent::User + 1.
+// What the media layer posts to windows: a graph event as the notify window receives it (a
+// QEvent of type QEvent::User + 1), and a capture filter's report that the device changed a
+// property on its own.
 
-#include "platform/media/Win32Aliases.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <QEvent>
 
@@ -25,6 +27,25 @@ private:
     LONG_PTR m_param1;
     LONG_PTR m_param2;
     LONG_PTR m_instance;
+};
+
+class PropertyChangedEvent : public QEvent {
+public:
+    static QEvent::Type eventType() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    // set: IID_IAMVideoProcAmp or IID_IAMCameraControl.
+    PropertyChangedEvent(const GUID& set, LONG property)
+        : QEvent(eventType()), m_set(set), m_property(property) {}
+
+    const GUID& set() const { return m_set; }
+    LONG property() const { return m_property; }
+
+private:
+    GUID m_set;
+    LONG m_property;
 };
 
 } // namespace platform::media

@@ -4,7 +4,7 @@
 
 #include "platform/backends/VideoFormat.h"
 #include "platform/com/TaskMemory.h"
-#include "platform/media/MediaTypes.h"
+#include "platform/media/MediaInterfaces.h"
 
 namespace platform::media {
 

@@ -1,10 +1,10 @@
 #pragma once
-// A filter's pin: counted together with its filter, connected by a counted reference to
-// its peer (so removing a filter must disconnect it to break the cycle). Only the graph
-// connects pins, and only pins of its own filters.
+// A filter's pin, and the capture pin with its stream configuration: counted together with its
+// filter, connected by a counted reference to its peer (so removing a filter must disconnect it to
+// break the cycle). Only the graph connects pins, and only pins of its own filters.
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/FilterGraphInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <string>
 
@@ -52,6 +52,26 @@ private:
     GUID m_category;
     GUID m_majortype;
     ComPtr<IPin> m_peer; // always one of ours
+};
+
+// A capture output pin that also answers for its stream configuration.
+class StreamConfigPin : public Pin, public IAMStreamConfig {
+public:
+    using Pin::Pin;
+
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        return Pin::QueryInterface(iid, out);
+    }
+    ULONG AddRef() override { return Pin::AddRef(); }
+    ULONG Release() override { return Pin::Release(); }
+
+protected:
+    HRESULT queryExtra(REFIID iid, void** out) override {
+        if (iid != IAMStreamConfig::kIid)
+            return E_NOINTERFACE;
+        *out = static_cast<IAMStreamConfig*>(this);
+        return S_OK;
+    }
 };
 
 } // namespace platform::media

@@ -2,9 +2,8 @@
 
 #include "platform/base/GstHandles.h"
 #include "platform/com/MediaGuids.h"
-#include "platform/media/GrabberFramesUnread.h"
+#include "platform/media/MediaInterfaces.h"
 #include "platform/media/MediaTypeRecords.h"
-#include "platform/media/StreamConfigInterfaces.h"
 
 #include <cstring>
 #include <gst/video/video.h>

@@ -6,7 +6,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/media/BaseFilter.h"
 #include "platform/media/JpegToRgb.h"
-#include "platform/media/SampleGrabberInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 #include "platform/media/Yuy2ToRgb.h"
 
 #include <gst/gst.h>

@@ -49,18 +49,22 @@ __attribute__((target("avx2"))) __m256i mix8(__m256i a, __m256i b, __m256i wLow,
                                _mm256_srli_epi16(_mm256_add_epi16(high, half), 6));
 }
 
+template <bool kStream>
 __attribute__((target("avx2"))) void mixRows(const uint32_t* a, const uint32_t* b, int count, int w,
                                              uint32_t* out) {
     const __m256i weights = _mm256_set1_epi16(int16_t((w << 8) | (kOne - w)));
     int i = 0;
     for (; i < count && reinterpret_cast<uintptr_t>(out + i) % 32 != 0; ++i)
         out[i] = mix(a[i], b[i], w);
-    // The picture is larger than the caches and read next by the X server, not by us: written
-    // past the caches, without first reading each line in.
+    // The picture is read next by the X server, not by us: where it is larger than the caches
+    // it is written past them, without first reading each line in.
     for (; i + 8 <= count; i += 8) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i));
         const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
-        _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i), mix8(x, y, weights, weights));
+        if constexpr (kStream)
+            _mm256_stream_si256(reinterpret_cast<__m256i*>(out + i), mix8(x, y, weights, weights));
+        else
+            _mm256_store_si256(reinterpret_cast<__m256i*>(out + i), mix8(x, y, weights, weights));
     }
     for (; i < count; ++i)
         out[i] = mix(a[i], b[i], w);
@@ -68,6 +72,7 @@ __attribute__((target("avx2"))) void mixRows(const uint32_t* a, const uint32_t* 
 
 // The same mix sixteen pixels at a time: a whole cache line per store, which fills the write
 // buffers the picture goes out through in half the time of two halves.
+template <bool kStream>
 __attribute__((target("avx512bw"))) void mixRowsAvx512(const uint32_t* a, const uint32_t* b,
                                                        int count, int w, uint32_t* out) {
     const __m512i weights = _mm512_set1_epi16(int16_t((w << 8) | (kOne - w)));
@@ -80,10 +85,13 @@ __attribute__((target("avx512bw"))) void mixRowsAvx512(const uint32_t* a, const 
         const __m512i y = _mm512_loadu_si512(b + i);
         const __m512i low = _mm512_maddubs_epi16(_mm512_unpacklo_epi8(x, y), weights);
         const __m512i high = _mm512_maddubs_epi16(_mm512_unpackhi_epi8(x, y), weights);
-        _mm512_stream_si512(
-            reinterpret_cast<__m512i*>(out + i),
+        const __m512i mixed =
             _mm512_packus_epi16(_mm512_srli_epi16(_mm512_add_epi16(low, half), 6),
-                                _mm512_srli_epi16(_mm512_add_epi16(high, half), 6)));
+                                _mm512_srli_epi16(_mm512_add_epi16(high, half), 6));
+        if constexpr (kStream)
+            _mm512_stream_si512(reinterpret_cast<__m512i*>(out + i), mixed);
+        else
+            _mm512_store_si512(reinterpret_cast<__m512i*>(out + i), mixed);
     }
     for (; i < count; ++i)
         out[i] = mix(a[i], b[i], w);
@@ -218,6 +226,7 @@ bool ScaleUp::scale(const uint8_t* src, int stride, QSize from, QSize to, const 
 #else
     constexpr bool avx512 = false;
 #endif
+    const bool stream = m_stores == Stores::Streaming;
     const auto filtered = [&](int y) -> const uint32_t* {
         for (int k = 0; k < 2; ++k)
             if (m_rowOf[k] == y)
@@ -235,16 +244,17 @@ bool ScaleUp::scale(const uint8_t* src, int stride, QSize from, QSize to, const 
         auto* out = reinterpret_cast<uint32_t*>(dst + int64_t(y - clip.top()) * dstStride);
 #if TAVELIN_SCALE_UP
         if (avx512)
-            mixRowsAvx512(a, b, count, w, out);
+            (stream ? mixRowsAvx512<true> : mixRowsAvx512<false>)(a, b, count, w, out);
         else
-            mixRows(a, b, count, w, out);
+            (stream ? mixRows<true> : mixRows<false>)(a, b, count, w, out);
 #else
         for (int i = 0; i < count; ++i)
             out[i] = mix(a[i], b[i], w);
 #endif
     }
 #if TAVELIN_SCALE_UP
-    _mm_sfence();
+    if (stream)
+        _mm_sfence();
 #endif
     return true;
 }

@@ -31,6 +31,11 @@ public:
     // default); off, the AVX2 steps every machine that enlarges here takes, so that a test
     // checks both here.
     void setAvx512(bool on) { m_avx512 = on; }
+    // How the output rows are stored: past the caches (the default), or through them. Past
+    // them costs less at both full-screen sizes, the X server's read of the picture included
+    // (a 3840 x 2160 screen's a sixth less); the other kind stays for a test to check both.
+    enum class Stores { Streaming, Cached };
+    void setStores(Stores stores) { m_stores = stores; }
 
 private:
     void columns(int fromWidth, int toWidth);
@@ -44,6 +49,7 @@ private:
     std::vector<uint32_t> m_converted; // a YUYV row's columns that the clip reads, in words
     int m_rowOf[2] = {-1, -1};         // the source row each filtered row holds
     bool m_avx512 = true;
+    Stores m_stores = Stores::Streaming;
 };
 
 } // namespace platform::media

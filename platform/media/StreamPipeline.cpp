@@ -1,10 +1,9 @@
 #include "platform/media/StreamPipeline.h"
 
 #include "platform/media/FrameMailbox.h"
-#include "platform/media/GraphControlInterfaces.h"
 #include "platform/media/GstErrorStatus.h"
 #include "platform/media/JpegToRgb.h"
-#include "platform/media/MediaLog.h"
+#include "platform/media/MediaInterfaces.h"
 #include "platform/media/SampleGrabber.h"
 
 #include <gst/app/gstappsink.h>

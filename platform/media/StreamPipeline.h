@@ -4,7 +4,7 @@
 // window's mailbox or nothing. Starts without waiting for a frame and reports its errors.
 
 #include "platform/base/GstHandles.h"
-#include "platform/media/Win32Aliases.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <functional>
 #include <memory>

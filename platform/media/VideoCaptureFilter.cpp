@@ -1,8 +1,14 @@
 #include "platform/media/VideoCaptureFilter.h"
 
 #include "platform/com/MediaGuids.h"
+#include "platform/media/MediaEvent.h"
 #include "platform/media/MediaTypeRecords.h"
-#include "platform/media/StreamConfigPin.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
 
 namespace platform::media {
 
@@ -44,7 +50,35 @@ private:
     backends::CaptureBackend& m_backend;
 };
 
+std::optional<v4l2::PropertySet> setOf(REFIID iid) {
+    if (iid == IID_IAMVideoProcAmp)
+        return v4l2::PropertySet::ProcAmp;
+    if (iid == IID_IAMCameraControl)
+        return v4l2::PropertySet::CameraControl;
+    return std::nullopt;
+}
+
 } // namespace
+
+HRESULT PropertyEvents::NotifyChanges(REFIID set, LONG property, OAHWND window) {
+    const auto propertySet = setOf(set);
+    if (!propertySet)
+        return E_INVALIDARG;
+    std::erase_if(m_follows,
+                  [&](const Follow& f) { return f.set == *propertySet && f.property == property; });
+    if (!window)
+        return S_OK;
+    const GUID setId = set;
+    auto watch =
+        m_backend.watch(*propertySet, property, [to = QPointer<QWidget>(window), setId, property] {
+            if (to)
+                QCoreApplication::postEvent(to, new PropertyChangedEvent(setId, property));
+        });
+    if (!watch)
+        return E_NOTIMPL;
+    m_follows.push_back({*propertySet, property, std::move(watch)});
+    return S_OK;
+}
 
 VideoCaptureFilter::VideoCaptureFilter(std::unique_ptr<backends::CaptureBackend> backend)
     : BaseFilter(L"Video Capture", FilterRole::VideoSource), m_backend(std::move(backend)),

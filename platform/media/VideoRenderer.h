@@ -5,7 +5,7 @@
 
 #include "platform/media/BaseFilter.h"
 #include "platform/media/FrameMailbox.h"
-#include "platform/media/GraphControlInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <QPointer>
 #include <QWidget>

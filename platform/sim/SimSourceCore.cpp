@@ -1,6 +1,7 @@
 #include "platform/sim/SimSourceCore.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "platform/base/GstHandles.h"
 #include "platform/sim/SimPicture.h"
@@ -26,6 +27,8 @@ SimSourceCore::SimSourceCore() {
     ++g_liveSources;
     m_own.setPlugged(true);
     gst_video_info_init(&m_info);
+    if (SimFrameRing::wanted())
+        m_ring = SimFrameRing::open(std::getenv(SimFrameRing::kEnvironment), m_ringError);
 }
 
 SimSourceCore::~SimSourceCore() {
@@ -41,7 +44,26 @@ SimDeviceState& SimSourceCore::state() const {
     return external != nullptr ? *external : const_cast<SimDeviceState&>(m_own);
 }
 
+GstCaps* SimSourceCore::ringCaps() const {
+    const bool jpeg = m_ring->kind() == SimFrameRing::Kind::Jpeg;
+    GstCaps* caps = gst_caps_from_string(
+        jpeg ? "image/jpeg, framerate={ 60/1, 30/1 }, pixel-aspect-ratio=1/1"
+             : "video/x-raw, format=YUY2, framerate={ 60/1, 30/1 }, pixel-aspect-ratio=1/1, "
+               "interlace-mode=progressive, colorimetry=bt601");
+    gst_caps_set_simple(caps, "width", G_TYPE_INT, m_ring->width(), "height", G_TYPE_INT,
+                        m_ring->height(), nullptr);
+    return caps;
+}
+
 GstCaps* SimSourceCore::caps(GstCaps* filter) const {
+    if (m_ring) {
+        GstCaps* offered = ringCaps();
+        if (filter == nullptr)
+            return offered;
+        GstCaps* both = gst_caps_intersect_full(filter, offered, GST_CAPS_INTERSECT_FIRST);
+        gst_caps_unref(offered);
+        return both;
+    }
     // A device that refuses 720p offers only the small mode, so the viewer must fall back.
     base::GstCapsPtr offered(gst_caps_from_string(kCaps480));
     if (!state().fault(Fault::Refuse720p))
@@ -73,6 +95,17 @@ GstCaps* SimSourceCore::fixate(GstCaps* caps) {
 }
 
 bool SimSourceCore::setCaps(GstCaps* caps) {
+    if (m_ring) {
+        const GstStructure* s = gst_caps_get_structure(caps, 0);
+        int n = 0, d = 0;
+        if (!gst_structure_get_fraction(s, "framerate", &n, &d) || n <= 0 || d <= 0)
+            return false;
+        if (m_ring->kind() == SimFrameRing::Kind::Yuy2 && !gst_video_info_from_caps(&m_info, caps))
+            return false;
+        m_frameDuration = gst_util_uint64_scale_int(GST_SECOND, d, n);
+        m_nextFrame = GST_CLOCK_TIME_NONE;
+        return true;
+    }
     GstVideoInfo info;
     if (!gst_video_info_from_caps(&info, caps) ||
         GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_YUY2 || info.fps_n <= 0 || info.fps_d <= 0)
@@ -84,6 +117,8 @@ bool SimSourceCore::setCaps(GstCaps* caps) {
 }
 
 bool SimSourceCore::decideAllocation(GstQuery* query) {
+    if (m_ring)
+        return true; // a ring's frames are handed on as they lie in the file
     // Our own pool, so the frame layout is always the negotiated one and a frame costs no
     // fresh allocation.
     GstCaps* caps = nullptr;
@@ -109,6 +144,11 @@ bool SimSourceCore::start(GstBaseSrc* src) {
                           ("The simulated magnifier is in use by another program."));
         return false;
     }
+    if (SimFrameRing::wanted() && !m_ring) {
+        GST_ELEMENT_ERROR(src, RESOURCE, OPEN_READ, ("Cannot read the frame ring."),
+                          ("%s", m_ringError.c_str()));
+        return false;
+    }
     if (!s.plugged()) {
         GST_ELEMENT_ERROR(src, RESOURCE, NOT_FOUND, ("Device not found."),
                           ("The simulated magnifier is not plugged in."));
@@ -116,6 +156,7 @@ bool SimSourceCore::start(GstBaseSrc* src) {
     }
     m_nextFrame = GST_CLOCK_TIME_NONE;
     m_offset = 0;
+    m_ringNext = 0;
     s.countStreamStart();
     return true;
 }
@@ -150,6 +191,8 @@ GstFlowReturn SimSourceCore::create(GstBaseSrc* src, GstBuffer** out) {
         return waited;
     if (gone(src))
         return GST_FLOW_ERROR;
+    if (m_ring)
+        return handOverRingFrame(pts, out);
 
     std::unique_ptr<GstBuffer, BufferUnref> buffer;
     const GstFlowReturn allocated = allocate(src, buffer);
@@ -173,6 +216,26 @@ GstFlowReturn SimSourceCore::create(GstBaseSrc* src, GstBuffer** out) {
     GST_BUFFER_OFFSET(buffer.get()) = m_offset;
     GST_BUFFER_OFFSET_END(buffer.get()) = ++m_offset;
     *out = buffer.release();
+    return GST_FLOW_OK;
+}
+
+GstFlowReturn SimSourceCore::handOverRingFrame(GstClockTime pts, GstBuffer** out) {
+    const SimFrameRing::Frame frame = m_ring->frame(m_ringNext++);
+    // Each buffer keeps the mapping alive, however long downstream holds it.
+    auto* keep = new std::shared_ptr<const SimFrameRing>(m_ring);
+    GstBuffer* buffer = gst_buffer_new_wrapped_full(
+        GST_MEMORY_FLAG_READONLY, const_cast<uint8_t*>(frame.data), frame.size, 0, frame.size, keep,
+        [](gpointer p) { delete static_cast<std::shared_ptr<const SimFrameRing>*>(p); });
+    SimDeviceState& s = state();
+    s.countFrame();
+    GST_BUFFER_PTS(buffer) = pts;
+    GST_BUFFER_DTS(buffer) = GST_CLOCK_TIME_NONE;
+    GST_BUFFER_DURATION(buffer) = m_frameDuration.load();
+    GST_BUFFER_OFFSET(buffer) = m_offset;
+    GST_BUFFER_OFFSET_END(buffer) = ++m_offset;
+    // The moment the frame is handed on: nothing is left to do to it here.
+    m_log.record(frame.stamp, SimPicture::fromState(s).step);
+    *out = buffer;
     return GST_FLOW_OK;
 }
 

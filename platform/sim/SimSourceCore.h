@@ -5,6 +5,7 @@
 #include "platform/sim/SimDeviceState.h"
 #include "platform/sim/SimFrameLog.h"
 #include "platform/sim/SimFrameRenderer.h"
+#include "platform/sim/SimFrameRing.h"
 
 #include <gst/base/gstpushsrc.h>
 #include <gst/video/video.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace platform::sim {
 
@@ -50,11 +52,18 @@ private:
     GstFlowReturn allocate(GstBaseSrc* src, std::unique_ptr<GstBuffer, BufferUnref>& out);
     GstFlowReturn waitForFrame(GstElement* element, GstClockTime* pts);
     GstFlowReturn waitUntil(GstClock* clock, GstClockTime time);
+    GstCaps* ringCaps() const;
+    GstFlowReturn handOverRingFrame(GstClockTime pts, GstBuffer** out);
 
     SimDeviceState m_own;
     std::atomic<SimDeviceState*> m_external{nullptr};
     SimFrameRenderer m_renderer;
     SimFrameLog m_log;
+    // Set where the environment names a ring: its frames replace rendered ones, and a ring
+    // that cannot be opened fails the start (with m_ringError) rather than render unasked.
+    std::shared_ptr<const SimFrameRing> m_ring;
+    std::string m_ringError;
+    size_t m_ringNext = 0;
     GstVideoInfo m_info{};
     // Set on the streaming thread, read also by latency queries from any thread.
     std::atomic<GstClockTime> m_frameDuration{GST_CLOCK_TIME_NONE};

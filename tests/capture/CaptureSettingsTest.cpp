@@ -116,6 +116,7 @@ TEST_F(EngineTest, AnUnreadableProfileIsKeptAsideAndReplaced) {
 TEST_F(EngineTest, SavingReplacesTheFileWholeThroughATemporaryFile) {
     initialize();
     ASSERT_TRUE(engine->SaveSettings());
+    presetProfile({{"CaptureCC", "7"}}); // so that the next save has something to change
     const ino_t before = inodeOf(profilePath());
     ASSERT_NE(before, 0u);
     ASSERT_TRUE(engine->SaveSettings());
@@ -159,9 +160,48 @@ void writeFile(const QString& path, const QByteArray& data) {
     file.write(data);
 }
 
+// An unplug saves the settings; mostly nothing in them changed, and writing the same profile
+// again (flushed to the disk, renamed) held the window for as long as a busy disk took.
+TEST_F(EngineTest, ASaveThatChangesNothingLeavesTheFileAsItIs) {
+    initialize();
+    ASSERT_TRUE(engine->SaveSettings());
+    const QString folder = QFileInfo(profilePath()).absolutePath();
+    const auto identity = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(profilePath()).constData(), &st);
+        return std::pair(st.st_ino, st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec);
+    };
+    const auto written = identity();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(engine->SaveSettings()) << i;
+    EXPECT_EQ(identity(), written) << "the profile was written again";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"tavelin.ini"});
+
+    // Written behind the viewer's back: with the same text it still holds the settings and
+    // stays; with another value it is written again. Either way it holds the engine's values.
+    const QByteArray same = contentOf(profilePath());
+    struct Case {
+        const char* name;
+        QByteArray text;
+        bool rewritten;
+    } cases[] = {{"the same text written again", same, false},
+                 {"another value", QByteArray(same).replace("CaptureCC=0", "CaptureCC=7"), true}};
+    for (const Case& c : cases) {
+        // Qt's settings cache takes a file of the same size and time stamp, to the
+        // millisecond, as the one it read: the other program writes a moment later.
+        QTest::qWait(20);
+        writeFile(profilePath(), c.text);
+        const auto before = identity();
+        EXPECT_TRUE(engine->SaveSettings()) << c.name;
+        EXPECT_EQ(identity() != before, c.rewritten) << c.name;
+        EXPECT_EQ(savedValue("CaptureCC"), "0") << c.name;
+    }
+}
+
 TEST_F(EngineTest, AProfileThatCannotBeLockedIsLeftWholeAndSavedOnceTheLockGoes) {
     initialize();
     ASSERT_TRUE(engine->SaveSettings());
+    presetProfile({{"CaptureCC", "7"}}); // what the saves must replace once they can
     const QByteArray before = contentOf(profilePath());
     // A lock that can never be taken over, as a stale one in a read-only folder.
     ASSERT_TRUE(QDir().mkpath(profilePath() + ".lock"));

@@ -3,8 +3,8 @@
 #include "EngineFixture.h"
 #include "FakeDeviceEnum.h"
 
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
+#include "platform/media/MediaClasses.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(EngineTest, AnEnumeratorThatCannotBeMadeIsReportedAndListsNothing) {
-    platform::com::ScopedClassOverride failing(CLSID_SystemDeviceEnum,
-                                               [](IUnknown**) { return E_OUTOFMEMORY; });
+    platform::media::ScopedClassOverride failing(CLSID_SystemDeviceEnum,
+                                                 [](IUnknown**) { return E_OUTOFMEMORY; });
     bus.plug("magnifier");
     initialize();
     EXPECT_EQ(errors, QStringList{"Error Creating Device Enumerator"});

@@ -3,8 +3,8 @@
 #include "EngineFixture.h"
 #include "FaultyGraphParts.h"
 
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
+#include "platform/media/MediaClasses.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,7 +13,7 @@
 
 namespace {
 
-using platform::com::ScopedClassOverride;
+using platform::media::ScopedClassOverride;
 using platform::sim::Fault;
 
 TEST_F(EngineTest, ABusyDeviceCannotRunThePreview) {

@@ -1,7 +1,7 @@
 #include "FakeDeviceEnum.h"
 
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
+#include "platform/media/MediaClasses.h"
 
 #include <memory>
 
@@ -89,12 +89,12 @@ private:
 } // namespace
 
 struct FakeDeviceEnumScope::Impl {
-    platform::com::ScopedClassOverride override;
+    platform::media::ScopedClassOverride override;
 };
 
 FakeDeviceEnumScope::FakeDeviceEnumScope(std::vector<FakeDevice> video,
                                          std::vector<FakeDevice> audio)
-    : m_impl(new Impl{platform::com::ScopedClassOverride(
+    : m_impl(new Impl{platform::media::ScopedClassOverride(
           CLSID_SystemDeviceEnum, [video, audio](IUnknown** out) {
               *out = static_cast<ICreateDevEnum*>(new FakeDevEnum(video, audio));
               return S_OK;

@@ -3,7 +3,7 @@
 // devices, very long labels. Its devices bind to nothing.
 
 #include "platform/com/ComPtr.h"
-#include "platform/media/DeviceInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,8 @@
 #include "FaultyGraphParts.h"
 
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
-#include "platform/media/GraphControlInterfaces.h"
-#include "platform/media/StreamConfigInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaInterfaces.h"
 
 using platform::com::ComObject;
 
@@ -67,13 +66,13 @@ private:
 } // namespace
 
 struct FaultyGraphScope::Impl {
-    platform::com::ClassFactory real;
-    std::unique_ptr<platform::com::ScopedClassOverride> override;
+    platform::media::ClassFactory real;
+    std::unique_ptr<platform::media::ScopedClassOverride> override;
 };
 
 FaultyGraphScope::FaultyGraphScope(Faults faults) : m_impl(std::make_unique<Impl>()) {
-    m_impl->real = platform::com::registeredFactory(CLSID_FilterGraph);
-    m_impl->override = std::make_unique<platform::com::ScopedClassOverride>(
+    m_impl->real = platform::media::registeredFactory(CLSID_FilterGraph);
+    m_impl->override = std::make_unique<platform::media::ScopedClassOverride>(
         CLSID_FilterGraph, [real = m_impl->real, faults](IUnknown** out) {
             IUnknown* made = nullptr;
             if (!real || FAILED(real(&made)))

@@ -2,7 +2,7 @@
 // through the real capture engine and its filter's property interfaces.
 
 #include "device/StatusProtocol.h"
-#include "platform/media/PropertyChangedEvent.h"
+#include "platform/media/MediaEvent.h"
 #include "tests/capture/EngineFixture.h"
 
 #include <QCoreApplication>

@@ -6,9 +6,8 @@
 #include "platform/devices/CaptureIdentity.h"
 #include "platform/devices/DeviceBus.h"
 #include "platform/devices/SimulatedDeviceBus.h"
-#include "platform/media/DeviceInterfaces.h"
-#include "platform/media/FilterGraphInterfaces.h"
 #include "platform/media/MediaClasses.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

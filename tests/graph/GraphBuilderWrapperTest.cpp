@@ -2,9 +2,9 @@
 // builder that could not be created.
 
 #include "graph/ISampleCaptureGraphBuilder.h"
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
-#include "platform/media/StreamConfigInterfaces.h"
+#include "platform/media/MediaClasses.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +178,7 @@ TEST(Wrapper, WithoutABuilderNothingIsCalledAndEveryOperationFails) {
 }
 
 TEST(Wrapper, CreatesItsBuilderByClassAndReleasesItExactlyOnce) {
-    platform::com::ScopedClassOverride registered(CLSID_CaptureGraphBuilder2, [](IUnknown** out) {
+    platform::media::ScopedClassOverride registered(CLSID_CaptureGraphBuilder2, [](IUnknown** out) {
         *out = static_cast<ICaptureGraphBuilder2*>(new RecordingBuilder);
         return S_OK;
     });
@@ -192,8 +192,8 @@ TEST(Wrapper, CreatesItsBuilderByClassAndReleasesItExactlyOnce) {
 }
 
 TEST(Wrapper, AFailedCreationGivesFailuresNotACrash) {
-    platform::com::ScopedClassOverride failing(CLSID_CaptureGraphBuilder2,
-                                               [](IUnknown**) { return E_OUTOFMEMORY; });
+    platform::media::ScopedClassOverride failing(CLSID_CaptureGraphBuilder2,
+                                                 [](IUnknown**) { return E_OUTOFMEMORY; });
     ISampleCaptureGraphBuilder wrapper;
     EXPECT_TRUE(FAILED(
         wrapper.RenderStream(&PIN_CATEGORY_PREVIEW, &MEDIATYPE_Video, nullptr, nullptr, nullptr)));

@@ -1,8 +1,8 @@
 // Counting, interface queries and object creation by class id.
 
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/TaskMemory.h"
+#include "platform/media/MediaClasses.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,7 @@ TEST(ClassRegistry, CreatesRegisteredClassesAndAnswersForTheRest) {
               REGDB_E_CLASSNOTREG);
     EXPECT_EQ(out, nullptr);
     {
-        platform::com::ScopedClassOverride registered(clsid, [](IUnknown** made) {
+        platform::media::ScopedClassOverride registered(clsid, [](IUnknown** made) {
             *made = static_cast<ISquare*>(new Square);
             return S_OK;
         });
@@ -121,7 +121,8 @@ TEST(ClassRegistry, CreatesRegisteredClassesAndAnswersForTheRest) {
         EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL,
                                    GUID{7, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}}, none.putVoid()),
                   E_NOINTERFACE);
-        platform::com::ScopedClassOverride failing(clsid, [](IUnknown**) { return E_OUTOFMEMORY; });
+        platform::media::ScopedClassOverride failing(clsid,
+                                                     [](IUnknown**) { return E_OUTOFMEMORY; });
         EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IColour::kIid, colour.putVoid()),
                   E_OUTOFMEMORY);
     }

@@ -1,6 +1,6 @@
 // Device enumeration, monikers and binding against the simulated bus.
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
+#include "platform/media/MediaClasses.h"
 #include "tests/platform/media/MediaTestSupport.h"
 
 #include <gtest/gtest.h>

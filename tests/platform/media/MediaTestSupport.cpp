@@ -1,7 +1,7 @@
 #include "tests/platform/media/MediaTestSupport.h"
 
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
+#include "platform/media/MediaClasses.h"
 #include "platform/sim/SimFrameStamp.h"
 
 #include <QCoreApplication>

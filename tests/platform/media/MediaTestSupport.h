@@ -4,12 +4,7 @@
 
 #include "platform/com/ComPtr.h"
 #include "platform/devices/SimulatedDeviceBus.h"
-#include "platform/media/CaptureBuilderInterfaces.h"
-#include "platform/media/DeviceInterfaces.h"
-#include "platform/media/FilterGraphInterfaces.h"
-#include "platform/media/GraphControlInterfaces.h"
-#include "platform/media/SampleGrabberInterfaces.h"
-#include "platform/media/StreamConfigInterfaces.h"
+#include "platform/media/MediaInterfaces.h"
 
 #include <atomic>
 #include <chrono>

@@ -1,9 +1,8 @@
 // The capture engine's preview graph on the simulated magnifier, streaming for real.
-#include "platform/com/ClassRegistry.h"
 #include "platform/com/MediaGuids.h"
-#include "platform/media/GrabberFramesUnread.h"
+#include "platform/media/MediaClasses.h"
 #include "platform/media/MediaEvent.h"
-#include "platform/media/RunFailureNotify.h"
+#include "platform/media/MediaInterfaces.h"
 #include "platform/sim/SimDeviceState.h"
 #include "platform/sim/SimSourceCore.h"
 #include "tests/platform/media/MediaTestSupport.h"

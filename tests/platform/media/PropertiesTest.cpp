@@ -1,5 +1,5 @@
 // Camera properties of the simulated magnifier through both property interfaces.
-#include "platform/media/PropertyChangedEvent.h"
+#include "platform/media/MediaEvent.h"
 #include "platform/sim/SimDeviceState.h"
 #include "tests/platform/media/MediaTestSupport.h"
 

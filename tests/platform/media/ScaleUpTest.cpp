@@ -104,38 +104,44 @@ TEST(ScaleUp, EnlargesLikeBilinearInterpolationAndClipsWithoutSeams) {
         {{3, 2}, {100, 3}}, // a large factor across, almost none down
         {{2, 2}, {9, 8}},
     };
-    // Both kinds of steps, where the machine has the wide ones.
+    // Both kinds of steps, where the machine has the wide ones, and both kinds of stores.
+    using Stores = ScaleUp::Stores;
     for (const bool wide : {true, false})
-        for (const Case& k : cases) {
-            SCOPED_TRACE(std::to_string(k.from.width()) + "x" + std::to_string(k.from.height()) +
-                         " to " + std::to_string(k.to.width()) + "x" +
-                         std::to_string(k.to.height()) +
-                         (wide ? " (AVX-512 where the machine has it)" : " (AVX2)"));
-            const Picture in = noise(k.from, unsigned(k.to.width()));
-            ScaleUp up;
-            up.setAvx512(wide);
-            Picture whole(k.to, 8);
-            const QRect all(QPoint(), k.to);
-            ASSERT_TRUE(up.scale(in.bytes.data(), in.stride, k.from, k.to, all, whole.at(0, 0),
-                                 whole.stride));
-            EXPECT_EQ(compare(in, k.to, whole, all), "");
-            // Pieces at odd places, the last at the right and bottom edges, from the same scaler.
-            const int w = k.to.width(), h = k.to.height();
-            for (const QRect& piece :
-                 {QRect(w / 3, h / 4, std::max(1, w / 3 + 5), std::max(1, h / 2)),
-                  QRect(w - std::max(1, w / 5), h - 1, std::max(1, w / 5), 1), QRect(0, 0, 1, h)}) {
-                Picture part(k.to, 8);
-                const QRect clip = piece.intersected(all);
-                ASSERT_TRUE(up.scale(in.bytes.data(), in.stride, k.from, k.to, clip,
-                                     part.at(clip.x(), clip.y()), part.stride));
-                for (int y = clip.top(); y <= clip.bottom(); ++y)
-                    ASSERT_EQ(std::memcmp(part.at(clip.x(), y), whole.at(clip.x(), y),
-                                          4 * size_t(clip.width())),
-                              0)
-                        << "row " << y << " of the piece differs from the whole picture's";
-                EXPECT_EQ(compare(in, k.to, part, clip), "");
+        for (const Stores stores : {Stores::Streaming, Stores::Cached})
+            for (const Case& k : cases) {
+                SCOPED_TRACE(
+                    std::to_string(k.from.width()) + "x" + std::to_string(k.from.height()) +
+                    " to " + std::to_string(k.to.width()) + "x" + std::to_string(k.to.height()) +
+                    (wide ? " (AVX-512 where the machine has it)" : " (AVX2)") +
+                    (stores == Stores::Streaming ? ", streaming stores" : ", cached stores"));
+                const Picture in = noise(k.from, unsigned(k.to.width()));
+                ScaleUp up;
+                up.setAvx512(wide);
+                up.setStores(stores);
+                Picture whole(k.to, 8);
+                const QRect all(QPoint(), k.to);
+                ASSERT_TRUE(up.scale(in.bytes.data(), in.stride, k.from, k.to, all, whole.at(0, 0),
+                                     whole.stride));
+                EXPECT_EQ(compare(in, k.to, whole, all), "");
+                // Pieces at odd places, the last at the right and bottom edges, from the same
+                // scaler.
+                const int w = k.to.width(), h = k.to.height();
+                for (const QRect& piece :
+                     {QRect(w / 3, h / 4, std::max(1, w / 3 + 5), std::max(1, h / 2)),
+                      QRect(w - std::max(1, w / 5), h - 1, std::max(1, w / 5), 1),
+                      QRect(0, 0, 1, h)}) {
+                    Picture part(k.to, 8);
+                    const QRect clip = piece.intersected(all);
+                    ASSERT_TRUE(up.scale(in.bytes.data(), in.stride, k.from, k.to, clip,
+                                         part.at(clip.x(), clip.y()), part.stride));
+                    for (int y = clip.top(); y <= clip.bottom(); ++y)
+                        ASSERT_EQ(std::memcmp(part.at(clip.x(), y), whole.at(clip.x(), y),
+                                              4 * size_t(clip.width())),
+                                  0)
+                            << "row " << y << " of the piece differs from the whole picture's";
+                    EXPECT_EQ(compare(in, k.to, part, clip), "");
+                }
             }
-        }
 }
 
 TEST(ScaleUp, LeavesWhatItCannotEnlargeToTheOtherScaler) {

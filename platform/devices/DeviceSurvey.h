@@ -8,7 +8,7 @@
 
 #include <vector>
 
-namespace platform::media {
+namespace platform::devices {
 
 struct SurveyedProperty {
     const char* name; // as the simulator's control channel names it
@@ -24,6 +24,6 @@ struct DeviceSurvey {
 };
 
 // Reads the device now; an unreadable property keeps its failure status.
-DeviceSurvey surveyDevice(const devices::CaptureDevice& device);
+DeviceSurvey surveyDevice(const CaptureDevice& device);
 
-} // namespace platform::media
+} // namespace platform::devices

@@ -1,13 +1,13 @@
-#include "platform/media/DeviceSurvey.h"
+#include "platform/devices/DeviceSurvey.h"
 
 #include "platform/backends/CaptureBackend.h"
 
-namespace platform::media {
+namespace platform::devices {
 
-DeviceSurvey surveyDevice(const devices::CaptureDevice& device) {
+DeviceSurvey surveyDevice(const CaptureDevice& device) {
     using v4l2::PropertySet;
     DeviceSurvey survey;
-    if (device.kind != devices::CaptureDevice::Kind::Video || !device.makeBackend)
+    if (device.kind != CaptureDevice::Kind::Video || !device.makeBackend)
         return survey;
     survey.properties = {
         {"zoom", PropertySet::CameraControl, CameraControl_Zoom},
@@ -26,4 +26,4 @@ DeviceSurvey surveyDevice(const devices::CaptureDevice& device) {
     return survey;
 }
 
-} // namespace platform::media
+} // namespace platform::devices
