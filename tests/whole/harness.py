@@ -60,9 +60,12 @@ def _product_facts():
     path = os.environ.get("TAVELIN_BIN")
     if not path or not os.access(path, os.X_OK):
         return {}
+    # Only a query of facts: a leak report from a library at its exit (seen in glib under
+    # the sanitizers) must not stop every test module at import.
+    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
     result = subprocess.run([path, "--simulate", "--list-models"], capture_output=True,
                             text=True, timeout=COMMAND_TIMEOUT,
-                            env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+                            env=dict(os.environ, QT_QPA_PLATFORM="offscreen", ASAN_OPTIONS=asan))
     if result.returncode != 0:
         raise HarnessError("the viewer lists no models: %s" % result.stderr.strip())
     return json.loads(result.stdout.splitlines()[-1])
