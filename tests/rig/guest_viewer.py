@@ -398,6 +398,7 @@ class RealPathRun:
 
     def unplug_and_check_lost(self, name="unplugged", wait=True):
         profile = harness.file_identity(self.profile_path())
+        values = harness.read_profile(self.profile_path())
         began = time.monotonic()
         rig_helper("rig-unplug", *([] if wait else ["--no-wait"]))
         answered = time.monotonic()
@@ -421,8 +422,9 @@ class RealPathRun:
         check(not stall, "%s: the unplug was told as a picture that stopped: %s" % (
             name, stall))
         saved = harness.read_profile(self.profile_path())
-        check(harness.file_identity(self.profile_path()) != profile and saved and
-              "vid_2a3b&pid_407f" in saved.get("VideoDevice2", ""),
+        # A save that would change nothing leaves the file as it is.
+        check((harness.file_identity(self.profile_path()) != profile or saved == values) and
+              saved and "vid_2a3b&pid_407f" in saved.get("VideoDevice2", ""),
               "%s: the profile was saved with the magnifier (%s)" % (
                   name, saved.get("VideoDevice2") if saved else "no profile"))
 

@@ -14,7 +14,6 @@ import wayland_token
 
 TOKEN = "tavelin-test-token-1"
 STRIP_WHITE = (255, 255, 255)
-FOCUS_FRAME = (0, 60, 180)
 # Waits poll: generous, for a loaded machine where the compositor answers late.
 DEADLINE = 60.0
 
@@ -107,23 +106,22 @@ class KeysOnWayland(unittest.TestCase):
         left, top = place
 
         # weston hands its keyboard focus to the clicked window in its own time, later on a
-        # loaded machine; the window shows it has it by the focus frame of its first button.
-        def focused():
-            shot = session.screenshot()
-            return any(shot.pixel(x, y) == FOCUS_FRAME for y in range(top, top + harness.PICTURE_TOP, 2)
-                       for x in range(left + 24, left + 106, 2))
-        for _ in range(8):  # a click that came before the pointer's arrival is lost
+        # loaded machine, and a click that comes before the pointer's arrival is lost: click
+        # and press M until the magnifier takes its next zoom (a key before the focus goes
+        # nowhere).
+        zoom = int(control.ok("get zoom"))
+
+        def zoomed():
+            return int(control.ok("get zoom")) != zoom
+        for _ in range(8):
             session.click(left + 640, top + harness.PICTURE_TOP + 360)
+            session.press("m")
             try:
-                harness.wait_for(focused, 10, "the window to have the keyboard focus")
+                harness.wait_for(zoomed, 10, "the magnifier's next zoom")
                 break
             except harness.HarnessError:
                 continue
-        self.assertTrue(focused(), "the window never got weston's keyboard focus")
-        zoom = int(control.ok("get zoom"))
-        session.press("m")
-        harness.wait_for(lambda: int(control.ok("get zoom")) != zoom, DEADLINE,
-                         "the magnifier's next zoom")
+        self.assertTrue(zoomed(), "M never reached the window: no keyboard focus from weston")
 
         self.assertFalse(covers_the_screen(session.screenshot()))
         for leave in ("F11", "Escape"):
