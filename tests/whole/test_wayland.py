@@ -83,7 +83,9 @@ class WaylandDesktop(unittest.TestCase):
 def strip_painted(shot, left, top):
     """Whether the strip of the window whose picture is at (left, top) is painted: white right
     of its buttons (the Color button as wide as its names need), over its whole height."""
-    return shot.region_colours(left + 600, top + 4, 660, harness.PICTURE_TOP - 8, step=8) == {
+    # weston may place the window with its right part off the screen.
+    width = min(660, shot.width - (left + 600))
+    return shot.region_colours(left + 600, top + 4, width, harness.PICTURE_TOP - 8, step=8) == {
         STRIP_WHITE}
 
 
