@@ -45,7 +45,13 @@ class Package(unittest.TestCase):
         except harness.HarnessError as error:
             state = ("still runs" if viewer.running() else
                      "ended with status %s" % viewer.process.returncode)
-            self.fail("%s; the viewer %s; what it wrote:\n%s" % (error, state, viewer.stderr()))
+            # What the screen holds, managed or not, says whether the window never came or
+            # was not taken in by the window manager.
+            shown = subprocess.run("wmctrl -l; xwininfo -root -tree | grep -i tavelin",
+                                   shell=True, capture_output=True, text=True,
+                                   env=session.env(), timeout=60)
+            self.fail("%s; the viewer %s; what it wrote:\n%s\nwindows:\n%s%s" % (
+                error, state, viewer.stderr(), shown.stdout, shown.stderr))
         session.key(wid, "shift+F1")
         harness.wait_for(opener.called, 30, "the document opener to be called")
         self.assertEqual(opener.called(), [harness.file_url(MANUAL, follow_link=False)])
