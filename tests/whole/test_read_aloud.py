@@ -234,7 +234,13 @@ class ReadAloud(harness.SimulatedTestCase):
         for language in ("eng", "deu", "osd"):
             os.mkfifo(os.path.join(data, language + ".traineddata"))
         self.session.start_speech_service()
-        self.start_on_letter({"TESSDATA_PREFIX": data})
+        env = {"TESSDATA_PREFIX": data}
+        if os.environ.get("ASAN_OPTIONS"):
+            # This viewer ends normally, so the leak checker runs: it needs the full stacks
+            # that its suppressions name (GLib's first quark table, through _dl_init); the
+            # frame-pointer unwind this test module takes for recognition cuts them short.
+            env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":fast_unwind_on_malloc=0"
+        self.start_on_letter(env)
         self.session.key(self.wid, "t")
         time.sleep(2)  # well into the recognition's start
         since = time.monotonic()
